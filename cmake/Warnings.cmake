@@ -1,0 +1,15 @@
+# Project-wide compiler switches: warnings, sanitizers.
+add_compile_options(-Wall -Wextra)
+if(KORVANE_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(KORVANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds one module library from every source file under DIR.
+function(korvane_glob_sources out dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  set(${out} ${_srcs} PARENT_SCOPE)
+endfunction()

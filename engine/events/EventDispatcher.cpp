@@ -1,0 +1,7 @@
+#include "engine/events/EventDispatcher.h"
+
+namespace engine {
+
+void EventDispatcher::removeEventListenersForTarget(Node*, bool) {}
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "engine/platform/Director.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+Director* g_director = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!g_director) g_director = new Director();
+    return g_director;
+}
+
+Director* Director::peekInstance() { return g_director; }
+
+void Director::destroyInstance() {
+    if (!g_director) return;
+    g_director->purge();
+    delete g_director;
+    g_director = nullptr;
+}
+
+Director::Director()
+    : m_scheduler(std::make_unique<Scheduler>()),
+      m_actionManager(std::make_unique<ActionManager>()),
+      m_eventDispatcher(std::make_unique<EventDispatcher>()),
+      m_nullRenderer(std::make_unique<NullRenderer>()),
+      m_headlessView(std::make_unique<HeadlessView>()) {
+    m_renderer = m_nullRenderer.get();
+    m_view = m_headlessView.get();
+    ActionManager* actions = m_actionManager.get();
+    m_scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, Scheduler::PRIORITY_SYSTEM,
+                                false);
+}
+
+Director::~Director() = default;
+
+void Director::purge() {
+    if (m_runningScene) {
+        if (m_runningScene->isRunning()) m_runningScene->onExit();
+        m_runningScene->cleanup();
+        m_runningScene->release();
+    }
+    m_runningScene = nullptr;
+    if (m_nextScene) m_nextScene->release();
+    m_nextScene = nullptr;
+    for (Scene* s : m_stack) s->release();
+    m_stack.clear();
+    m_actionManager->removeAllActions();
+    m_scheduler->runMainThreadTasks();
+    AutoreleasePool::getInstance()->clear();
+    m_scheduler->unscheduleAll();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (m_runningScene) {
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    m_stack.push_back(scene);
+    if (m_nextScene) m_nextScene->release();
+    scene->retain();
+    m_nextScene = scene;
+    m_nextIsPop = false;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (m_stack.empty()) {
+        pushScene(scene);
+        return;
+    }
+    scene->retain();
+    m_stack.back()->release();
+    m_stack.back() = scene;
+    if (m_nextScene) m_nextScene->release();
+    scene->retain();
+    m_nextScene = scene;
+    m_nextIsPop = true;  // the replaced scene leaves for good
+}
+
+void Director::popScene() {
+    if (m_stack.empty()) return;
+    m_stack.back()->release();  // still retained as running scene until the swap
+    m_stack.pop_back();
+    if (m_stack.empty()) {
+        end();
+        return;
+    }
+    if (m_nextScene) m_nextScene->release();
+    m_nextScene = m_stack.back();
+    m_nextScene->retain();
+    m_nextIsPop = true;
+}
+
+void Director::swapScenes() {
+    if (!m_nextScene) return;
+    Scene* old = m_runningScene;
+    // The running scene holds a reference of its own (handed over from m_nextScene).
+    m_runningScene = m_nextScene;
+    m_nextScene = nullptr;
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        bool leaves = m_nextIsPop || std::find(m_stack.begin(), m_stack.end(), old) == m_stack.end();
+        if (leaves) old->cleanup();
+        old->release();
+    }
+    if (!m_runningScene->isRunning()) m_runningScene->onEnter();
+    m_runningScene->onEnterTransitionDidFinish();
+}
+
+void Director::setOpenGLView(GLView* view) { m_view = view ? view : m_headlessView.get(); }
+
+void Director::setRenderer(Renderer* renderer) { m_renderer = renderer ? renderer : m_nullRenderer.get(); }
+
+Size Director::getWinSize() const { return m_view->getDesignResolutionSize(); }
+
+Size Director::getVisibleSize() const { return m_view->getVisibleSize(); }
+
+Vec2 Director::getVisibleOrigin() const { return m_view->getVisibleOrigin(); }
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0) m_animationInterval = seconds;
+}
+
+void Director::startAnimation() {
+    m_animating = true;
+    m_haveLastFrame = false;  // the time spent stopped is not a frame's dt
+}
+
+void Director::mainLoop() {
+    float dt = static_cast<float>(m_animationInterval);
+    auto now = std::chrono::steady_clock::now();
+    if (!m_manualClock) {
+        dt = m_haveLastFrame ? std::chrono::duration<float>(now - m_lastFrame).count() : 0.0f;
+        // A long stall (debugger, window drag) must not become one huge step.
+        dt = std::min(dt, 0.25f);
+    }
+    m_lastFrame = now;
+    m_haveLastFrame = true;
+    mainLoop(dt);
+}
+
+void Director::mainLoop(float dt) {
+    m_scheduler->runMainThreadTasks();
+    if (m_animating && !m_ending) {
+        swapScenes();
+        m_deltaTime = dt;
+        m_scheduler->update(dt);
+        swapScenes();
+        if (m_drawEnabled) drawScene();
+        ++m_totalFrames;
+        m_totalTime += dt;
+    }
+    if (m_afterFrame) m_afterFrame();
+    AutoreleasePool::getInstance()->clear();
+}
+
+void Director::drawScene() {
+    m_renderer->beginFrame(m_clearColor);
+    if (m_runningScene) m_runningScene->visit(m_renderer, AffineTransform::IDENTITY);
+    m_renderer->endFrame();
+    m_view->swapBuffers();
+}
+
+void Director::runLoop() {
+    using clock = std::chrono::steady_clock;
+    while (!m_ending) {
+        auto start = clock::now();
+        if (!m_view->pollEvents()) end();
+        mainLoop();
+        if (!m_manualClock) {
+            auto next = start + std::chrono::duration_cast<clock::duration>(
+                                    std::chrono::duration<double>(m_animationInterval));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    m_scheduler->runMainThreadTasks();
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+// Runs the frame loop: scene stack, scheduler and actions, drawing, the autorelease pool.
+//
+// One per process, created on first use. destroyInstance() tears everything down so tests can start
+// fresh. With the manual clock every frame advances by exactly the frame interval and never sleeps.
+// Main thread only (the task queue of the scheduler is the way in from other threads).
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class GLView;
+class Renderer;
+class Scene;
+class Scheduler;
+
+class Director {
+public:
+    static Director* getInstance();
+    /// The instance if it exists, without creating one (for destructors that run late).
+    static Director* peekInstance();
+    static void destroyInstance();
+
+    void runWithScene(Scene* scene);
+    /// The new scene takes over before the frame is drawn; the old one exits and is cleaned up.
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return m_runningScene; }
+
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return m_view; }
+    void setRenderer(Renderer* renderer);
+    Renderer* getRenderer() const { return m_renderer; }
+    /// The design size.
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return m_animationInterval; }
+    /// Stops ticking and drawing (the app went to the background); tasks still run.
+    void stopAnimation() { m_animating = false; }
+    void startAnimation();
+    bool isAnimating() const { return m_animating; }
+    void end() { m_ending = true; }
+    bool isEnding() const { return m_ending; }
+
+    void setManualClock(bool manual) { m_manualClock = manual; }
+    bool isManualClock() const { return m_manualClock; }
+    /// Draws frames only when asked (fixed-step runs that screenshot now and then).
+    void setDrawEnabled(bool enabled) { m_drawEnabled = enabled; }
+    bool isDrawEnabled() const { return m_drawEnabled; }
+    void setClearColor(const Color4B& color) { m_clearColor = color; }
+
+    /// One frame: tasks, scene swap, scheduler (actions first), drawing, autorelease pool.
+    void mainLoop();
+    /// One frame with the given dt.
+    void mainLoop(float dt);
+    /// Runs frames until end() or until the view asks to quit.
+    void runLoop();
+    /// Draws the running scene now (also when drawing is off), e.g. for a screenshot.
+    void drawScene();
+
+    float getDeltaTime() const { return m_deltaTime; }
+    unsigned long long getTotalFrames() const { return m_totalFrames; }
+    double getTotalTime() const { return m_totalTime; }
+
+    Scheduler* getScheduler() const { return m_scheduler.get(); }
+    ActionManager* getActionManager() const { return m_actionManager.get(); }
+    EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
+
+    /// Runs after every frame (the host uses it for screenshots and scripts).
+    void setAfterFrameHook(std::function<void()> hook) { m_afterFrame = std::move(hook); }
+
+private:
+    Director();
+    ~Director();
+    void swapScenes();
+    void purge();
+
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<ActionManager> m_actionManager;
+    std::unique_ptr<EventDispatcher> m_eventDispatcher;
+    std::unique_ptr<Renderer> m_nullRenderer;
+    std::unique_ptr<GLView> m_headlessView;
+    Renderer* m_renderer = nullptr;
+    GLView* m_view = nullptr;
+
+    Scene* m_runningScene = nullptr;
+    Scene* m_nextScene = nullptr;
+    bool m_nextIsPop = false;
+    std::vector<Scene*> m_stack;  // retained
+
+    double m_animationInterval = 1.0 / 60.0;
+    bool m_animating = true;
+    bool m_ending = false;
+    bool m_manualClock = false;
+    bool m_drawEnabled = true;
+    Color4B m_clearColor{0, 0, 0, 255};
+    float m_deltaTime = 0;
+    unsigned long long m_totalFrames = 0;
+    double m_totalTime = 0;
+    std::chrono::steady_clock::time_point m_lastFrame;
+    bool m_haveLastFrame = false;
+    std::function<void()> m_afterFrame;
+};
+
+}  // namespace engine

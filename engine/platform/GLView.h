@@ -1,0 +1,48 @@
+// The view the Director draws into: frame size in pixels, the design resolution and the show-all
+// mapping between them, and the platform's event pump. HeadlessView is the window-less one.
+#pragma once
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+enum class ResolutionPolicy { SHOW_ALL, EXACT_FIT, NO_BORDER, FIXED_WIDTH, FIXED_HEIGHT };
+
+class GLView {
+public:
+    virtual ~GLView() = default;
+
+    /// Handles pending platform events (input, window); false once the platform asked to quit.
+    virtual bool pollEvents() { return true; }
+    virtual void swapBuffers() {}
+    virtual bool isOpenGLReady() const { return false; }
+    virtual void end() {}
+
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return m_frameSize; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return m_designSize; }
+    ResolutionPolicy getResolutionPolicy() const { return m_policy; }
+    /// The design-space size that is visible on the frame.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    float getScaleX() const { return m_scaleX; }
+    float getScaleY() const { return m_scaleY; }
+    /// The viewport of the design area inside the frame, in pixels (origin bottom-left).
+    Rect getViewportRect() const { return m_viewport; }
+    /// A frame point (pixels, origin top-left, y down) in design space.
+    Vec2 frameToDesign(const Vec2& framePoint) const;
+
+protected:
+    void updateDesignResolution();
+
+    Size m_frameSize{720, 1280};
+    Size m_designSize{720, 1280};
+    ResolutionPolicy m_policy = ResolutionPolicy::SHOW_ALL;
+    float m_scaleX = 1, m_scaleY = 1;
+    Rect m_viewport{0, 0, 720, 1280};
+};
+
+class HeadlessView : public GLView {};
+
+}  // namespace engine
