@@ -1,10 +1,49 @@
 // What the scene graph draws through. The GL ES 2 renderer draws for real; NullRenderer only counts,
 // for logic tests and fixed-step runs that need no pictures.
+//
+// Nodes submit geometry already transformed into design space. The renderer batches consecutive
+// submissions with the same texture, shader and blend function into one draw call.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/base/Math.h"
 
 namespace engine {
+
+class Texture2D;
+
+/// One vertex: design-space position, colour (premultiplied by the renderer's rules), texture coordinate.
+struct V2F_C4B_T2F {
+    Vec2 vertex;
+    Color4B color;
+    float u = 0, v = 0;
+};
+
+/// Four corners of a textured rectangle.
+struct V2F_C4B_T2F_Quad {
+    V2F_C4B_T2F bl, br, tl, tr;
+};
+
+/// GL blend factors (GL_ONE, GL_ONE_MINUS_SRC_ALPHA, ...), as numbers so headers stay free of GL.
+struct BlendFunc {
+    uint32_t src = 1;       // GL_ONE
+    uint32_t dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    bool operator!=(const BlendFunc& o) const { return !(*this == o); }
+    static const BlendFunc ALPHA_PREMULTIPLIED;      // ONE, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc ALPHA_NON_PREMULTIPLIED;  // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc ADDITIVE;                 // SRC_ALPHA, ONE
+    static const BlendFunc DISABLE;                  // ONE, ZERO
+};
+
+enum class ShaderKind {
+    PositionTextureColor,  // textured, tinted
+    PositionColor,         // untextured
+    Grey,                  // textured, drawn as luminance (the toolkit's grey look)
+    AlphaTest,             // textured, discards fragments at or below the alpha threshold (stencil masks)
+};
 
 class Renderer {
 public:
@@ -15,6 +54,13 @@ public:
     /// A filled rectangle in content space; `transform` maps content space to design space.
     virtual void drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
                                bool additive) = 0;
+    /// Textured quads in design space (texture may be null with ShaderKind::PositionColor).
+    virtual void drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend,
+                           ShaderKind shader, float alphaThreshold = 0.0f) = 0;
+    /// Indexed triangles in design space.
+    virtual void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t vertexCount,
+                               const uint16_t* indices, size_t indexCount, const BlendFunc& blend, ShaderKind shader,
+                               float alphaThreshold = 0.0f) = 0;
 
     /// Draw calls issued during the last finished frame.
     unsigned int getDrawCalls() const { return m_lastDrawCalls; }
@@ -26,6 +72,7 @@ protected:
     unsigned int m_commands = 0, m_lastCommands = 0;
 };
 
+/// Counts submissions (one command per call) and batches nothing into GL; logic tests read the counts.
 class NullRenderer : public Renderer {
 public:
     void beginFrame(const Color4B&) override { m_drawCalls = m_commands = 0; }
@@ -34,6 +81,13 @@ public:
         m_lastCommands = m_commands;
     }
     void drawSolidRect(const AffineTransform&, const Rect&, const Color4B&, bool) override { ++m_commands; }
+    void drawQuads(Texture2D*, const V2F_C4B_T2F_Quad*, size_t, const BlendFunc&, ShaderKind, float) override {
+        ++m_commands;
+    }
+    void drawTriangles(Texture2D*, const V2F_C4B_T2F*, size_t, const uint16_t*, size_t, const BlendFunc&, ShaderKind,
+                       float) override {
+        ++m_commands;
+    }
 };
 
 }  // namespace engine

@@ -1,0 +1,56 @@
+// A picture in video memory (or, with the null renderer, only its size and pixels on the CPU side).
+//
+// Pixels are stored premultiplied by alpha. Textures are created from decoded RGBA data; decoding
+// files is the TextureCache's job. GL objects are made lazily on the main thread once a GL context exists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Texture2D : public Ref {
+public:
+    /// A texture from straight (non-premultiplied) RGBA8 pixels, rows top to bottom (autoreleased).
+    static Texture2D* createWithRGBA(const uint8_t* pixels, int width, int height);
+    /// As above, from pixels already premultiplied by alpha (autoreleased).
+    static Texture2D* createWithPremultipliedRGBA(const uint8_t* pixels, int width, int height);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    /// Size in design units (one pixel = one unit).
+    Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
+    bool hasPremultipliedAlpha() const { return true; }
+    /// Premultiplied RGBA8, rows top to bottom (kept for alpha hit tests and re-uploads).
+    const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    /// Alpha of the pixel at (x, y), y counted from the top; 0 outside.
+    uint8_t alphaAt(int x, int y) const;
+
+    /// The GL texture name, uploading on first use; 0 when there is no GL context.
+    unsigned int getName();
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    void setRepeat(bool repeat);
+
+    const std::string& getKey() const { return m_key; }
+    void setKey(const std::string& key) { m_key = key; }
+
+private:
+    Texture2D() = default;
+    void upload();
+
+    int m_width = 0, m_height = 0;
+    std::vector<uint8_t> m_pixels;
+    unsigned int m_name = 0;
+    bool m_linear = true;
+    bool m_repeat = false;
+    bool m_paramsDirty = true;
+    std::string m_key;
+};
+
+}  // namespace engine
