@@ -61,4 +61,11 @@ Vec2 GLView::frameToDesign(const Vec2& p) const {
     return Vec2(x, y);
 }
 
+// The event dispatcher takes these over; until then input is dropped.
+void GLView::handleTouchBegin(int, const Vec2&) {}
+void GLView::handleTouchMove(int, const Vec2&) {}
+void GLView::handleTouchEnd(int, const Vec2&) {}
+void GLView::handleTouchCancel(int, const Vec2&) {}
+void GLView::handleKey(int, bool) {}
+
 }  // namespace engine

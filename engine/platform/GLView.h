@@ -2,6 +2,8 @@
 // mapping between them, and the platform's event pump. HeadlessView is the window-less one.
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Math.h"
 
 namespace engine {
@@ -33,6 +35,20 @@ public:
     /// A frame point (pixels, origin top-left, y down) in design space.
     Vec2 frameToDesign(const Vec2& framePoint) const;
 
+    // Input from the platform, in design coordinates, handed to the Director's event dispatcher.
+    void handleTouchBegin(int id, const Vec2& designPoint);
+    void handleTouchMove(int id, const Vec2& designPoint);
+    void handleTouchEnd(int id, const Vec2& designPoint);
+    void handleTouchCancel(int id, const Vec2& designPoint);
+    /// Engine key codes: back = 6, menu = 18.
+    void handleKey(int keyCode, bool pressed);
+
+    /// Called with false when the app goes to the background (focus lost, minimised), true when it returns.
+    void setForegroundHandler(std::function<void(bool foreground)> handler) { m_foregroundHandler = std::move(handler); }
+    void notifyForeground(bool foreground) {
+        if (m_foregroundHandler) m_foregroundHandler(foreground);
+    }
+
 protected:
     void updateDesignResolution();
 
@@ -41,6 +57,7 @@ protected:
     ResolutionPolicy m_policy = ResolutionPolicy::SHOW_ALL;
     float m_scaleX = 1, m_scaleY = 1;
     Rect m_viewport{0, 0, 720, 1280};
+    std::function<void(bool)> m_foregroundHandler;
 };
 
 class HeadlessView : public GLView {};
