@@ -8,6 +8,7 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
@@ -23,6 +24,7 @@ protected:
     }
     void TearDown() override {
         engine::Director::destroyInstance();
+        engine::NotificationCenter::destroyInstance();
     }
 
     engine::EventDispatcher* dispatcher() const { return director->getEventDispatcher(); }
