@@ -153,24 +153,21 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
-    if (!target) return;
-    std::vector<Node*> targets;
-    collectTargets(target, recursive, targets);
-    for (Node* node : targets) {
-        auto it = m_nodeListeners.find(node);
-        if (it == m_nodeListeners.end()) continue;
-        for (EventListener* listener : it->second) listener->m_paused = true;
-    }
+    setPausedForTarget(target, recursive, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    setPausedForTarget(target, recursive, false);
+}
+
+void EventDispatcher::setPausedForTarget(Node* target, bool recursive, bool paused) {
     if (!target) return;
     std::vector<Node*> targets;
     collectTargets(target, recursive, targets);
     for (Node* node : targets) {
         auto it = m_nodeListeners.find(node);
         if (it == m_nodeListeners.end()) continue;
-        for (EventListener* listener : it->second) listener->m_paused = false;
+        for (EventListener* listener : it->second) listener->m_paused = paused;
     }
 }
 

@@ -73,6 +73,7 @@ private:
 
     bool addListener(EventListener* listener, Node* node, int fixedPriority);
     void detach(EventListener* listener, Graveyard& graveyard);
+    void setPausedForTarget(Node* target, bool recursive, bool paused);
     void collectTargets(Node* target, bool recursive, std::vector<Node*>& out) const;
     std::vector<RefPtr<EventListener>> ordered(const std::function<bool(const EventListener&)>& matches) const;
     void rankNodes(const Node* node, std::unordered_map<const Node*, int>& ranks, int& next) const;
