@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/Director.h"
+
 namespace engine {
 
 void GLView::setFrameSize(float width, float height) {
@@ -61,11 +64,25 @@ Vec2 GLView::frameToDesign(const Vec2& p) const {
     return Vec2(x, y);
 }
 
-// The event dispatcher takes these over; until then input is dropped.
-void GLView::handleTouchBegin(int, const Vec2&) {}
-void GLView::handleTouchMove(int, const Vec2&) {}
-void GLView::handleTouchEnd(int, const Vec2&) {}
-void GLView::handleTouchCancel(int, const Vec2&) {}
-void GLView::handleKey(int, bool) {}
+namespace {
+// Input that arrives before the Director exists (or after it is gone) has nobody to go to.
+EventDispatcher* dispatcher() {
+    Director* director = Director::peekInstance();
+    return director ? director->getEventDispatcher() : nullptr;
+}
+
+void forwardTouch(EventTouch::EventCode code, int id, const Vec2& designPoint) {
+    if (EventDispatcher* d = dispatcher()) d->handleTouch(code, id, designPoint);
+}
+}  // namespace
+
+void GLView::handleTouchBegin(int id, const Vec2& p) { forwardTouch(EventTouch::EventCode::BEGAN, id, p); }
+void GLView::handleTouchMove(int id, const Vec2& p) { forwardTouch(EventTouch::EventCode::MOVED, id, p); }
+void GLView::handleTouchEnd(int id, const Vec2& p) { forwardTouch(EventTouch::EventCode::ENDED, id, p); }
+void GLView::handleTouchCancel(int id, const Vec2& p) { forwardTouch(EventTouch::EventCode::CANCELLED, id, p); }
+
+void GLView::handleKey(int keyCode, bool pressed) {
+    if (EventDispatcher* d = dispatcher()) d->handleKey(static_cast<EventKeyboard::KeyCode>(keyCode), pressed);
+}
 
 }  // namespace engine

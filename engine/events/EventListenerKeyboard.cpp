@@ -1,0 +1,11 @@
+#include "engine/events/EventListenerKeyboard.h"
+
+namespace engine {
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* listener = new EventListenerKeyboard();
+    listener->autorelease();
+    return listener;
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "engine/events/EventListenerTouchOneByOne.h"
+
+namespace engine {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* listener = new EventListenerTouchOneByOne();
+    listener->autorelease();
+    return listener;
+}
+
+}  // namespace engine
