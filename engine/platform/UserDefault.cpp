@@ -130,7 +130,8 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path) {
 
     const char* step = "open";
     auto fail = [&](int rc) {
-        log("UserDefault: \"%s\": %s failed: %s", path.c_str(), step, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        log("UserDefault: \"%s\": %s failed: %s", path.c_str(), step,
+            m_db && sqlite3_errcode(m_db) != SQLITE_OK ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         close();
         return isTransient(rc) || !existed ? OpenResult::UNAVAILABLE : OpenResult::BAD_FILE;
     };
@@ -147,8 +148,6 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path) {
         return fail(SQLITE_READONLY);
     }
 
-    // WAL with synchronous=FULL syncs the log on every commit, so a set that returned survives a kill
-    // and a power cut alike. Settings are written rarely; the sync is worth it.
     // Checked before anything is written, so a file that is moved aside is kept exactly as it was found.
     step = "quick_check";
     std::string verdict = firstText(m_db, "PRAGMA quick_check", rc);
