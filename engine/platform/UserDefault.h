@@ -1,0 +1,78 @@
+// The key-value settings store: typed values with defaults, kept in one SQLite table and committed before
+// each set returns, so a crash or a kill at any moment loses at most the set in flight, never the file.
+//
+// One store per process, opened on first use: the file given to setDatabasePath, else "UserDefault.sqlite"
+// in the file layer's writable folder. A file that is not a usable settings database is moved aside (kept,
+// never deleted) and a fresh store takes its place. Main thread only.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class UserDefault {
+public:
+    /// The store, opened on first use.
+    static UserDefault* getInstance();
+    /// Closes the store; the next getInstance() opens the file again (tests reopen the store this way).
+    static void destroyInstance();
+    /// The file the store uses from its next opening; closes an open store on another file. Empty
+    /// restores the default file in the writable folder.
+    static void setDatabasePath(const std::string& path);
+    static std::string getDatabasePath();
+
+    // A key that holds another type answers a conversion where one makes sense (an int read as a
+    // double, "12" read as an int, a number read as text) and the default otherwise; either way it is
+    // logged once per key.
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
+    double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+
+    /// Each answers true once the value is committed to disk; a failure is logged and answers false.
+    bool setBoolForKey(const std::string& key, bool value);
+    bool setIntegerForKey(const std::string& key, int value);
+    bool setFloatForKey(const std::string& key, float value);
+    bool setDoubleForKey(const std::string& key, double value);
+    bool setStringForKey(const std::string& key, const std::string& value);
+
+    bool deleteValueForKey(const std::string& key);
+    /// Every set is already committed; kept for callers written against stores that batch their writes.
+    void flush() {}
+
+    /// False when no file could be used and the store lives in memory for this run only.
+    bool isPersistent() const { return m_persistent; }
+
+    ~UserDefault();
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
+
+private:
+    enum class Kind { BOOL, INTEGER, FLOAT, DOUBLE, STRING };
+    enum class OpenResult { OK, BAD_FILE, UNAVAILABLE };
+
+    explicit UserDefault(const std::string& path);
+    void open();
+    OpenResult tryOpen(const std::string& path);
+    void close();
+    bool moveAside() const;
+
+    bool write(const std::string& key, Kind kind, const std::function<int(sqlite3_stmt*)>& bindValue);
+    void noteMismatch(const std::string& key, const std::string& storedType, Kind asked, bool converted);
+
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_select = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    bool m_persistent = false;
+    std::set<std::string> m_loggedKeys;
+};
+
+}  // namespace engine
