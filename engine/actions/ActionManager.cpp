@@ -159,13 +159,14 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     m_updating = true;
-    // Indices, not iterators: steps may add targets and actions; those added now start next frame.
+    // Indices, not iterators: steps may add targets and actions; those added now start next frame,
+    // also on targets whose turn comes later in this frame, so every count is taken up front.
     size_t elements = m_elements.size();
+    for (Element* e : m_elements) e->stepping = e->actions.size();
     for (size_t i = 0; i < elements; ++i) {
         Element* e = m_elements[i];
         if (e->paused) continue;
-        size_t count = e->actions.size();
-        for (size_t j = 0; j < count; ++j) {
+        for (size_t j = 0; j < e->stepping; ++j) {
             Action* action = e->actions[j];
             if (!action) continue;
             action->retain();  // the step may remove it

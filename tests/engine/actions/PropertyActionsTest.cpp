@@ -92,3 +92,16 @@ TEST_F(PropertyActions, ManagerPausesPerTargetStopsByTagAndStopsRemovedActions) 
     EXPECT_FLOAT_EQ(a->getPositionX(), 50);
     EXPECT_EQ(a->runAction(nullptr), nullptr);
 }
+
+TEST_F(PropertyActions, ActionsAddedDuringAFrameStartInTheNextWhateverTheirTarget) {
+    Node* first = Node::create();
+    Node* later = Node::create();  // its turn in the frame comes after `first`
+    scene->addChild(first);
+    scene->addChild(later);
+    later->runAction(DelayTime::create(10.0f));
+    first->runAction(CallFunc::create([later] { later->runAction(MoveBy::create(1.0f, Vec2(100, 0))); }));
+    step(0.5f);
+    EXPECT_EQ(later->getPositionX(), 0);
+    step(0.5f);
+    EXPECT_FLOAT_EQ(later->getPositionX(), 50);
+}
