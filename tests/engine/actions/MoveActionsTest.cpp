@@ -123,4 +123,16 @@ TEST_F(MoveActions, CloneIsAnIndependentUnstartedCopy) {
     EXPECT_FLOAT_EQ(first->getPositionX(), 100);
     EXPECT_FLOAT_EQ(second->getPositionX(), 50);
     EXPECT_FLOAT_EQ(second->getPositionY(), 10);
+
+    // Composites copy their children: both copies run side by side without sharing state.
+    Sequence* path = Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 10)));
+    Node* third = addNode(scene);
+    Node* fourth = addNode(scene);
+    third->runAction(path);
+    step(0.25f);
+    fourth->runAction(path->clone());
+    step(0.75f);
+    EXPECT_EQ(third->getPosition(), Vec2(10, 10));
+    EXPECT_FLOAT_EQ(fourth->getPositionX(), 10);
+    EXPECT_FLOAT_EQ(fourth->getPositionY(), 5);
 }
