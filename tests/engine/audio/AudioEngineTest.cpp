@@ -62,8 +62,12 @@ TEST_F(AudioEngineTest, MusicPlaysPausesResumesAtASetPositionAndStops) {
     audio()->pauseBackgroundMusic();
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
     float paused = audio()->getMusicPosition();
+    EXPECT_NEAR(paused, played, 0.1f) << "pausing keeps the position";
     sleepMs(300);
     EXPECT_NEAR(audio()->getMusicPosition(), paused, 0.05f) << "time must not pass while paused";
+    audio()->setMusicPosition(1.5f);
+    EXPECT_NEAR(audio()->getMusicPosition(), 1.5f, 0.05f) << "a paused song can be seeked";
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
 
     // The game resumes and then seeks to its own run clock.
     audio()->resumeBackgroundMusic();
