@@ -106,9 +106,10 @@ TEST_F(DownloaderTest, FailedTransfersReportAndLeaveNoFile) {
         std::vector<int> internal;  // acceptable libcurl codes
         std::string inMessage;
     } cases[] = {
-        {"/status/404", {22}, "404"}, {"/status/500", {22}, "500"}, {"/drop", {18, 56}, ""},  // connection cut half-way
-        {"/short", {18, 56}, ""},  // Content-Length never reached
-        {"closed-port", {7}, ""},
+        {"/status/404", {22}, "404"}, {"/status/500", {22}, "500"},
+        {"/drop", {18, 56}, ""},                                                  // connection cut half-way
+        {"/short", {18, 56}, ""},                                                 // Content-Length never reached
+        {"closed-port", {7}, ""},     {"http://song.invalid/1234.mp3", {6}, ""},  // a name that never resolves
     };
     for (const Case& c : cases) {
         Downloader downloader;
@@ -116,7 +117,8 @@ TEST_F(DownloaderTest, FailedTransfersReportAndLeaveNoFile) {
         listen(downloader, record);
         std::string url = c.path == "closed-port"
                               ? "http://127.0.0.1:" + std::to_string(korvane_test::closedPort()) + "/1234.mp3"
-                              : server.url(c.path);
+                          : c.path.rfind("http", 0) == 0 ? c.path
+                                                         : server.url(c.path);
         downloader.createDownloadFileTask(url, target);
         ASSERT_TRUE(pumpUntil([&] { return record.finished(); })) << c.path;
         pumpFor(0.1);
