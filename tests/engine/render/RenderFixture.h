@@ -77,4 +77,17 @@ inline bool near(const Color4B& a, const Color4B& b, int tolerance = 2) {
            d(a.a, b.a) <= tolerance;
 }
 
+/// Golden comparison against an expected picture given as a function of the design point (x, y):
+/// the number of pixels of the w x h area at (x0, y0) whose channels differ by more than `tolerance`.
+template <typename Expected>
+int mismatches(const Image& image, int x0, int y0, int w, int h, Expected expected, int tolerance = 2) {
+    int bad = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            if (!near(image.pixelAt(x, image.getHeight() - 1 - y), expected(x, y), tolerance)) ++bad;
+        }
+    }
+    return bad;
+}
+
 }  // namespace engine::test
