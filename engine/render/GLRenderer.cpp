@@ -218,20 +218,28 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
     glDisable(GL_SCISSOR_TEST);
-    // The letterbox bars are black; only the design area takes the clear colour.
+    // The letterbox bars are black; only the design area takes the clear colour. Without bars one
+    // clear does (a full-frame clear costs real time on a software rasteriser).
     Size frame = m_view ? m_view->getFrameSize() : Size();
-    glViewport(0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height));
-    glClearColor(0, 0, 0, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const Target& t = m_defaultTarget;
-    glViewport(t.x, t.y, t.width, t.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(t.x, t.y, t.width, t.height);
+    const int fw = static_cast<int>(frame.width), fh = static_cast<int>(frame.height);
+    const bool bars = t.x != 0 || t.y != 0 || t.width != fw || t.height != fh;
     float a = clearColor.a / 255.f;
-    glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    glClearStencil(0);
+    if (bars) {
+        glViewport(0, 0, fw, fh);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glViewport(t.x, t.y, t.width, t.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(t.x, t.y, t.width, t.height);
+        glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
