@@ -226,10 +226,13 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
     const bool bars = t.x != 0 || t.y != 0 || t.width != fw || t.height != fh;
     float a = clearColor.a / 255.f;
     glClearStencil(0);
+    // Nothing reads depth, and each clip level clears its own stencil bit before use; clearing the
+    // stencil only after clipping keeps it tidy for anything else at no cost per plain frame.
+    const GLbitfield stencilBit = m_screenStencilUsed ? GL_STENCIL_BUFFER_BIT : 0;
     if (bars) {
         glViewport(0, 0, fw, fh);
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | stencilBit);
         glViewport(t.x, t.y, t.width, t.height);
         glEnable(GL_SCISSOR_TEST);
         glScissor(t.x, t.y, t.width, t.height);
@@ -238,8 +241,9 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
         glDisable(GL_SCISSOR_TEST);
     } else {
         glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | stencilBit);
     }
+    m_screenStencilUsed = false;
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -450,6 +454,7 @@ bool GLRenderer::beginClip(bool inverted, float alphaThreshold) {
         return false;
     }
     flush();
+    if (m_targets.empty()) m_screenStencilUsed = true;
     ++m_clipLevel;
     GLuint bit = 1u << (m_clipLevel - 1);
     glEnable(GL_STENCIL_TEST);

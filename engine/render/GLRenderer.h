@@ -98,6 +98,7 @@ private:
     bool m_writingMask = false;
     float m_maskThreshold = 1;
     bool m_loggedClipOverflow = false;
+    bool m_screenStencilUsed = true;  // unknown contents at start
 };
 
 }  // namespace engine
