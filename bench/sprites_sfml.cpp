@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         }
         window.display();
         glFinish();
-        if (f >= 0) total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (f >= 0)
+            total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     std::printf("sfml sprites=%d frame_ms=%.3f draw_calls=%u\n", n, total / frames, calls);
     return 0;

@@ -13,9 +13,13 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, flo
     return a;
 }
 
-ProgressFromTo* ProgressFromTo::clone() const { return create(m_duration, m_from, m_to); }
+ProgressFromTo* ProgressFromTo::clone() const {
+    return create(m_duration, m_from, m_to);
+}
 
-ProgressFromTo* ProgressFromTo::reverse() const { return create(m_duration, m_to, m_from); }
+ProgressFromTo* ProgressFromTo::reverse() const {
+    return create(m_duration, m_to, m_from);
+}
 
 void ProgressFromTo::update(float time) {
     // Any other kind of target is left alone: the action then only takes its time.

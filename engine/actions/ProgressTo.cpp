@@ -12,7 +12,9 @@ ProgressTo* ProgressTo::create(float duration, float percentage) {
     return a;
 }
 
-ProgressTo* ProgressTo::clone() const { return create(m_duration, m_to); }
+ProgressTo* ProgressTo::clone() const {
+    return create(m_duration, m_to);
+}
 
 void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -104,7 +104,8 @@ void GLViewImpl::setForeground(bool foreground) {
 
 bool GLViewImpl::handleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
                 m_mouseDown = true;
@@ -137,7 +138,9 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: refreshFrameSize(); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    refreshFrameSize();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (m_mouseDown) {
@@ -148,11 +151,15 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
                     setForeground(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: setForeground(true); break;
-                default: break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    setForeground(true);
+                    break;
+                default:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return true;
 }

@@ -126,7 +126,9 @@ GLuint link(const char* vertexSource, const char* fragmentSource) {
     return program;
 }
 
-bool isTextured(ShaderKind kind) { return kind != ShaderKind::PositionColor; }
+bool isTextured(ShaderKind kind) {
+    return kind != ShaderKind::PositionColor;
+}
 
 }  // namespace
 
@@ -327,8 +329,8 @@ bool GLRenderer::prepare(const BatchKey& key, size_t vertexCount, size_t indexCo
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
                                bool additive) {
     ++m_commands;
-    BatchKey key = keyFor(nullptr, ShaderKind::PositionColor,
-                          additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED, 0);
+    BatchKey key =
+        keyFor(nullptr, ShaderKind::PositionColor, additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED, 0);
     if (!prepare(key, 4, 6)) return;
     auto base = static_cast<uint16_t>(m_vertices.size());
     const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},

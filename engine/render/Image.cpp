@@ -34,11 +34,12 @@ bool Image::saveToPNG(const std::string& path, bool keepAlpha) const {
         if (!keepAlpha) {
             out[i + 3] = 255;  // colours stay as composited, so the picture looks as it did on screen
         } else if (m_premultiplied && a > 0 && a < 255) {
-            for (int c = 0; c < 3; ++c) out[i + c] = static_cast<uint8_t>(std::min(255u, (out[i + c] * 255u + a / 2) / a));
+            for (int c = 0; c < 3; ++c)
+                out[i + c] = static_cast<uint8_t>(std::min(255u, (out[i + c] * 255u + a / 2) / a));
         }
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), m_width, m_height, 32, m_width * 4,
-                                                              SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(out.data(), m_width, m_height, 32, m_width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) {
         log("Image: cannot wrap pixels for \"%s\": %s", path.c_str(), SDL_GetError());
         return false;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-ClippingNode* ClippingNode::create() { return create(nullptr); }
+ClippingNode* ClippingNode::create() {
+    return create(nullptr);
+}
 
 ClippingNode* ClippingNode::create(Node* stencil) {
     auto* n = new ClippingNode();

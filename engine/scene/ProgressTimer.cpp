@@ -29,7 +29,9 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setPercentage(float percentage) { m_percentage = clampf(percentage, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float percentage) {
+    m_percentage = clampf(percentage, 0.0f, 100.0f);
+}
 
 void ProgressTimer::setMidpoint(const Vec2& midpoint) {
     m_midpoint = Vec2(clampf(midpoint.x, 0.0f, 1.0f), clampf(midpoint.y, 0.0f, 1.0f));

@@ -83,7 +83,9 @@ RenderTexture::~RenderTexture() {
     if (m_texture) m_texture->release();
 }
 
-Renderer* RenderTexture::renderer() const { return Director::getInstance()->getRenderer(); }
+Renderer* RenderTexture::renderer() const {
+    return Director::getInstance()->getRenderer();
+}
 
 void RenderTexture::begin() {
     if (m_begun) {
@@ -140,9 +142,8 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool keepAlpha, Save
     PendingSave save;
     save.path = path;
     save.callback = std::move(callback);
-    save.done = std::async(std::launch::async, [image = std::move(image), path, keepAlpha] {
-        return image.saveToPNG(path, keepAlpha);
-    });
+    save.done = std::async(std::launch::async,
+                           [image = std::move(image), path, keepAlpha] { return image.saveToPNG(path, keepAlpha); });
     if (m_pending.empty()) {
         retain();  // released when the last pending save has reported
         Director::getInstance()->getScheduler()->schedule([this](float) { pollSaves(); }, this, 0, false, SAVE_KEY);

@@ -68,7 +68,7 @@ private:
     Texture2D* m_texture = nullptr;  // retained
     Sprite* m_sprite = nullptr;      // child
     unsigned int m_framebuffer = 0, m_depthStencil = 0;
-    unsigned int m_generation = 0;   // GL context the framebuffer belongs to
+    unsigned int m_generation = 0;  // GL context the framebuffer belongs to
     bool m_begun = false;
     std::vector<PendingSave> m_pending;
 };

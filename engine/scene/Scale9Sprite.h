@@ -53,7 +53,7 @@ private:
     Texture2D* m_texture = nullptr;  // retained
     Rect m_rect;                     // in the texture, unrotated size
     bool m_rotated = false;
-    Vec2 m_trimOrigin;               // where the trimmed rectangle starts in the picture, origin top-left
+    Vec2 m_trimOrigin;  // where the trimmed rectangle starts in the picture, origin top-left
     Size m_originalSize;
     Rect m_capInsets;
     BlendFunc m_blend = BlendFunc::ALPHA_PREMULTIPLIED;

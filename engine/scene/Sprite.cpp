@@ -101,7 +101,9 @@ void Sprite::setTexture(const std::string& filename) {
     if (t) setTexture(t);
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     m_rect = rect;
@@ -170,7 +172,8 @@ void Sprite::updateQuad() {
     m_quad.tl.vertex = Vec2(x0, y0 + h);
     m_quad.tr.vertex = Vec2(x0 + w, y0 + h);
 
-    const float tw = static_cast<float>(m_texture->getPixelsWide()), th = static_cast<float>(m_texture->getPixelsHigh());
+    const float tw = static_cast<float>(m_texture->getPixelsWide()),
+                th = static_cast<float>(m_texture->getPixelsHigh());
     // A rotated frame occupies h x w pixels of the atlas, turned 90 degrees clockwise.
     const float aw = m_rotated ? h : w, ah = m_rotated ? w : h;
     const float left = m_rect.origin.x / tw, right = (m_rect.origin.x + aw) / tw;

@@ -79,7 +79,7 @@ private:
     Texture2D* m_texture = nullptr;  // retained
     Rect m_rect;
     bool m_rotated = false;
-    Vec2 m_frameOffset;   // trim offset of the frame, y up
+    Vec2 m_frameOffset;  // trim offset of the frame, y up
     Size m_untrimmedSize;
     bool m_flippedX = false, m_flippedY = false;
     BlendFunc m_blend = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -21,7 +21,9 @@ Texture2D* halfMask() {
     return t;
 }
 
-bool inside(const Rect& r, int x, int y) { return r.containsPoint(Vec2(x + 0.5f, y + 0.5f)); }
+bool inside(const Rect& r, int x, int y) {
+    return r.containsPoint(Vec2(x + 0.5f, y + 0.5f));
+}
 
 }  // namespace
 

@@ -73,8 +73,7 @@ protected:
 
 inline bool near(const Color4B& a, const Color4B& b, int tolerance = 2) {
     auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-    return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance &&
-           d(a.a, b.a) <= tolerance;
+    return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance && d(a.a, b.a) <= tolerance;
 }
 
 /// Golden comparison against an expected picture given as a function of the design point (x, y):

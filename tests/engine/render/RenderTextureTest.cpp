@@ -18,8 +18,7 @@ using namespace engine::test;
 
 namespace {
 
-const Color4B RED(255, 0, 0, 255), GREEN(0, 255, 0, 255), BLUE(0, 0, 255, 255), BLACK(0, 0, 0, 255),
-    CLEAR(0, 0, 0, 0);
+const Color4B RED(255, 0, 0, 255), GREEN(0, 255, 0, 255), BLUE(0, 0, 255, 255), BLACK(0, 0, 0, 255), CLEAR(0, 0, 0, 0);
 
 std::string tempFolder(const std::string& name) {
     std::string dir = ::testing::TempDir() + "korvane_render_" + name + "_" + std::to_string(::getpid()) + "/";
