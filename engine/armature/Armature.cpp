@@ -28,7 +28,8 @@ bool Armature::initWithName(const std::string& name) {
     Node::init();
     m_armatureName = name;
     m_data = ArmatureDataManager::getInstance()->getArmatureData(name);
-    if (!m_data) log("Armature: unknown armature \"%s\" (add its .ExportJson first); the node stays empty", name.c_str());
+    if (!m_data)
+        log("Armature: unknown armature \"%s\" (add its .ExportJson first); the node stays empty", name.c_str());
     m_animation = std::make_unique<ArmatureAnimation>(this, m_data ? &m_data->animation : &m_noMovements);
     if (m_data) buildBones();
     return m_data != nullptr;
@@ -98,6 +99,8 @@ void Armature::onEnter() {
     if (!scheduler->isUpdateScheduled(this)) scheduleUpdate();
 }
 
-void Armature::update(float dt) { m_animation->update(dt); }
+void Armature::update(float dt) {
+    m_animation->update(dt);
+}
 
 }  // namespace engine

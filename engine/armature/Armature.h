@@ -11,8 +11,8 @@
 
 #include "engine/armature/AnimationData.h"
 #include "engine/armature/ArmatureAnimation.h"
-#include "engine/base/RefPtr.h"
 #include "engine/armature/Bone.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

@@ -11,7 +11,9 @@
 namespace engine {
 
 namespace {
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 /// The keyframe values of a track at `frame`: held before the first and after the last keyframe.
 KeyFrame sample(const std::vector<KeyFrame>& track, float frame) {
@@ -20,7 +22,8 @@ KeyFrame sample(const std::vector<KeyFrame>& track, float frame) {
         const KeyFrame& a = track[i];
         const KeyFrame& b = track[i + 1];
         if (frame >= static_cast<float>(b.frame)) continue;
-        float t = AnimationData::ease(a.ease, (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame));
+        float t =
+            AnimationData::ease(a.ease, (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame));
         KeyFrame out = a;
         out.x = lerp(a.x, b.x, t);
         out.y = lerp(a.y, b.y, t);
@@ -63,7 +66,9 @@ void ArmatureAnimation::playWithIndex(int index, int durationTo, int loop) {
     play(m_data->getMovementNames()[static_cast<size_t>(index)], durationTo, loop);
 }
 
-void ArmatureAnimation::stop() { m_playing = false; }
+void ArmatureAnimation::stop() {
+    m_playing = false;
+}
 
 void ArmatureAnimation::update(float dt) {
     if (!m_movement || !m_playing || m_paused) return;

@@ -44,8 +44,8 @@ const Value* array(const Value& object, const char* key) {
 
 bool easeOf(const std::string& name, TweenEase& out) {
     static const std::pair<const char*, TweenEase> names[] = {
-        {"none", TweenEase::NONE},          {"linear", TweenEase::LINEAR},       {"quadIn", TweenEase::QUAD_IN},
-        {"quadOut", TweenEase::QUAD_OUT},   {"quadInOut", TweenEase::QUAD_IN_OUT}, {"sineOut", TweenEase::SINE_OUT},
+        {"none", TweenEase::NONE},        {"linear", TweenEase::LINEAR},         {"quadIn", TweenEase::QUAD_IN},
+        {"quadOut", TweenEase::QUAD_OUT}, {"quadInOut", TweenEase::QUAD_IN_OUT}, {"sineOut", TweenEase::SINE_OUT},
         {"backOut", TweenEase::BACK_OUT},
     };
     for (const auto& [n, e] : names)
@@ -62,8 +62,7 @@ BoneData parseBone(const Value& b) {
     bone.parent = text(b, "parent");
     bone.z = static_cast<int>(number(b, "z", 0));
     if (const Value* displays = array(b, "displays"))
-        for (const Value& d : displays->GetArray())
-            bone.displays.push_back(d.IsString() ? d.GetString() : "");
+        for (const Value& d : displays->GetArray()) bone.displays.push_back(d.IsString() ? d.GetString() : "");
     bone.x = number(b, "x", 0);
     bone.y = number(b, "y", 0);
     bone.scaleX = number(b, "scaleX", 1);
@@ -115,7 +114,9 @@ ArmatureDataManager* ArmatureDataManager::getInstance() {
     return slot().get();
 }
 
-void ArmatureDataManager::destroyInstance() { slot().reset(); }
+void ArmatureDataManager::destroyInstance() {
+    slot().reset();
+}
 
 bool ArmatureDataManager::parse(const std::string& json, const std::string& folder, const std::string& file,
                                 std::map<std::string, std::shared_ptr<ArmatureData>>& out,
@@ -202,7 +203,8 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     for (const std::string& sheet : sheets) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     std::set<std::string>& names = m_files[path];
     for (auto& [name, data] : parsed) {
-        if (m_armatures.count(name)) log("ArmatureDataManager: \"%s\" replaces armature \"%s\"", path.c_str(), name.c_str());
+        if (m_armatures.count(name))
+            log("ArmatureDataManager: \"%s\" replaces armature \"%s\"", path.c_str(), name.c_str());
         m_armatures[name] = data;
         names.insert(name);
     }

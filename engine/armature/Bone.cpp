@@ -15,7 +15,9 @@ Bone* Bone::create(const std::string& name, std::vector<RefPtr<SpriteFrame>> dis
     return bone;
 }
 
-void Bone::changeDisplayWithIndex(int index) { m_displayIndex = index; }
+void Bone::changeDisplayWithIndex(int index) {
+    m_displayIndex = index;
+}
 
 SpriteFrame* Bone::getDisplayFrame() const {
     if (m_displayIndex < 0 || m_displayIndex >= static_cast<int>(m_displays.size())) return nullptr;

@@ -110,7 +110,9 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::getOrLoad(const 
     return font;
 }
 
-void BMFontConfiguration::purgeCachedData() { cache().clear(); }
+void BMFontConfiguration::purgeCachedData() {
+    cache().clear();
+}
 
 const BMFontConfiguration::Glyph* BMFontConfiguration::glyph(uint32_t codePoint) const {
     auto it = m_glyphs.find(codePoint);

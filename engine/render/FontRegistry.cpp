@@ -44,13 +44,17 @@ FontRegistry* FontRegistry::getInstance() {
     return slot().get();
 }
 
-void FontRegistry::destroyInstance() { slot().reset(); }
+void FontRegistry::destroyInstance() {
+    slot().reset();
+}
 
 FontRegistry::FontRegistry() {
     for (int i = 0; i < static_cast<int>(Slot::Count); ++i) m_paths[i] = findInstalled(static_cast<Slot>(i));
 }
 
-FontRegistry::~FontRegistry() { clearFontCache(); }
+FontRegistry::~FontRegistry() {
+    clearFontCache();
+}
 
 std::string FontRegistry::findInstalled(Slot which) {
     for (const char* dir : kFontDirs) {
@@ -81,7 +85,9 @@ FontFace FontRegistry::getFontFace(Slot which) const {
     return face;
 }
 
-void FontRegistry::setPreferredCjkRegion(CjkRegion region) { m_cjkRegion = region; }
+void FontRegistry::setPreferredCjkRegion(CjkRegion region) {
+    m_cjkRegion = region;
+}
 
 std::vector<FontFace> FontRegistry::chainFor(const std::string& fontName) const {
     std::vector<FontFace> chain;

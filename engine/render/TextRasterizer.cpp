@@ -44,7 +44,9 @@ bool isCjk(char32_t c) {
     return (s && (s[0] == 'H' || s[0] == 'K')) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
+}
 
 // Kept off the start of a line (closing punctuation) and off its end (opening brackets).
 bool noBreakBefore(char32_t c) {
@@ -59,8 +61,8 @@ bool noBreakAfter(char32_t c) {
 // -- [Paragraph analysis] -----------------------------------------------------------------------------------
 
 struct Fonts {
-    std::vector<TTF_Font*> plain;     // the chain at the label's size
-    std::vector<FontFace> faces;      // the same chain's files
+    std::vector<TTF_Font*> plain;  // the chain at the label's size
+    std::vector<FontFace> faces;   // the same chain's files
 };
 
 /// One paragraph: its characters and, per character, its bidi level, bidi type, font and script.
@@ -172,8 +174,10 @@ std::vector<Run> visualRuns(const Paragraph& p, size_t begin, size_t end, const 
             runs.push_back(r);
         }
         runs.back().end = i + 1;
-        if (p.text[i] != '\t') appendUtf8(runs.back().utf8, p.text[i]);
-        else runs.back().utf8 += ' ';
+        if (p.text[i] != '\t')
+            appendUtf8(runs.back().utf8, p.text[i]);
+        else
+            runs.back().utf8 += ' ';
     }
     for (Run& r : runs) r.width = measureRun(fonts.plain[r.font], r);
 
@@ -214,7 +218,7 @@ size_t trimEnd(const Paragraph& p, size_t begin, size_t end) {
 bool canBreakBefore(const Paragraph& p, size_t i, bool anywhere) {
     char32_t prev = p.text[i - 1], cur = p.text[i];
     if (p.types[i] == FRIBIDI_TYPE_NSM) return false;  // a mark stays with its base
-    if (isSpace(cur)) return false;                      // spaces hang at the end of the line
+    if (isSpace(cur)) return false;                    // spaces hang at the end of the line
     if (noBreakBefore(cur) || noBreakAfter(prev)) return false;
     if (isSpace(prev)) return true;
     if (isCjk(prev) || isCjk(cur)) return true;
@@ -281,15 +285,15 @@ void blitRun(Coverage& dst, TTF_Font* font, const Run& run, int x, int y) {
     prepareFont(font, run);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return;
-    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s
-                                                                       : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb =
+        s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (argb) {
         SDL_LockSurface(argb);
         for (int sy = 0; sy < argb->h; ++sy) {
             int dy = y + sy;
             if (dy < 0 || dy >= dst.height) continue;
             const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                                   static_cast<size_t>(sy) * argb->pitch);
+                                                                    static_cast<size_t>(sy) * argb->pitch);
             for (int sx = 0; sx < argb->w; ++sx) {
                 int dx = x + sx;
                 if (dx < 0 || dx >= dst.width) continue;

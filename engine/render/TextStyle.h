@@ -25,7 +25,7 @@ struct TextStyle {
     bool shadow = false;
     Color4B shadowColor = Color4B(0, 0, 0, 255);
     Size shadowOffset = Size(2, -2);  // units, x right, y up
-    int shadowBlur = 0;                // box-blur radius, units
+    int shadowBlur = 0;               // box-blur radius, units
 
     int outlineSize = 0;  // 0 = no outline
     Color4B outlineColor = Color4B(0, 0, 0, 255);

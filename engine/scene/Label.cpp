@@ -75,8 +75,8 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& fontN
     return true;
 }
 
-bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
-                           int maxLineWidth, const Vec2& imageOffset) {
+bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign, int maxLineWidth,
+                           const Vec2& imageOffset) {
     Node::init();
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     m_isBMFont = true;

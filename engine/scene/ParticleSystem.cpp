@@ -18,7 +18,9 @@ namespace engine {
 namespace {
 constexpr uint32_t GL_ONE = 1, GL_SRC_ALPHA = 0x0302, GL_ONE_MINUS_SRC_ALPHA = 0x0303;
 
-float clamp01(float v) { return clampf(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return clampf(v, 0.0f, 1.0f);
+}
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -88,11 +90,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     m_endSpinVar = d["rotationEndVariance"].asFloat();
     auto color = [&](const char* prefix, const char* varPrefix, float fallback) {
         std::string p(prefix), v(varPrefix);
-        return std::pair<Color4F, Color4F>(
-            Color4F(d[p + "Red"].asFloat(fallback), d[p + "Green"].asFloat(fallback), d[p + "Blue"].asFloat(fallback),
-                    d[p + "Alpha"].asFloat(fallback)),
-            Color4F(d[v + "Red"].asFloat(), d[v + "Green"].asFloat(), d[v + "Blue"].asFloat(),
-                    d[v + "Alpha"].asFloat()));
+        return std::pair<Color4F, Color4F>(Color4F(d[p + "Red"].asFloat(fallback), d[p + "Green"].asFloat(fallback),
+                                                   d[p + "Blue"].asFloat(fallback), d[p + "Alpha"].asFloat(fallback)),
+                                           Color4F(d[v + "Red"].asFloat(), d[v + "Green"].asFloat(),
+                                                   d[v + "Blue"].asFloat(), d[v + "Alpha"].asFloat()));
     };
     std::tie(m_startColor, m_startColorVar) = color("startColor", "startColorVariance", 1);
     std::tie(m_endColor, m_endColorVar) = color("finishColor", "finishColorVariance", 1);
@@ -109,8 +110,8 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
             path = picture;
         setTexture(TextureCache::getInstance()->addImage(path));
     }
-    if (!m_texture) log("ParticleSystem: \"%s\" has no usable picture (\"%s\"); nothing is drawn", name.c_str(),
-                        picture.c_str());
+    if (!m_texture)
+        log("ParticleSystem: \"%s\" has no usable picture (\"%s\"); nothing is drawn", name.c_str(), picture.c_str());
 
     float rate = d["emissionRate"].asFloat(0);
     m_emissionRate = rate > 0 ? rate : (m_life > 0 ? static_cast<float>(m_totalParticles) / m_life : 0);
@@ -126,7 +127,9 @@ void ParticleSystem::setTotalParticles(int total) {
     m_particles.reserve(static_cast<size_t>(std::min(m_totalParticles, 4096)));
 }
 
-void ParticleSystem::setTexture(Texture2D* texture) { m_texture = texture; }
+void ParticleSystem::setTexture(Texture2D* texture) {
+    m_texture = texture;
+}
 
 // -- [Control] ----------------------------------------------------------------------------------------------
 
@@ -151,7 +154,9 @@ void ParticleSystem::onEnter() {
 
 // -- [Simulation] -------------------------------------------------------------------------------------------
 
-float ParticleSystem::variance(float base, float var) { return base + var * rand_minus1_1(); }
+float ParticleSystem::variance(float base, float var) {
+    return base + var * rand_minus1_1();
+}
 
 Vec2 ParticleSystem::currentOrigin() const {
     switch (m_positionType) {
@@ -170,16 +175,15 @@ void ParticleSystem::emitParticle() {
     Particle p;
     p.timeToLive = std::max(0.0f, variance(m_life, m_lifeVar));
     Vec2 spread(m_posVar.x * rand_minus1_1(), m_posVar.y * rand_minus1_1());
-    Color4F start(clamp01(variance(m_startColor.r, m_startColorVar.r)),
-                  clamp01(variance(m_startColor.g, m_startColorVar.g)),
-                  clamp01(variance(m_startColor.b, m_startColorVar.b)),
-                  clamp01(variance(m_startColor.a, m_startColorVar.a)));
+    Color4F start(
+        clamp01(variance(m_startColor.r, m_startColorVar.r)), clamp01(variance(m_startColor.g, m_startColorVar.g)),
+        clamp01(variance(m_startColor.b, m_startColorVar.b)), clamp01(variance(m_startColor.a, m_startColorVar.a)));
     Color4F end(clamp01(variance(m_endColor.r, m_endColorVar.r)), clamp01(variance(m_endColor.g, m_endColorVar.g)),
                 clamp01(variance(m_endColor.b, m_endColorVar.b)), clamp01(variance(m_endColor.a, m_endColorVar.a)));
     float life = p.timeToLive > 0 ? p.timeToLive : 1.0f;
     p.color = start;
-    p.deltaColor = Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                           (end.a - start.a) / life);
+    p.deltaColor =
+        Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
     p.size = std::max(0.0f, variance(m_startSize, m_startSizeVar));
     float endSize = m_endSize < 0 ? p.size : std::max(0.0f, variance(m_endSize, m_endSizeVar));
     p.deltaSize = (endSize - p.size) / life;
@@ -271,9 +275,9 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) 
         auto corner = [&](float x, float y) {
             return transform.apply(local + Vec2(x * c - y * s, x * s + y * c)) + worldShift;
         };
-        Color4B color(static_cast<uint8_t>(clamp01(p.color.r) * tint.r), static_cast<uint8_t>(clamp01(p.color.g) * tint.g),
-                      static_cast<uint8_t>(clamp01(p.color.b) * tint.b),
-                      static_cast<uint8_t>(clamp01(p.color.a) * opacity));
+        Color4B color(
+            static_cast<uint8_t>(clamp01(p.color.r) * tint.r), static_cast<uint8_t>(clamp01(p.color.g) * tint.g),
+            static_cast<uint8_t>(clamp01(p.color.b) * tint.b), static_cast<uint8_t>(clamp01(p.color.a) * opacity));
         V2F_C4B_T2F_Quad q;
         q.bl = {corner(-half, -half), color, 0, 1};
         q.br = {corner(half, -half), color, 1, 1};

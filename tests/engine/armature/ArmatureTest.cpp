@@ -101,11 +101,11 @@ TEST_F(Armatures, KeyframesInterpolateWithTheEarlierKeyframesEase) {
         float headY;
         int headDisplay;
     } cases[] = {
-        {0, 10, 0, 2, 0, 0, 5, -1},                   // the first keyframe; head holds its first keyframe
-        {5, 60, 45, 2, 128, 0, 5, -1},                // linear half way
+        {0, 10, 0, 2, 0, 0, 5, -1},     // the first keyframe; head holds its first keyframe
+        {5, 60, 45, 2, 128, 0, 5, -1},  // linear half way
         {12, 10 + 100 - 100 * 0.36f, 90, 2 - 2 * 0.5f * 0.36f, 255, 1, 5, -1},  // quadOut at t 0.2: 0.36
-        {15, 35, 90, 1.25f, 255, 1, 15, 0},           // quadOut at t 0.5: 0.75; head switches and jumps
-        {20, 10, 90, 1, 255, 1, 15, 0},               // the last keyframe holds
+        {15, 35, 90, 1.25f, 255, 1, 15, 0},  // quadOut at t 0.5: 0.75; head switches and jumps
+        {20, 10, 90, 1, 255, 1, 15, 0},      // the last keyframe holds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -136,7 +136,7 @@ TEST_F(Armatures, DisplaysSwitchPicturesAndHiddenBonesDrawNothing) {
     EXPECT_FLOAT_EQ(bodyQuad.tl.u, 0.5f);  // arm_b: the right half of the top row
     EXPECT_FLOAT_EQ(bodyQuad.br.u, 1.0f);
     EXPECT_FLOAT_EQ(bodyQuad.br.v, 0.5f);
-    EXPECT_EQ(bodyQuad.tl.color.a, 128);    // 255 of the keyframe times the armature's 128
+    EXPECT_EQ(bodyQuad.tl.color.a, 128);  // 255 of the keyframe times the armature's 128
     EXPECT_EQ(glowQuad.tl.color.a, 128);
 
     anim->gotoFrame(15);
@@ -149,7 +149,7 @@ TEST_F(Armatures, DisplaysSwitchPicturesAndHiddenBonesDrawNothing) {
     ASSERT_EQ(rotated.size(), 1u);
     const auto& q = rotated[0].quads[0];
     EXPECT_EQ(q.tr.vertex - q.bl.vertex, Vec2(4, 8));  // shown 4 wide, 8 tall
-    EXPECT_FLOAT_EQ(q.tl.u, 8.0f / 16);  // its top-left is the atlas rectangle's top-right
+    EXPECT_FLOAT_EQ(q.tl.u, 8.0f / 16);                // its top-left is the atlas rectangle's top-right
     EXPECT_FLOAT_EQ(q.tl.v, 8.0f / 16);
     EXPECT_FLOAT_EQ(q.br.u, 0.0f);
     EXPECT_FLOAT_EQ(q.br.v, 12.0f / 16);
@@ -158,11 +158,10 @@ TEST_F(Armatures, DisplaysSwitchPicturesAndHiddenBonesDrawNothing) {
 TEST_F(Armatures, MovementEventsAndTheFinishedCallback) {
     Armature* hero = addHero();
     std::vector<std::pair<MovementEventType, std::string>> events;
-    hero->getAnimation()->setMovementEventCallFunc(
-        [&](Armature* a, MovementEventType type, const std::string& id) {
-            EXPECT_EQ(a, hero);
-            events.emplace_back(type, id);
-        });
+    hero->getAnimation()->setMovementEventCallFunc([&](Armature* a, MovementEventType type, const std::string& id) {
+        EXPECT_EQ(a, hero);
+        events.emplace_back(type, id);
+    });
     hero->getAnimation()->play("Animation1");
     step(119);  // 118 ticks: frame 19.67
     EXPECT_TRUE(hero->getAnimation()->isPlaying());
@@ -176,8 +175,9 @@ TEST_F(Armatures, MovementEventsAndTheFinishedCallback) {
     events.clear();
     hero->getAnimation()->play("idle");
     step(61 * 2);  // 2 s at 1 s per loop
-    EXPECT_EQ(std::count(events.begin(), events.end(), std::make_pair(MovementEventType::LOOP_COMPLETE, std::string("idle"))),
-              2);
+    EXPECT_EQ(
+        std::count(events.begin(), events.end(), std::make_pair(MovementEventType::LOOP_COMPLETE, std::string("idle"))),
+        2);
     EXPECT_FALSE(hero->getAnimation()->isComplete());
 
     // Unknown movements change nothing.

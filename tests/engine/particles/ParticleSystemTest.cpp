@@ -76,9 +76,9 @@ TEST_F(Particles, ParticlesFollowTheirEmitterMode) {
     step(13);  // 12 ticks: first particle emitted about 0.2 s ago
     ASSERT_GT(gravity->getParticleCount(), 0);
     const auto& first = gravity->getParticles().front();
-    EXPECT_GT(first.pos.y, 5);       // thrown upwards...
+    EXPECT_GT(first.pos.y, 5);                        // thrown upwards...
     EXPECT_LT(first.dir.y, 100 * 1.2f - 200 * 0.1f);  // ...while gravity slows it down
-    EXPECT_GT(first.color.a, 0.7f);  // fading from 1 to 0 over its life
+    EXPECT_GT(first.color.a, 0.7f);                   // fading from 1 to 0 over its life
     EXPECT_LT(first.color.a, 0.9f);
 
     ParticleSystem* radial = add("particles/radial.plist");
@@ -154,7 +154,8 @@ TEST_F(Particles, FreeParticlesStayBehindAMovingEmitterGroupedOnesFollow) {
     struct Case {
         ParticleSystem::PositionType type;
         float expectedShift;
-    } cases[] = {{ParticleSystem::PositionType::FREE, 0}, {ParticleSystem::PositionType::GROUPED, 300},
+    } cases[] = {{ParticleSystem::PositionType::FREE, 0},
+                 {ParticleSystem::PositionType::GROUPED, 300},
                  {ParticleSystem::PositionType::RELATIVE, 0}};
     for (const Case& c : cases) {
         ParticleSystem* p = add("particles/gravity.plist");

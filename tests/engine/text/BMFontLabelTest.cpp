@@ -16,9 +16,7 @@ namespace {
 // kerning '1','2' = -3, lineHeight 36, cells of 16 pixels in a 64 x 32 page.
 class BMFontLabel : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FileUtils::getInstance()->addSearchPath(KORVANE_SOURCE_DIR "/tests/fixtures/");
-    }
+    void SetUp() override { FileUtils::getInstance()->addSearchPath(KORVANE_SOURCE_DIR "/tests/fixtures/"); }
     void TearDown() override {
         AutoreleasePool::getInstance()->clear();
         BMFontConfiguration::purgeCachedData();

@@ -94,9 +94,8 @@ bool samePixels(Label* a, Label* b) {
            ta->getPixels() == tb->getPixels();
 }
 
-Label* label(const std::string& text, float size = 40, const std::string& font = "Arial",
-             const Size& dims = Size::ZERO, TextHAlignment h = TextHAlignment::LEFT,
-             TextVAlignment v = TextVAlignment::TOP) {
+Label* label(const std::string& text, float size = 40, const std::string& font = "Arial", const Size& dims = Size::ZERO,
+             TextHAlignment h = TextHAlignment::LEFT, TextVAlignment v = TextVAlignment::TOP) {
     return Label::createWithSystemFont(text, font, size, dims, h, v);
 }
 
@@ -167,8 +166,16 @@ TEST_F(SystemFontLabel, DigitsInsideArabicKeepTheirOrder) {
 
 TEST_F(SystemFontLabel, EveryInterfaceScriptFindsAFont) {
     const char* samples[] = {
-        "English Français Español Türkçe Polski", "Русский язык", "Ελληνικά", "Tiếng Việt có dấu",
-        "اللغة العربية ١٢٣", "ภาษาไทย", "日本語のテキスト カタカナ", "한국어 텍스트", "简体中文", "繁體中文",
+        "English Français Español Türkçe Polski",
+        "Русский язык",
+        "Ελληνικά",
+        "Tiếng Việt có dấu",
+        "اللغة العربية ١٢٣",
+        "ภาษาไทย",
+        "日本語のテキスト カタカナ",
+        "한국어 텍스트",
+        "简体中文",
+        "繁體中文",
     };
     TextStyle style;
     style.fontName = "fonts/arial.ttf";
