@@ -1,0 +1,93 @@
+#include "app/CSceneEx.h"
+
+#include <climits>
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/LayerColor.h"
+
+bool CSceneEx::m_isEnableBgColor = true;
+
+CSceneEx::CSceneEx() {
+    if (m_isEnableBgColor) setSceneBgColor(engine::Color4B::WHITE);
+}
+
+CSceneEx::~CSceneEx() = default;
+
+void CSceneEx::setSceneBgColor(const engine::Color4B& color) {
+    if (m_bgLayer) {
+        m_bgLayer->setColor(engine::Color3B(color.r, color.g, color.b));
+        return;
+    }
+    m_bgLayer = engine::LayerColor::create(color);
+    addChild(m_bgLayer, -2);
+}
+
+void CSceneEx::removeBgColor() {
+    if (!m_bgLayer) return;
+    m_bgLayer->removeFromParent();
+    m_bgLayer = nullptr;
+}
+
+void CSceneEx::onKeyPressed(engine::EventKeyboard::KeyCode, engine::Event*) {}
+
+void CSceneEx::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event*) {
+    if (code == engine::EventKeyboard::KeyCode::KEY_BACK) {
+        onkeyBack();
+    } else if (code == engine::EventKeyboard::KeyCode::KEY_MENU) {
+        onKeyMenu();
+    }
+}
+
+bool CSceneEx::TouchBegin(engine::Touch*, engine::Event*) { return false; }
+void CSceneEx::TouchMoved(engine::Touch*, engine::Event*) {}
+void CSceneEx::TouchEnded(engine::Touch*, engine::Event*) {}
+bool CSceneEx::top_touchBegin(engine::Touch*, engine::Event*) { return false; }
+void CSceneEx::top_touchMoved(engine::Touch*, engine::Event*) {}
+void CSceneEx::top_touchEnded(engine::Touch*, engine::Event*) {}
+
+void CSceneEx::end() { engine::Director::getInstance()->end(); }
+
+void CSceneEx::onEnter() {
+    engine::Scene::onEnter();
+    m_isActive = true;
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+
+    m_keyListener = engine::EventListenerKeyboard::create();
+    m_keyListener->onKeyPressed = [this](engine::EventKeyboard::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
+    m_keyListener->onKeyReleased = [this](engine::EventKeyboard::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
+    dispatcher->addEventListenerWithSceneGraphPriority(m_keyListener, this);
+
+    if (m_touchEnabled) {
+        m_touchListener = engine::EventListenerTouchOneByOne::create();
+        m_touchListener->setSwallowTouches(true);
+        m_touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return TouchBegin(t, e); };
+        m_touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { TouchMoved(t, e); };
+        m_touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { TouchEnded(t, e); };
+        dispatcher->addEventListenerWithSceneGraphPriority(m_touchListener, this);
+    }
+    if (m_topTouchEnabled) {
+        m_topTouchNode = engine::Node::create();
+        addChild(m_topTouchNode, INT_MIN);
+        m_topTouchListener = engine::EventListenerTouchOneByOne::create();
+        m_topTouchListener->setSwallowTouches(true);
+        m_topTouchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return top_touchBegin(t, e); };
+        m_topTouchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { top_touchMoved(t, e); };
+        m_topTouchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { top_touchEnded(t, e); };
+        dispatcher->addEventListenerWithSceneGraphPriority(m_topTouchListener, m_topTouchNode);
+    }
+}
+
+void CSceneEx::onExit() {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    if (m_keyListener) dispatcher->removeEventListener(m_keyListener);
+    m_keyListener = nullptr;
+    if (m_touchListener) dispatcher->removeEventListener(m_touchListener);
+    m_touchListener = nullptr;
+    if (m_topTouchListener) dispatcher->removeEventListener(m_topTouchListener);
+    m_topTouchListener = nullptr;
+    engine::Scene::onExit();
+    m_isActive = false;
+}
