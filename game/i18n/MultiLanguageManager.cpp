@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/FontRegistry.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "i18n/CStrinCfg.h"
@@ -134,10 +135,25 @@ void MultiLanguageManager::loadLanguage(int code, bool save) {
     const std::string folder = offered ? toString(code) : "english";
 
     if (engine::FileUtils::getInstance()->isFileExist(kAtlasList)) frames->addSpriteFramesWithFile(kAtlasList);
+    applyCjkRegion(folder);
 
     CStrinCfg* table = CSingleton<CStrinCfg>::getInstance();
     CStrinCfg::setStringFile("language/" + folder + "/strMap.xml");
     table->loadString();
+}
+
+void MultiLanguageManager::applyCjkRegion(const std::string& folder) {
+    // Han characters share code points across regions but not shapes; languages without their own Han
+    // texts keep the simplified shapes, which is what a key falling back to the Chinese table shows.
+    using Region = engine::FontRegistry::CjkRegion;
+    Region region = Region::SimplifiedChinese;
+    if (folder == "japanese")
+        region = Region::Japanese;
+    else if (folder == "korean")
+        region = Region::Korean;
+    else if (folder == "chinese_tradition")
+        region = Region::TraditionalChinese;
+    engine::FontRegistry::getInstance()->setPreferredCjkRegion(region);
 }
 
 void MultiLanguageManager::changeLanguage(int code) {

@@ -53,6 +53,8 @@ public:
 private:
     MultiLanguageManager();
     void readLanguageList(const std::string& fileName);
+    /// Tells the font chain which regional Han shapes the texts of the table in `folder` want.
+    static void applyCjkRegion(const std::string& folder);
 
     int m_curLanguageType = 0;
     int m_supportLanguageCount = 0;
