@@ -57,7 +57,7 @@ TEST_F(Particles, EmitsAtItsRateAndParticlesDieAtTheEndOfTheirLife) {
     ParticleSystem* p = add("particles/gravity.plist");
     EXPECT_TRUE(p->isActive());
     EXPECT_EQ(p->getTotalParticles(), 50);
-    step(31);  // the first frame only schedules the update
+    step(30);  // half a life at 20 per second
     EXPECT_NEAR(p->getParticleCount(), 10, 1);
     step(60);  // past one life: as many are born as die
     EXPECT_NEAR(p->getParticleCount(), 20, 1);
@@ -73,7 +73,7 @@ TEST_F(Particles, EmitsAtItsRateAndParticlesDieAtTheEndOfTheirLife) {
 
 TEST_F(Particles, ParticlesFollowTheirEmitterMode) {
     ParticleSystem* gravity = add("particles/gravity.plist");
-    step(13);  // 12 ticks: first particle emitted about 0.2 s ago
+    step(12);  // the first particle was emitted about 0.2 s ago
     ASSERT_GT(gravity->getParticleCount(), 0);
     const auto& first = gravity->getParticles().front();
     EXPECT_GT(first.pos.y, 5);                        // thrown upwards...
@@ -82,7 +82,7 @@ TEST_F(Particles, ParticlesFollowTheirEmitterMode) {
     EXPECT_LT(first.color.a, 0.9f);
 
     ParticleSystem* radial = add("particles/radial.plist");
-    step(16);  // the first particle is 0.25 s old: half way from radius 100 to 0
+    step(15);  // the first particle is 0.25 s old: half way from radius 100 to 0
     ASSERT_GT(radial->getParticleCount(), 0);
     const auto& r = radial->getParticles().front();
     EXPECT_NEAR(r.radius, 50, 3);
@@ -94,7 +94,7 @@ TEST_F(Particles, DurationEndsEmissionAndAutoRemoveTakesTheNodeAway) {
     ParticleSystem* kept = add("particles/radial.plist");
     RefPtr<ParticleSystem> removed = add("particles/radial.plist");
     removed->setAutoRemoveOnFinish(true);
-    step(14);  // 13 ticks > 0.2 s
+    step(13);  // 13 ticks > 0.2 s
     EXPECT_FALSE(removed->isActive());
     int emitted = removed->getParticleCount();
     EXPECT_NEAR(emitted, 20, 2);
