@@ -73,9 +73,13 @@ std::set<std::string> keysTheGameUses() {
     return keys;
 }
 
+struct CatalogueKeys {
+    std::set<std::string> titles, artists;
+};
+
 /// Titles and artists of the catalogue (columns 2 and 7), which the song rows show as keys.
-std::set<std::string> catalogueKeys() {
-    std::set<std::string> keys;
+CatalogueKeys catalogueKeys() {
+    CatalogueKeys keys;
     std::istringstream csv(readText(fs::path(KORVANE_ASSET_DIR) / "data/song_list.csv"));
     std::string line;
     std::getline(csv, line);  // header
@@ -85,8 +89,8 @@ std::set<std::string> catalogueKeys() {
         std::stringstream row(line);
         for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
         if (cells.size() > 7) {
-            keys.insert(cells[2]);
-            keys.insert(cells[7]);
+            keys.titles.insert(cells[2]);
+            keys.artists.insert(cells[7]);
         }
     }
     return keys;
@@ -115,17 +119,6 @@ TEST(LanguageFiles, ListOffersEveryFolderOnce) {
 TEST(LanguageFiles, EveryTableHoldsEveryKeyTheGameUses) {
     const std::set<std::string> keys = keysTheGameUses();
     ASSERT_GT(keys.size(), 20u);
-    for (const char* folder : kFolders) {
-        const Table table = readTable(folder);
-        for (const auto& key : keys) EXPECT_TRUE(table.count(key)) << folder << " lacks \"" << key << "\"";
-    }
-}
-
-TEST(LanguageFiles, EveryTableNamesEverySongAndArtist) {
-    if (!fs::exists(fs::path(KORVANE_ASSET_DIR) / "data/song_list.csv"))
-        GTEST_SKIP() << "no catalogue in the asset tree";
-    const std::set<std::string> keys = catalogueKeys();
-    ASSERT_FALSE(keys.empty());
     for (const char* folder : kFolders) {
         const Table table = readTable(folder);
         for (const auto& key : keys) EXPECT_TRUE(table.count(key)) << folder << " lacks \"" << key << "\"";
@@ -260,6 +253,34 @@ TEST_F(ShippedText, TextsFitTheirBoxes) {
         }
         EXPECT_LE(measure(table["code3 shown"], 38, 520).lineCount, 3) << folder << ": " << table["code3 shown"];
         expectTabLabelsApart(folder, table);
+    }
+}
+
+TEST_F(ShippedText, EveryTableNamesEverySongAndArtistWithinTheRow) {
+    if (!fs::exists(fs::path(KORVANE_ASSET_DIR) / "data/song_list.csv"))
+        GTEST_SKIP() << "no catalogue in the asset tree";
+    const CatalogueKeys keys = catalogueKeys();
+    ASSERT_FALSE(keys.titles.empty());
+    // A row's title (40) runs from 168 left of the row's centre to the category badge, its artist (26) to the edge.
+    const struct {
+        const std::set<std::string>& keys;
+        float size;
+        float maxWidth;
+    } lines[] = {{keys.titles, 40, 430}, {keys.artists, 26, 480}};
+    for (const char* folder : kFolders) {
+        useLanguage(folder);
+        const Table table = readTable(folder);
+        for (const auto& line : lines) {
+            for (const auto& key : line.keys) {
+                auto it = table.find(key);
+                if (it == table.end()) {
+                    ADD_FAILURE() << folder << " lacks \"" << key << "\"";
+                    continue;
+                }
+                EXPECT_LE(measure(it->second, line.size).contentSize.width, line.maxWidth)
+                    << folder << ": " << key << " = " << it->second;
+            }
+        }
     }
 }
 
