@@ -60,11 +60,13 @@ void Limiter::limit(StereoBuffer& buffer, double ceilingDb, double lookaheadSeco
         while (window.front() > j + ahead) window.pop_front();
         lowest[j] = wanted[window.front()];
     }
-    const float recover = static_cast<float>(1.0 - std::exp(-1.0 / (releaseSeconds * kSampleRate)));
-    float gain = 1.0f;
+    // In double: near unity a float gain's steps fall below its precision and it would stall short of 1.
+    const double recover = 1.0 - std::exp(-1.0 / (releaseSeconds * kSampleRate));
+    double gain = 1.0;
     for (size_t i = 0; i < n; ++i) {
-        gain = std::min(lowest[i], gain + (1.0f - gain) * recover);
-        lowest[i] = gain;
+        gain = std::min<double>(lowest[i], gain + (1.0 - gain) * recover);
+        if (gain > 0.99999 && lowest[i] >= 1.0f) gain = 1.0;  // fully recovered: leave the music untouched
+        lowest[i] = static_cast<float>(gain);
     }
     // A moving average over the look-ahead turns the steps into ramps; every value it averages at a peak
     // already covers that peak, so the ramp never lets it through.

@@ -2,7 +2,6 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +14,16 @@ extern char** environ;
 
 namespace {
 
+int16_t toPcm(float v) {
+    const float scaled = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
+    return static_cast<int16_t>(scaled >= 0.0f ? scaled + 0.5f : scaled - 0.5f);
+}
+
 std::vector<int16_t> interleave(const StereoBuffer& buffer) {
     std::vector<int16_t> pcm(buffer.frames() * 2);
     for (size_t i = 0; i < buffer.frames(); ++i) {
-        pcm[2 * i] = static_cast<int16_t>(std::lround(std::clamp(buffer.left[i], -1.0f, 1.0f) * 32767.0f));
-        pcm[2 * i + 1] = static_cast<int16_t>(std::lround(std::clamp(buffer.right[i], -1.0f, 1.0f) * 32767.0f));
+        pcm[2 * i] = toPcm(buffer.left[i]);
+        pcm[2 * i + 1] = toPcm(buffer.right[i]);
     }
     return pcm;
 }
@@ -27,48 +31,24 @@ std::vector<int16_t> interleave(const StereoBuffer& buffer) {
 }  // namespace
 
 bool Mp3Encoder::encode(const StereoBuffer& buffer, const std::string& path, int kbps, std::string* error) {
+    // lame reads the PCM from a WAV file: its raw-input mode warns when built with libsndfile.
+    const std::string wav = path + ".wav.part";
     const std::string temporary = path + ".part";
+    if (!writeWav(buffer, wav)) {
+        if (error) *error = "cannot write " + wav;
+        return false;
+    }
     const std::string rate = std::to_string(kbps);
-    const char* argv[] = {"lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed", "--little-endian",
-                          "-m", "j", "--cbr", "-b", rate.c_str(), "-q", "5", "--noreplaygain", "-", temporary.c_str(),
-                          nullptr};
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        if (error) *error = "cannot make a pipe";
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    const char* argv[] = {"lame", "--quiet", "-m", "j", "--cbr", "-b", rate.c_str(), "-q", "7", "--noreplaygain",
+                          wav.c_str(), temporary.c_str(), nullptr};
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "lame", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[0]);
-    if (spawned != 0) {
-        close(pipeFds[1]);
-        if (error) *error = "cannot run lame (is it installed?)";
-        return false;
-    }
-    const std::vector<int16_t> pcm = interleave(buffer);
-    const auto* bytes = reinterpret_cast<const char*>(pcm.data());
-    size_t left = pcm.size() * sizeof(int16_t);
-    bool written = true;
-    while (left > 0) {
-        const ssize_t n = write(pipeFds[1], bytes, left);
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        bytes += n;
-        left -= static_cast<size_t>(n);
-    }
-    close(pipeFds[1]);
+    const int spawned = posix_spawnp(&pid, "lame", nullptr, nullptr, const_cast<char**>(argv), environ);
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (spawned == 0) waitpid(pid, &status, 0);
+    std::remove(wav.c_str());
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::remove(temporary.c_str());
-        if (error) *error = "lame failed";
+        if (error) *error = spawned != 0 ? "cannot run lame (is it installed?)" : "lame failed";
         return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {

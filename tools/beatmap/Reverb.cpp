@@ -31,14 +31,14 @@ struct AllPass {
 };
 
 void processChannel(const StereoBuffer& in, std::vector<float>& out, size_t spread, float feedback, float damping) {
-    const size_t combLengths[] = {1116, 1188, 1277, 1356, 1422, 1491};
-    const size_t allPassLengths[] = {556, 441, 341};
+    const size_t combLengths[] = {1116, 1277, 1356, 1491};
+    const size_t allPassLengths[] = {556, 441};
     std::vector<Comb> combs;
     for (size_t n : combLengths) combs.emplace_back(n + spread);
     std::vector<AllPass> allPasses;
     for (size_t n : allPassLengths) allPasses.emplace_back(n + spread);
     for (size_t i = 0; i < in.frames(); ++i) {
-        const float x = (in.left[i] + in.right[i]) * 0.5f * 0.1f;
+        const float x = (in.left[i] + in.right[i]) * 0.5f * 0.15f;
         float y = 0.0f;
         for (Comb& c : combs) y += c.process(x, feedback, damping);
         for (AllPass& a : allPasses) y = a.process(y);

@@ -92,7 +92,7 @@ bool SongRenderer::render(const std::string& json, int bpm, int songType, Stereo
         }
     }
     for (const BlockAttribute* block : tracks.second) {
-        const NoteEvent note = eventOf(*block, songType == 5 ? 0.3f : 0.42f, -0.25f);
+        const NoteEvent note = eventOf(*block, songType == 5 ? 0.28f : 0.3f, -0.25f);
         if (note.midi < 0) continue;
         if (songType == 3) {
             synth.piano(*out, note);

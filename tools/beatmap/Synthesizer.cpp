@@ -47,6 +47,31 @@ double onePoleCoefficient(double cutoffHz) {
     return 1.0 - std::exp(-kTwoPi * std::min(cutoffHz, 0.45 * kSampleRate) / kSampleRate);
 }
 
+
+// Runs a voice with its slow parameters at control rate: `control(t)` updates them and answers the gain
+// at time t (seconds from the note's start) once per block edge; the gain is ramped across the block.
+// `tick()` answers one raw sample.
+template <typename Control, typename Tick>
+void renderVoice(StereoBuffer& out, const Span& span, float pan, Control control, Tick tick) {
+    constexpr size_t kBlock = 32;
+    float gl, gr;
+    panGains(pan, gl, gr);
+    double g0 = control(0.0);
+    for (size_t i = span.begin; i < span.end; i += kBlock) {
+        const size_t n = std::min(kBlock, span.end - i);
+        const double next = control(static_cast<double>(i - span.begin + n) / kSampleRate);
+        // parameters set by `control` now belong to the block's end; the block before takes them a
+        // few samples early, far below anything heard
+        float* left = &out.left[i];
+        float* right = &out.right[i];
+        for (size_t k = 0; k < n; ++k) {
+            const float v = static_cast<float>(tick() * (g0 + (next - g0) * static_cast<double>(k) / n));
+            left[k] += v * gl;
+            right[k] += v * gr;
+        }
+        g0 = next;
+    }
+}
 }  // namespace
 
 Synthesizer::Synthesizer()
@@ -68,25 +93,23 @@ void Synthesizer::lead(StereoBuffer& out, const NoteEvent& note, bool hollow) {
     const Wavetable& table = (hollow ? m_hollow : m_saw).forFrequency(f * 1.01);
     const double gate = std::max(0.03, note.duration * 0.9);
     const double release = 0.12;
-    const Span span = spanOf(out, note.start, gate + release * 6);
-    float gl, gr;
-    panGains(note.pan, gl, gr);
-    double phaseA = 0.0, phaseB = 0.37, filtered = 0.0;
     const double detune = std::pow(2.0, 6.0 / 1200.0);
-    for (size_t i = span.begin; i < span.end; ++i) {
-        const double t = static_cast<double>(i - span.begin) / kSampleRate;
-        const double vibratoDepth = std::clamp((t - 0.22) / 0.3, 0.0, 1.0) * 0.12;
-        const double fm = f * std::pow(2.0, vibratoDepth * std::sin(kTwoPi * 5.2 * t) / 12.0);
-        phaseA += fm * detune / kSampleRate;
-        phaseB += fm / detune / kSampleRate;
-        const double raw = 0.5 * (table.at(phaseA) + table.at(phaseB));
-        const double cutoff = f * (2.5 + 7.0 * std::exp(-t / 0.12)) + 600.0;
-        filtered += onePoleCoefficient(cutoff) * (raw - filtered);
-        const double env = adsr(t, gate, 0.005, 0.14, 0.62, release);
-        const float v = static_cast<float>(filtered * env * note.velocity);
-        out.left[i] += v * gl;
-        out.right[i] += v * gr;
-    }
+    double phaseA = 0.0, phaseB = 0.37, filtered = 0.0, stepA = 0.0, stepB = 0.0, coefficient = 0.0;
+    renderVoice(out, spanOf(out, note.start, gate + release * 6), note.pan,
+                [&](double t) {
+                    const double vibratoDepth = std::clamp((t - 0.22) / 0.3, 0.0, 1.0) * 0.12;
+                    const double fm = f * std::pow(2.0, vibratoDepth * std::sin(kTwoPi * 5.2 * t) / 12.0);
+                    stepA = fm * detune / kSampleRate;
+                    stepB = fm / detune / kSampleRate;
+                    coefficient = onePoleCoefficient(f * (2.5 + 7.0 * std::exp(-t / 0.12)) + 600.0);
+                    return adsr(t, gate, 0.005, 0.14, 0.62, release) * note.velocity;
+                },
+                [&]() {
+                    phaseA += stepA;
+                    phaseB += stepB;
+                    filtered += coefficient * (0.5 * (table.at(phaseA) + table.at(phaseB)) - filtered);
+                    return filtered;
+                });
 }
 
 void Synthesizer::piano(StereoBuffer& out, const NoteEvent& note) {
@@ -98,23 +121,23 @@ void Synthesizer::piano(StereoBuffer& out, const NoteEvent& note) {
     const double bodyDecay = 1.8 * std::pow(ratio, 0.45);
     const double gate = std::max(0.05, note.duration);
     const double damper = 0.09;
-    const Span span = spanOf(out, note.start, gate + damper * 7);
-    float gl, gr;
-    panGains(note.pan, gl, gr);
     const double detune = std::pow(2.0, 1.2 / 1200.0);
-    double pa = 0.0, pb = 0.5;
-    for (size_t i = span.begin; i < span.end; ++i) {
-        const double t = static_cast<double>(i - span.begin) / kSampleRate;
-        pa += f * detune / kSampleRate;
-        pb += f / detune / kSampleRate;
-        const double strike = 0.5 * (bright.at(pa) + bright.at(pb)) * std::exp(-t / brightDecay);
-        const double body = 0.8 * mellow.at(pa) * std::exp(-t / bodyDecay);
-        double env = std::min(1.0, t / 0.002);
-        if (t > gate) env *= std::exp(-(t - gate) / damper);
-        const float v = static_cast<float>((strike + body) * env * note.velocity * 0.8);
-        out.left[i] += v * gl;
-        out.right[i] += v * gr;
-    }
+    const double stepA = f * detune / kSampleRate, stepB = f / detune / kSampleRate;
+    double pa = 0.0, pb = 0.5, strike = 0.0, body = 0.0;
+    // the strike's brightness fades faster than the body, as a struck string's upper partials do
+    renderVoice(out, spanOf(out, note.start, gate + damper * 7), note.pan,
+                [&](double t) {
+                    strike = std::exp(-t / brightDecay);
+                    body = 0.8 * std::exp(-t / bodyDecay);
+                    double env = std::min(1.0, t / 0.002);
+                    if (t > gate) env *= std::exp(-(t - gate) / damper);
+                    return env * note.velocity * 0.8;
+                },
+                [&]() {
+                    pa += stepA;
+                    pb += stepB;
+                    return 0.5 * (bright.at(pa) + bright.at(pb)) * strike + mellow.at(pa) * body;
+                });
 }
 
 void Synthesizer::pad(StereoBuffer& out, const NoteEvent& note) {
@@ -122,29 +145,26 @@ void Synthesizer::pad(StereoBuffer& out, const NoteEvent& note) {
     const Wavetable& table = m_saw.forFrequency(f * 1.01, 7000.0);
     const double gate = std::max(0.05, note.duration);
     const double release = 0.35;
-    const Span span = spanOf(out, note.start, gate + release * 6);
-    float gl, gr;
-    panGains(note.pan, gl, gr);
     const double cents[] = {-9.0, 0.0, 8.0};
     double phase[3] = {0.0, 0.31, 0.67};
     double step[3];
     for (int k = 0; k < 3; ++k) step[k] = f * std::pow(2.0, cents[k] / 1200.0) / kSampleRate;
     double filtered = 0.0;
     const double a = onePoleCoefficient(std::min(2400.0, f * 5.0));
-    for (size_t i = span.begin; i < span.end; ++i) {
-        const double t = static_cast<double>(i - span.begin) / kSampleRate;
-        double raw = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            phase[k] += step[k];
-            raw += table.at(phase[k]);
-        }
-        filtered += a * (raw / 3.0 - filtered);
-        const double swell = 1.0 + 0.08 * std::sin(kTwoPi * 0.9 * t);
-        const double env = adsr(t, gate, 0.03, 0.4, 0.8, release) * swell;
-        const float v = static_cast<float>(filtered * env * note.velocity);
-        out.left[i] += v * gl;
-        out.right[i] += v * gr;
-    }
+    renderVoice(out, spanOf(out, note.start, gate + release * 6), note.pan,
+                [&](double t) {
+                    const double swell = 1.0 + 0.08 * std::sin(kTwoPi * 0.9 * t);
+                    return adsr(t, gate, 0.03, 0.4, 0.8, release) * swell * note.velocity;
+                },
+                [&]() {
+                    double raw = 0.0;
+                    for (int k = 0; k < 3; ++k) {
+                        phase[k] += step[k];
+                        raw += table.at(phase[k]);
+                    }
+                    filtered += a * (raw / 3.0 - filtered);
+                    return filtered;
+                });
 }
 
 void Synthesizer::pluck(StereoBuffer& out, const NoteEvent& note) {
@@ -152,20 +172,19 @@ void Synthesizer::pluck(StereoBuffer& out, const NoteEvent& note) {
     const Wavetable& table = m_soft.forFrequency(f);
     const double gate = std::max(0.05, note.duration);
     const double release = 0.15;
-    const Span span = spanOf(out, note.start, gate + release * 6);
-    float gl, gr;
-    panGains(note.pan, gl, gr);
-    double phase = 0.0;
     const double decay = 0.55 * std::pow(261.6 / f, 0.3);
-    for (size_t i = span.begin; i < span.end; ++i) {
-        const double t = static_cast<double>(i - span.begin) / kSampleRate;
-        phase += f / kSampleRate;
-        double env = std::min(1.0, t / 0.004) * (0.25 + 0.75 * std::exp(-t / decay));
-        if (t > gate) env *= std::exp(-(t - gate) / release);
-        const float v = static_cast<float>(table.at(phase) * env * note.velocity);
-        out.left[i] += v * gl;
-        out.right[i] += v * gr;
-    }
+    const double step = f / kSampleRate;
+    double phase = 0.0;
+    renderVoice(out, spanOf(out, note.start, gate + release * 6), note.pan,
+                [&](double t) {
+                    double env = std::min(1.0, t / 0.004) * (0.25 + 0.75 * std::exp(-t / decay));
+                    if (t > gate) env *= std::exp(-(t - gate) / release);
+                    return env * note.velocity;
+                },
+                [&]() {
+                    phase += step;
+                    return static_cast<double>(table.at(phase));
+                });
 }
 
 void Synthesizer::bell(StereoBuffer& out, double start, double frequency, double decay, float gain, float pan) {

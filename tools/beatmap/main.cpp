@@ -3,8 +3,9 @@
 //   decode ASSET [OUT.json]           asset -> pretty JSON
 //   inspect FILE (--bpm N | --catalogue CSV [--id ID])
 //                                     the block list exactly as the game's loader builds it, as JSON
-//   validate FILE --catalogue CSV [--id ID] [--length MIN:MAX] [--all-arcs]
-//                                     playability report; exit status 1 on an unplayable spot
+//   validate FILE --catalogue CSV [--id ID] [--length MIN:MAX] [--all-arcs] [--quiet]
+//                                     playability report (--quiet: only when it fails); exit status 1
+//                                     on an unplayable spot
 //   synth FILE --catalogue CSV [--id ID] --out OUT.mp3 [--wav OUT.wav]
 //                                     renders the song at the catalogue tempo
 //   sfx NAME OUT.mp3 | sfx --all DIR  renders the interface sound effects
@@ -41,7 +42,7 @@ struct Arguments {
 };
 
 Arguments parseArguments(int argc, char** argv) {
-    static const char* kFlags[] = {"--all-arcs", "--all"};
+    static const char* kFlags[] = {"--all-arcs", "--all", "--quiet"};
     Arguments args;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -118,6 +119,7 @@ int inspect(const Arguments& args) {
         if (!song) return 1;
         bpm = song->bpm;
     }
+    if (bpm <= 0) return fail("the tempo must be positive");
     // A source goes through the same Base64 wrapping as the asset, so the game's loader sees the same bytes.
     std::string asset = text;
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -153,6 +155,7 @@ int validate(const Arguments& args) {
         if (colon != std::string::npos) options.maxSeconds = std::atof(range.c_str() + colon + 1);
     }
     const ValidationReport report = BeatmapValidator::validate(json, options);
+    if (report.ok() && args.has("--quiet")) return 0;
     std::printf("%s: song %d \"%s\", type %d, %d bpm\n%s", file.c_str(), song->id, song->name.c_str(), song->type,
                 song->bpm, report.text().c_str());
     return report.ok() ? 0 : 1;
