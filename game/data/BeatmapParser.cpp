@@ -47,18 +47,30 @@ std::string trackOf(const rapidjson::Value& period, const char* key, int chapter
 
 int durationTicks(char letter) {
     switch (letter) {
-        case 'G': return 256;
-        case 'H': return 128;
-        case 'I': return 64;
-        case 'J': return 32;
-        case 'K': return 16;
-        case 'L': return 8;
-        case 'M': return 4;
-        case 'N': return 2;
-        case 'O': return 1;
-        case 'P': return 0;
-        case 'Q': return 512;
-        default: return 0;
+        case 'G':
+            return 256;
+        case 'H':
+            return 128;
+        case 'I':
+            return 64;
+        case 'J':
+            return 32;
+        case 'K':
+            return 16;
+        case 'L':
+            return 8;
+        case 'M':
+            return 4;
+        case 'N':
+            return 2;
+        case 'O':
+            return 1;
+        case 'P':
+            return 0;
+        case 'Q':
+            return 512;
+        default:
+            return 0;
     }
 }
 

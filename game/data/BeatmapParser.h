@@ -22,8 +22,7 @@ NoteToken readNoteToken(const std::string& token);
 /// `mainUnits` / `secondUnits` receive where each track's cursor ended, rests included. Answers false
 /// (and no records) for a JSON syntax error, a root that is not an object, or a unit that is not positive.
 bool parseBeatmapTracks(const std::string& jsonText, float unitSeconds, std::vector<BlockAttribute*>& main,
-                        std::vector<BlockAttribute*>& second, float* mainUnits = nullptr,
-                        float* secondUnits = nullptr);
+                        std::vector<BlockAttribute*>& second, float* mainUnits = nullptr, float* secondUnits = nullptr);
 
 /// Merges the two tracks into one list: each main block takes the second-track notes inside its span
 /// (both ends inclusive), earlier second notes stand on their own, those after the last main block are

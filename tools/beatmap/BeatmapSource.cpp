@@ -48,7 +48,8 @@ std::string decodeBeatmapAsset(const std::string& base64, std::string* error) {
     rapidjson::Document doc;
     doc.Parse(json.data(), json.size());
     if (doc.HasParseError()) {
-        if (error) *error = std::string("decoded text is not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError());
+        if (error)
+            *error = std::string("decoded text is not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError());
         return std::string();
     }
     rapidjson::StringBuffer buffer;

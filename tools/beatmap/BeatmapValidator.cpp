@@ -23,9 +23,13 @@ int arcClassOf(double units) {
     return k;
 }
 
-int offsetClassOf(double units) { return units < 1.9 ? 0 : (units < 3.9 ? 1 : 2); }
+int offsetClassOf(double units) {
+    return units < 1.9 ? 0 : (units < 3.9 ? 1 : 2);
+}
 
-bool isSpecialName(const std::string& name) { return name == "C-99"; }
+bool isSpecialName(const std::string& name) {
+    return name == "C-99";
+}
 
 }  // namespace
 
@@ -96,14 +100,14 @@ ValidationReport BeatmapValidator::validate(const std::string& json, const Valid
                            static_cast<int>(blocks.size() - static_cast<size_t>(report.mainNotes));
     report.secondBlocks = report.events - report.mainNotes;
     if (report.droppedSecond > 0) {
-        report.warnings.push_back(format("%.0f second-track notes follow the last main note and are dropped",
-                                         report.droppedSecond));
+        report.warnings.push_back(
+            format("%.0f second-track notes follow the last main note and are dropped", report.droppedSecond));
     }
 
     if (blocks.empty()) report.errors.push_back("no events: the run would end at once");
-    double previous = 0.0;       // the first jump is set up at the start of the run
-    double readyAt = 0.0;        // when the jump to the next pillar is set up
-    bool afterHold = false;      // long mode waits out a hold and then only waits for the beat: no drop to fit
+    double previous = 0.0;   // the first jump is set up at the start of the run
+    double readyAt = 0.0;    // when the jump to the next pillar is set up
+    bool afterHold = false;  // long mode waits out a hold and then only waits for the beat: no drop to fit
     report.shortestGapSeconds = 1e9;
     for (size_t i = 0; i < blocks.size(); ++i) {
         const double t = blocks[i]->getBlockTime();
@@ -112,12 +116,12 @@ ValidationReport BeatmapValidator::validate(const std::string& json, const Valid
         if (i == 0) {
             report.firstEventTime = t;
             if (t < kMinFirstEventSeconds) {
-                report.errors.push_back(format("the first pillar lands at %.2f s; it needs %.1f s to be seen coming",
-                                               t, kMinFirstEventSeconds));
+                report.errors.push_back(format("the first pillar lands at %.2f s; it needs %.1f s to be seen coming", t,
+                                               kMinFirstEventSeconds));
             }
         } else if (gap < (afterHold ? -1e-4 : kMinGapSeconds)) {
-            report.errors.push_back(format("pillars at %.3f s and %.3f s are %.3f s apart: too close to jump", previous,
-                                           t, gap));
+            report.errors.push_back(
+                format("pillars at %.3f s and %.3f s are %.3f s apart: too close to jump", previous, t, gap));
         }
         report.shortestGapSeconds = std::min(report.shortestGapSeconds, gap);
         report.arcClasses[arcClassOf(units)]++;

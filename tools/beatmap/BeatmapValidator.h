@@ -21,10 +21,10 @@ struct ValidationReport {
     int events = 0;
     int mainNotes = 0;
     int secondNotes = 0;
-    int secondBlocks = 0;      // second-track notes that became pillars of their own
-    int droppedSecond = 0;     // second-track notes after the last main block, never seen in play
-    int heldBlocks = 0;        // long mode only
-    double seconds = 0.0;      // end of the longer track
+    int secondBlocks = 0;   // second-track notes that became pillars of their own
+    int droppedSecond = 0;  // second-track notes after the last main block, never seen in play
+    int heldBlocks = 0;     // long mode only
+    double seconds = 0.0;   // end of the longer track
     double firstEventTime = 0.0;
     double shortestGapSeconds = 0.0;
     std::array<int, 6> arcClasses{};     // jump arcs: < 1.2, < 2.2, < 4.2, < 8.2, < 12.2, >= 12.2 units

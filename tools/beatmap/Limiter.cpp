@@ -7,7 +7,9 @@
 
 namespace {
 
-double fromDb(double db) { return std::pow(10.0, db / 20.0); }
+double fromDb(double db) {
+    return std::pow(10.0, db / 20.0);
+}
 
 void scale(StereoBuffer& buffer, double gain) {
     for (size_t i = 0; i < buffer.frames(); ++i) {

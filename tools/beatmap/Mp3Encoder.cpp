@@ -39,7 +39,8 @@ bool Mp3Encoder::encode(const StereoBuffer& buffer, const std::string& path, int
         return false;
     }
     const std::string rate = std::to_string(kbps);
-    const char* argv[] = {"lame", "--quiet", "-m", "j", "--cbr", "-b", rate.c_str(), "-q", "7", "--noreplaygain",
+    const char* argv[] = {"lame",      "--quiet",         "-m",   "j", "--cbr",
+                          "-b",        rate.c_str(),      "-q",   "7", "--noreplaygain",
                           wav.c_str(), temporary.c_str(), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, "lame", nullptr, nullptr, const_cast<char**>(argv), environ);

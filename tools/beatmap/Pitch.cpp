@@ -21,4 +21,6 @@ int midiOfNoteName(const std::string& name) {
     return 12 * (name[i] - '0' + 1) + semitone;
 }
 
-double frequencyOfMidi(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double frequencyOfMidi(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}

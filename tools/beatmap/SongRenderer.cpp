@@ -76,7 +76,9 @@ bool SongRenderer::render(const std::string& json, int bpm, int songType, Stereo
         NoteEvent note = eventOf(*block, 0.75f, 0.12f);
         if (note.midi < 0) continue;
         switch (songType) {
-            case 3: synth.piano(*out, note); break;
+            case 3:
+                synth.piano(*out, note);
+                break;
             case 5:
                 if (block->getBlockLength() > 1.0f) {
                     synth.pad(*out, note);
@@ -87,8 +89,12 @@ bool SongRenderer::render(const std::string& json, int bpm, int songType, Stereo
                     synth.lead(*out, note, true);
                 }
                 break;
-            case 2: synth.lead(*out, note, true); break;
-            default: synth.lead(*out, note, false); break;
+            case 2:
+                synth.lead(*out, note, true);
+                break;
+            default:
+                synth.lead(*out, note, false);
+                break;
         }
     }
     for (const BlockAttribute* block : tracks.second) {

@@ -9,9 +9,13 @@
 
 namespace {
 
-StereoBuffer ofSeconds(double seconds) { return StereoBuffer(static_cast<size_t>(seconds * kSampleRate)); }
+StereoBuffer ofSeconds(double seconds) {
+    return StereoBuffer(static_cast<size_t>(seconds * kSampleRate));
+}
 
-double hz(const char* note) { return frequencyOfMidi(midiOfNoteName(note)); }
+double hz(const char* note) {
+    return frequencyOfMidi(midiOfNoteName(note));
+}
 
 }  // namespace
 
@@ -64,9 +68,11 @@ bool SoundEffects::render(const std::string& name, StereoBuffer* out) {
         // fanfare: a rising major arpeggio landing on a held octave over its chord
         *out = ofSeconds(1.6);
         const char* notes[] = {"c5", "e5", "g5"};
-        for (int i = 0; i < 3; ++i) s.lead(*out, NoteEvent{0.12 * i, 0.11, double(midiOfNoteName(notes[i])), 0.6f, 0.0f}, true);
+        for (int i = 0; i < 3; ++i)
+            s.lead(*out, NoteEvent{0.12 * i, 0.11, double(midiOfNoteName(notes[i])), 0.6f, 0.0f}, true);
         s.lead(*out, NoteEvent{0.36, 0.7, double(midiOfNoteName("c6")), 0.65f, 0.0f}, true);
-        for (const char* n : {"c4", "e4", "g4"}) s.pad(*out, NoteEvent{0.36, 0.6, double(midiOfNoteName(n)), 0.3f, -0.2f});
+        for (const char* n : {"c4", "e4", "g4"})
+            s.pad(*out, NoteEvent{0.36, 0.6, double(midiOfNoteName(n)), 0.3f, -0.2f});
         s.bell(*out, 0.36, hz("c7"), 0.3, 0.2f, 0.3f);
         wet = 0.25f;
     } else if (name == "mp3/gsxx.mp3") {

@@ -37,7 +37,8 @@ double adsr(double t, double gate, double attack, double decay, double sustain, 
         level = sustain + (1.0 - sustain) * std::exp(-(t - attack) / decay);
     }
     if (t > gate) {
-        const double atGate = gate < attack ? gate / attack : sustain + (1.0 - sustain) * std::exp(-(gate - attack) / decay);
+        const double atGate =
+            gate < attack ? gate / attack : sustain + (1.0 - sustain) * std::exp(-(gate - attack) / decay);
         level = std::min(level, atGate) * std::exp(-(t - gate) / release);
     }
     return level;
@@ -46,7 +47,6 @@ double adsr(double t, double gate, double attack, double decay, double sustain, 
 double onePoleCoefficient(double cutoffHz) {
     return 1.0 - std::exp(-kTwoPi * std::min(cutoffHz, 0.45 * kSampleRate) / kSampleRate);
 }
-
 
 // Runs a voice with its slow parameters at control rate: `control(t)` updates them and answers the gain
 // at time t (seconds from the note's start) once per block edge; the gain is ramped across the block.
@@ -78,8 +78,15 @@ Synthesizer::Synthesizer()
     : m_saw(24, [](int n) { return 1.0 / n; }),
       m_hollow(24, [](int n) { return (n % 2 ? 1.0 : 0.35) / n; }),
       m_bright(20, [](int n) { return std::pow(n, -1.15) * (n == 1 ? 1.0 : 0.9); }),
-      m_mellow(4, [](int n) { const double a[] = {0, 1.0, 0.35, 0.12, 0.05}; return a[n]; }),
-      m_soft(4, [](int n) { const double a[] = {0, 1.0, 0.45, 0.2, 0.08}; return a[n]; }) {}
+      m_mellow(4,
+               [](int n) {
+                   const double a[] = {0, 1.0, 0.35, 0.12, 0.05};
+                   return a[n];
+               }),
+      m_soft(4, [](int n) {
+          const double a[] = {0, 1.0, 0.45, 0.2, 0.08};
+          return a[n];
+      }) {}
 
 float Synthesizer::noise() {
     m_noise ^= m_noise << 13;
@@ -95,21 +102,22 @@ void Synthesizer::lead(StereoBuffer& out, const NoteEvent& note, bool hollow) {
     const double release = 0.12;
     const double detune = std::pow(2.0, 6.0 / 1200.0);
     double phaseA = 0.0, phaseB = 0.37, filtered = 0.0, stepA = 0.0, stepB = 0.0, coefficient = 0.0;
-    renderVoice(out, spanOf(out, note.start, gate + release * 6), note.pan,
-                [&](double t) {
-                    const double vibratoDepth = std::clamp((t - 0.22) / 0.3, 0.0, 1.0) * 0.12;
-                    const double fm = f * std::pow(2.0, vibratoDepth * std::sin(kTwoPi * 5.2 * t) / 12.0);
-                    stepA = fm * detune / kSampleRate;
-                    stepB = fm / detune / kSampleRate;
-                    coefficient = onePoleCoefficient(f * (2.5 + 7.0 * std::exp(-t / 0.12)) + 600.0);
-                    return adsr(t, gate, 0.005, 0.14, 0.62, release) * note.velocity;
-                },
-                [&]() {
-                    phaseA += stepA;
-                    phaseB += stepB;
-                    filtered += coefficient * (0.5 * (table.at(phaseA) + table.at(phaseB)) - filtered);
-                    return filtered;
-                });
+    renderVoice(
+        out, spanOf(out, note.start, gate + release * 6), note.pan,
+        [&](double t) {
+            const double vibratoDepth = std::clamp((t - 0.22) / 0.3, 0.0, 1.0) * 0.12;
+            const double fm = f * std::pow(2.0, vibratoDepth * std::sin(kTwoPi * 5.2 * t) / 12.0);
+            stepA = fm * detune / kSampleRate;
+            stepB = fm / detune / kSampleRate;
+            coefficient = onePoleCoefficient(f * (2.5 + 7.0 * std::exp(-t / 0.12)) + 600.0);
+            return adsr(t, gate, 0.005, 0.14, 0.62, release) * note.velocity;
+        },
+        [&]() {
+            phaseA += stepA;
+            phaseB += stepB;
+            filtered += coefficient * (0.5 * (table.at(phaseA) + table.at(phaseB)) - filtered);
+            return filtered;
+        });
 }
 
 void Synthesizer::piano(StereoBuffer& out, const NoteEvent& note) {
@@ -125,19 +133,20 @@ void Synthesizer::piano(StereoBuffer& out, const NoteEvent& note) {
     const double stepA = f * detune / kSampleRate, stepB = f / detune / kSampleRate;
     double pa = 0.0, pb = 0.5, strike = 0.0, body = 0.0;
     // the strike's brightness fades faster than the body, as a struck string's upper partials do
-    renderVoice(out, spanOf(out, note.start, gate + damper * 7), note.pan,
-                [&](double t) {
-                    strike = std::exp(-t / brightDecay);
-                    body = 0.8 * std::exp(-t / bodyDecay);
-                    double env = std::min(1.0, t / 0.002);
-                    if (t > gate) env *= std::exp(-(t - gate) / damper);
-                    return env * note.velocity * 0.8;
-                },
-                [&]() {
-                    pa += stepA;
-                    pb += stepB;
-                    return 0.5 * (bright.at(pa) + bright.at(pb)) * strike + mellow.at(pa) * body;
-                });
+    renderVoice(
+        out, spanOf(out, note.start, gate + damper * 7), note.pan,
+        [&](double t) {
+            strike = std::exp(-t / brightDecay);
+            body = 0.8 * std::exp(-t / bodyDecay);
+            double env = std::min(1.0, t / 0.002);
+            if (t > gate) env *= std::exp(-(t - gate) / damper);
+            return env * note.velocity * 0.8;
+        },
+        [&]() {
+            pa += stepA;
+            pb += stepB;
+            return 0.5 * (bright.at(pa) + bright.at(pb)) * strike + mellow.at(pa) * body;
+        });
 }
 
 void Synthesizer::pad(StereoBuffer& out, const NoteEvent& note) {
@@ -151,20 +160,21 @@ void Synthesizer::pad(StereoBuffer& out, const NoteEvent& note) {
     for (int k = 0; k < 3; ++k) step[k] = f * std::pow(2.0, cents[k] / 1200.0) / kSampleRate;
     double filtered = 0.0;
     const double a = onePoleCoefficient(std::min(2400.0, f * 5.0));
-    renderVoice(out, spanOf(out, note.start, gate + release * 6), note.pan,
-                [&](double t) {
-                    const double swell = 1.0 + 0.08 * std::sin(kTwoPi * 0.9 * t);
-                    return adsr(t, gate, 0.03, 0.4, 0.8, release) * swell * note.velocity;
-                },
-                [&]() {
-                    double raw = 0.0;
-                    for (int k = 0; k < 3; ++k) {
-                        phase[k] += step[k];
-                        raw += table.at(phase[k]);
-                    }
-                    filtered += a * (raw / 3.0 - filtered);
-                    return filtered;
-                });
+    renderVoice(
+        out, spanOf(out, note.start, gate + release * 6), note.pan,
+        [&](double t) {
+            const double swell = 1.0 + 0.08 * std::sin(kTwoPi * 0.9 * t);
+            return adsr(t, gate, 0.03, 0.4, 0.8, release) * swell * note.velocity;
+        },
+        [&]() {
+            double raw = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                phase[k] += step[k];
+                raw += table.at(phase[k]);
+            }
+            filtered += a * (raw / 3.0 - filtered);
+            return filtered;
+        });
 }
 
 void Synthesizer::pluck(StereoBuffer& out, const NoteEvent& note) {
@@ -175,16 +185,17 @@ void Synthesizer::pluck(StereoBuffer& out, const NoteEvent& note) {
     const double decay = 0.55 * std::pow(261.6 / f, 0.3);
     const double step = f / kSampleRate;
     double phase = 0.0;
-    renderVoice(out, spanOf(out, note.start, gate + release * 6), note.pan,
-                [&](double t) {
-                    double env = std::min(1.0, t / 0.004) * (0.25 + 0.75 * std::exp(-t / decay));
-                    if (t > gate) env *= std::exp(-(t - gate) / release);
-                    return env * note.velocity;
-                },
-                [&]() {
-                    phase += step;
-                    return static_cast<double>(table.at(phase));
-                });
+    renderVoice(
+        out, spanOf(out, note.start, gate + release * 6), note.pan,
+        [&](double t) {
+            double env = std::min(1.0, t / 0.004) * (0.25 + 0.75 * std::exp(-t / decay));
+            if (t > gate) env *= std::exp(-(t - gate) / release);
+            return env * note.velocity;
+        },
+        [&]() {
+            phase += step;
+            return static_cast<double>(table.at(phase));
+        });
 }
 
 void Synthesizer::bell(StereoBuffer& out, double start, double frequency, double decay, float gain, float pan) {
@@ -254,7 +265,8 @@ void Synthesizer::kick(StereoBuffer& out, double start, float gain) {
     for (size_t i = span.begin; i < span.end; ++i) {
         const double t = static_cast<double>(i - span.begin) / kSampleRate;
         phase += (48.0 + 90.0 * std::exp(-t / 0.03)) / kSampleRate;
-        const float s = static_cast<float>(std::sin(kTwoPi * phase) * std::exp(-t / 0.11) * std::min(1.0, t / 0.001) * gain);
+        const float s =
+            static_cast<float>(std::sin(kTwoPi * phase) * std::exp(-t / 0.11) * std::min(1.0, t / 0.001) * gain);
         out.left[i] += s;
         out.right[i] += s;
     }

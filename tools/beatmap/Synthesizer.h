@@ -12,7 +12,7 @@ struct NoteEvent {
     double duration = 0.0;  // seconds the key is held
     double midi = 60.0;
     float velocity = 0.8f;
-    float pan = 0.0f;       // -1 left .. 1 right
+    float pan = 0.0f;  // -1 left .. 1 right
 };
 
 class Synthesizer {

@@ -162,7 +162,8 @@ int validate(const Arguments& args) {
 }
 
 int synth(const Arguments& args) {
-    if (args.positional.size() != 1 || !args.has("--out")) return fail("usage: synth FILE --catalogue CSV --out OUT.mp3");
+    if (args.positional.size() != 1 || !args.has("--out"))
+        return fail("usage: synth FILE --catalogue CSV --out OUT.mp3");
     const std::string& file = args.positional[0];
     SongCatalogue catalogue;
     const CatalogueSong* song = songOf(args, file, catalogue);

@@ -57,9 +57,9 @@ TEST(BeatmapTokens, NameAndTicksFromTheThreeStateReader) {
         const char* name;
         long long ticks;
     } cases[] = {
-        {"c1[L]", "c1", 8},       {"e2[KL]", "e2", 24},      {"a[K]x[K]", "a", 32},   {"d1[J]z", "d1", 32},
-        {" g 4[J]", " g 4", 32},  {"c4", "c4", 0},           {"b[GHIJKLMNOPQ]", "b", 1023},
-        {"f[K]]J[L", "f", 24},    {"x]y[K", "x]y", 16},      {"[J]", "", 32},         {"a[K][x]", "a", 16},
+        {"c1[L]", "c1", 8},      {"e2[KL]", "e2", 24}, {"a[K]x[K]", "a", 32},         {"d1[J]z", "d1", 32},
+        {" g 4[J]", " g 4", 32}, {"c4", "c4", 0},      {"b[GHIJKLMNOPQ]", "b", 1023}, {"f[K]]J[L", "f", 24},
+        {"x]y[K", "x]y", 16},    {"[J]", "", 32},      {"a[K][x]", "a", 16},
     };
     for (const auto& c : cases) {
         const NoteToken note = readNoteToken(c.token);

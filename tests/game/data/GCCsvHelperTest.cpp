@@ -27,9 +27,7 @@ protected:
         engine::FileUtils::destroyInstance();
         std::filesystem::remove_all(m_dir);
     }
-    void write(const std::string& bytes) {
-        std::ofstream(m_dir / "data/t.csv", std::ios::binary) << bytes;
-    }
+    void write(const std::string& bytes) { std::ofstream(m_dir / "data/t.csv", std::ios::binary) << bytes; }
     std::filesystem::path m_dir;
 };
 
@@ -42,7 +40,7 @@ TEST(GCCsvHelperFields, QuotingRules) {
         {"\"x,y\",z", {"x,y", "", "z"}},
         {"\"abc", {"ab", ""}},
         {"\"", {""}},
-        {"a\"b,c", {"a\"b", "c"}},          // a quote inside an unquoted field is plain text
+        {"a\"b,c", {"a\"b", "c"}},       // a quote inside an unquoted field is plain text
         {"\"a\"\"b\"", {"a", "b", ""}},  // no escape: a doubled quote closes the field and opens the next
         {"h1,h2\r", {"h1", "h2"}},
         {"\r", {}},

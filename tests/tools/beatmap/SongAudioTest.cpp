@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "BeatmapSource.h"
+#include "Pitch.h"
 #include "SongCatalogue.h"
 #include "SongRenderer.h"
 #include "data/BeatmapParser.h"
 #include "engine/platform/FileUtils.h"
-#include "Pitch.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ std::string audioPathOf(const CatalogueSong& song) {
 
 // Decodes with lame, which honours the encoder's delay and padding, and answers mono samples.
 std::vector<float> decodeMono(const std::string& mp3) {
-    const std::string wav = testing::TempDir() + "/korvane_decoded_" + std::to_string(std::hash<std::string>()(mp3)) +
-                            ".wav";
+    const std::string wav =
+        testing::TempDir() + "/korvane_decoded_" + std::to_string(std::hash<std::string>()(mp3)) + ".wav";
     const std::string command = "lame --quiet --decode '" + mp3 + "' '" + wav + "'";
     if (std::system(command.c_str()) != 0) return {};
     std::ifstream in(wav, std::ios::binary);
@@ -41,7 +41,8 @@ std::vector<float> decodeMono(const std::string& mp3) {
     std::vector<float> mono;
     if (at + 8 > bytes.size()) return mono;
     const auto* pcm = reinterpret_cast<const int16_t*>(&bytes[at + 8]);
-    const size_t frames = std::min<size_t>(*reinterpret_cast<const uint32_t*>(&bytes[at + 4]), bytes.size() - at - 8) / 4;
+    const size_t frames =
+        std::min<size_t>(*reinterpret_cast<const uint32_t*>(&bytes[at + 4]), bytes.size() - at - 8) / 4;
     mono.resize(frames);
     for (size_t i = 0; i < frames; ++i) mono[i] = (pcm[2 * i] + pcm[2 * i + 1]) / 65536.0f;
     return mono;

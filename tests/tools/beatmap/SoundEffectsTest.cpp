@@ -65,7 +65,8 @@ TEST(Limiter, HoldsTheCeilingAndLeavesQuietPassagesAlone) {
     }
     Limiter::limit(buffer, -1.0);
     EXPECT_LE(peakOf(buffer), static_cast<float>(std::pow(10.0, -1.0 / 20.0)) + 1e-6f);
-    for (size_t i : {100u, 5000u, 80000u}) EXPECT_FLOAT_EQ(buffer.left[i], 0.2f * static_cast<float>(std::sin(i * 0.05)));
+    for (size_t i : {100u, 5000u, 80000u})
+        EXPECT_FLOAT_EQ(buffer.left[i], 0.2f * static_cast<float>(std::sin(i * 0.05)));
     // the gain is already down just before the spike and recovers afterwards
     EXPECT_LT(std::fabs(buffer.left[19999]), 0.2f);
 }
