@@ -107,13 +107,20 @@ void DemoAdScene::showRemaining() {
 void DemoAdScene::finish(bool completed) {
     if (m_done) return;
     m_done = true;
+    m_completed = completed;
     unscheduleUpdate();
-    // The game hears of the outcome only once its own scene runs again.
-    retain();
     engine::Director* director = engine::Director::getInstance();
     if (director->getRunningScene() == this) director->popScene();
-    if (m_finished) m_finished(completed);
-    release();
+}
+
+// The Director has made the game's scene the running one before this scene exits, so whatever the
+// outcome sets off finds the game on stage.
+void DemoAdScene::onExit() {
+    Scene::onExit();
+    if (!m_done || !m_finished) return;
+    Finished finished = std::move(m_finished);
+    m_finished = nullptr;
+    finished(m_completed);
 }
 
 }  // namespace host

@@ -19,7 +19,8 @@ namespace host {
 class DemoAdScene : public engine::Scene {
 public:
     enum class Kind { Rewarded, Interstitial };
-    /// Called once, after the scene was popped, with whether the countdown ran out.
+    /// Called once, when the scene has left the stage and the game's scene runs again, with whether the
+    /// countdown ran out.
     using Finished = std::function<void(bool completed)>;
 
     /// An autoreleased scene; push it with Director::pushScene.
@@ -30,6 +31,7 @@ public:
     float getRemaining() const { return m_remaining; }
     void update(float dt) override;
     void onEnter() override;
+    void onExit() override;
 
 private:
     DemoAdScene() = default;
@@ -41,6 +43,7 @@ private:
     float m_remaining = 0;
     Finished m_finished;
     bool m_done = false;
+    bool m_completed = false;
     engine::Label* m_countdown = nullptr;  // child, owned by the tree
 };
 

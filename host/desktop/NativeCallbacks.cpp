@@ -28,13 +28,9 @@ std::string NativeCallbacks::symbolName(const std::string& cls, const std::strin
     return "Java_cn_vantoral_toolkit_" + cls + "_" + method;
 }
 
-// A one-time scheduler entry rather than the task queue: it runs after the frame's scene swap, so an
-// entry that follows a closed ad placeholder finds the game's own scene running again.
 void NativeCallbacks::post(const std::string& cls, const std::string& method) {
-    static int target;
-    static unsigned long long counter = 0;
-    engine::Director::getInstance()->getScheduler()->schedule([cls, method](float) { invoke(cls, method); }, &target, 0,
-                                                              0, 0, false, "native#" + std::to_string(++counter));
+    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [cls, method] { invoke(cls, method); });
 }
 
 bool NativeCallbacks::invoke(const std::string& cls, const std::string& method) {

@@ -1,6 +1,6 @@
 // Calls the game's native entry points (`Java_cn_vantoral_toolkit_<Class>_<method>`) the way a phone's host
 // does: found by name among the process's exported symbols, and always run on the engine's main thread
-// through the Director's scheduler, in a later frame, never from inside the host method that caused them.
+// through the Director's task queue at the start of a later frame, never inside the host method that caused them.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,7 @@ public:
 
     /// "Java_cn_vantoral_toolkit_" + cls + "_" + method.
     static std::string symbolName(const std::string& cls, const std::string& method);
-    /// Queues the entry point for the next frame's scheduler tick. A missing entry is logged once when it
+    /// Queues the entry point for the start of the next frame. A missing entry is logged once when it
     /// would run, and nothing else happens (an older game simply does not hear of it).
     static void post(const std::string& cls, const std::string& method);
     /// Runs it now (the caller is on the main thread, outside any host method); false when missing.

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Screenshot.h"
 #include "engine/scene/Node.h"
@@ -98,6 +99,7 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
         case T::Screenshot: {
             std::string dir = m_screenshotDir.empty() ? "" : m_screenshotDir;
             if (!dir.empty() && dir.back() != '/') dir += '/';
+            if (!dir.empty()) engine::FileUtils::getInstance()->createDirectory(dir);
             if (!engine::Screenshot::saveScreen(dir + c.text)) {
                 fail(c, "screenshot: cannot write \"" + dir + c.text + "\"");
                 return false;
