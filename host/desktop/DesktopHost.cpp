@@ -118,7 +118,8 @@ int DesktopHost::run() {
 
 bool DesktopHost::configure(HostConfig& config) {
     std::vector<std::string> messages;
-    bool named = !m_options.configFile.empty() || std::getenv("KORVANE_CONFIG");
+    const char* fromEnvironment = std::getenv("KORVANE_CONFIG");
+    bool named = !m_options.configFile.empty() || (fromEnvironment && *fromEnvironment);
     std::string path = m_options.configFile.empty() ? HostConfig::defaultPath() : m_options.configFile;
     bool present = !path.empty() && access(path.c_str(), F_OK) == 0;
     if (named || present) {
