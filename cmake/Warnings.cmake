@@ -6,6 +6,9 @@ endif()
 if(KORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's flow analysis is confused by the sanitizers' instrumentation (false "maybe uninitialized"
+  # inside libstdc++'s <regex> and <functional>); the plain build keeps the warning.
+  add_compile_options(-Wno-maybe-uninitialized)
 endif()
 
 # Adds one module library from every source file under DIR.

@@ -21,7 +21,7 @@ bool ActionInterval::initWithDuration(float duration) {
     return true;
 }
 
-bool ActionInterval::isDone() const { return m_elapsed >= m_duration; }
+bool ActionInterval::isDone() const { return m_elapsed + TIME_TOLERANCE >= m_duration; }
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -30,7 +30,7 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     m_elapsed += dt;
-    float t = m_duration > 0 ? m_elapsed / m_duration : 1.0f;
+    float t = isDone() ? 1.0f : static_cast<float>(m_elapsed / m_duration);
     update(std::clamp(t, 0.0f, 1.0f));
 }
 

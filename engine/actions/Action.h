@@ -58,16 +58,20 @@ protected:
 
 class ActionInterval : public FiniteTimeAction {
 public:
+    /// How far a sum of frame times may fall short of a boundary and still reach it: frame times
+    /// are floats, and sixty frames of 1/60 s add up to a hair under one second.
+    static constexpr double TIME_TOLERANCE = 1e-6;
+
     bool initWithDuration(float duration);
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    float getElapsed() const { return m_elapsed; }
+    float getElapsed() const { return static_cast<float>(m_elapsed); }
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
 
 protected:
-    float m_elapsed = 0;
+    double m_elapsed = 0;  // double: float sums drift by more than the tolerance within minutes
 };
 
 class ActionInstant : public FiniteTimeAction {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -22,7 +23,10 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) return;
+    if (!action || !target) {
+        log("actions/ActionManager: ignored %s", action ? "an action without a target" : "a null action");
+        return;
+    }
     Element* e = find(target);
     if (!e) {
         e = new Element;
@@ -41,6 +45,8 @@ void ActionManager::removeAt(Element& e, size_t index) {
     Action* action = e.actions[index];
     if (!action) return;
     e.actions[index] = nullptr;
+    // Stopped before the release, so a sequence removed from inside its own step sees that it must end.
+    action->stop();
     action->release();
     if (!m_updating) compact();
 }
@@ -153,21 +159,19 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     m_updating = true;
-    // Indices, not iterators: steps may add targets and actions; those added now start next frame.
+    // Indices, not iterators: steps may add targets and actions; those added now start next frame,
+    // also on targets whose turn comes later in this frame, so every count is taken up front.
     size_t elements = m_elements.size();
+    for (Element* e : m_elements) e->stepping = e->actions.size();
     for (size_t i = 0; i < elements; ++i) {
         Element* e = m_elements[i];
         if (e->paused) continue;
-        size_t count = e->actions.size();
-        for (size_t j = 0; j < count; ++j) {
+        for (size_t j = 0; j < e->stepping; ++j) {
             Action* action = e->actions[j];
             if (!action) continue;
             action->retain();  // the step may remove it
             action->step(dt);
-            if (e->actions[j] == action && action->isDone()) {
-                action->stop();
-                removeAt(*e, j);
-            }
+            if (e->actions[j] == action && action->isDone()) removeAt(*e, j);
             action->release();
         }
     }

@@ -37,6 +37,7 @@ private:
     struct Element {
         Node* target = nullptr;
         std::vector<Action*> actions;  // retained; nullptr marks one removed while a frame runs
+        size_t stepping = 0;           // how many of them the running frame steps
         bool paused = false;
     };
 

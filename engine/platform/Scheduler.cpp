@@ -135,10 +135,6 @@ void Scheduler::runMainThreadTasks() {
 }
 
 void Scheduler::tick(Entry& e, float dt) {
-    if (!e.started) {
-        e.started = true;
-        return;
-    }
     if (e.isUpdate) {
         e.callback(dt);
         return;

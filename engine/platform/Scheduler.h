@@ -1,9 +1,10 @@
 // Runs per-frame and interval callbacks for targets, and the main-thread task queue.
 //
-// Rules: a callback runs at most once per frame; time counts from the frame after scheduling;
-// scheduling and unscheduling (also of the running callback itself) is safe from inside callbacks,
-// and a callback scheduled during a frame first runs in the next frame. Called on the main thread,
-// except performFunctionInMainThread, which any thread may call.
+// Rules: a callback runs at most once per frame; time counts from the frame after scheduling (the
+// next update's dt is the first that counts); scheduling and unscheduling (also of the running
+// callback itself) is safe from inside callbacks, and a callback scheduled during a frame first
+// runs in the next frame. Called on the main thread, except performFunctionInMainThread, which any
+// thread may call.
 #pragma once
 
 #include <climits>
@@ -67,7 +68,6 @@ private:
         unsigned int repeat = REPEAT_FOREVER;
         unsigned int timesRun = 0;
         float elapsed = 0;
-        bool started = false;  // false until the first frame after scheduling
         bool dead = false;
     };
 

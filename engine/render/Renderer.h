@@ -1,14 +1,18 @@
 // What the scene graph draws through. The GL ES 2 renderer draws for real; NullRenderer only counts,
 // for logic tests and fixed-step runs that need no pictures.
 //
-// Nodes submit geometry already transformed into design space. The renderer batches consecutive
-// submissions with the same texture, shader and blend function into one draw call.
+// Nodes submit geometry already transformed into design space, with straight (not premultiplied) vertex
+// colours: the renderer premultiplies them, as every texture is premultiplied. The renderer batches
+// consecutive submissions with the same texture, shader, blend function and alpha threshold into one
+// draw call. Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "engine/base/Math.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
@@ -62,12 +66,52 @@ public:
                                const uint16_t* indices, size_t indexCount, const BlendFunc& blend, ShaderKind shader,
                                float alphaThreshold = 0.0f) = 0;
 
+    // -- clipping: nested stencil levels (ClippingNode) ----------------------------------------------
+    /// Starts a clip level: what is drawn until endClipMask() is the mask (not shown). With an alpha
+    /// threshold below 1, textured mask pixels whose texture alpha is at or below it leave no mark.
+    /// Inverted, the content shows outside the mask. Answers false (nothing changed) when no level is left.
+    virtual bool beginClip(bool inverted, float alphaThreshold) {
+        (void)inverted;
+        (void)alphaThreshold;
+        return true;
+    }
+    /// Ends the mask; what follows shows only inside it (and inside every enclosing level).
+    virtual void endClipMask() {}
+    /// Ends the innermost level.
+    virtual void endClip() {}
+
+    // -- render targets ------------------------------------------------------------------------------
+    /// Draws into `framebuffer` (a GL name) of width x height pixels, whose design space is (0, 0)-(w, h),
+    /// until the matching popRenderTarget. Clip levels do not reach into a target.
+    virtual void pushRenderTarget(unsigned int framebuffer, int width, int height) {
+        (void)framebuffer;
+        (void)width;
+        (void)height;
+    }
+    virtual void popRenderTarget() {}
+    /// Clears the current target (colour, depth and stencil) to `color` (straight alpha).
+    virtual void clearTarget(const Color4B& color) { (void)color; }
+    /// The current target's pixels as drawn so far (premultiplied); empty when nothing is drawn for real.
+    virtual Image readPixels() { return Image(); }
+
+    /// Hands the next finished frame's pixels to `done` before it is presented (empty with a renderer
+    /// that draws nothing). One request at a time; a new one replaces the old.
+    void captureNextFrame(std::function<void(const Image&)> done) { m_capture = std::move(done); }
+
     /// Draw calls issued during the last finished frame.
     unsigned int getDrawCalls() const { return m_lastDrawCalls; }
     /// Primitives submitted during the last finished frame, before batching.
     unsigned int getSubmittedCommands() const { return m_lastCommands; }
 
 protected:
+    void deliverCapture(const Image& image) {
+        if (!m_capture) return;
+        auto done = std::move(m_capture);
+        m_capture = nullptr;
+        done(image);
+    }
+
+    std::function<void(const Image&)> m_capture;
     unsigned int m_drawCalls = 0, m_lastDrawCalls = 0;
     unsigned int m_commands = 0, m_lastCommands = 0;
 };
@@ -79,6 +123,7 @@ public:
     void endFrame() override {
         m_lastDrawCalls = m_drawCalls;
         m_lastCommands = m_commands;
+        deliverCapture(Image());
     }
     void drawSolidRect(const AffineTransform&, const Rect&, const Color4B&, bool) override { ++m_commands; }
     void drawQuads(Texture2D*, const V2F_C4B_T2F_Quad*, size_t, const BlendFunc&, ShaderKind, float) override {

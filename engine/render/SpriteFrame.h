@@ -27,7 +27,7 @@ public:
     /// Offset of the trimmed rectangle's centre from the untrimmed centre, y up.
     const Vec2& getOffset() const { return m_offset; }
     const Size& getOriginalSize() const { return m_originalSize; }
-    /// Nine-slice insets that sheets or callers attach to the frame (left, top, right, bottom widths).
+    /// Nine-slice cap insets attached to the frame: the centre area, in the picture's pixels, origin top-left.
     void setCapInsets(const Rect& insets) { m_capInsets = insets; }
     const Rect& getCapInsets() const { return m_capInsets; }
 

@@ -30,8 +30,18 @@ Texture2D* Texture2D::createWithPremultipliedRGBA(const uint8_t* pixels, int wid
     return t;
 }
 
+Texture2D* Texture2D::createEmpty(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* t = new Texture2D();
+    t->m_width = width;
+    t->m_height = height;
+    t->m_pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    t->autorelease();
+    return t;
+}
+
 Texture2D::~Texture2D() {
-    if (m_name && GLContext::isCurrent()) glDeleteTextures(1, &m_name);
+    if (m_name && GLContext::isCurrent() && m_generation == GLContext::generation()) glDeleteTextures(1, &m_name);
 }
 
 uint8_t Texture2D::alphaAt(int x, int y) const {
@@ -41,6 +51,8 @@ uint8_t Texture2D::alphaAt(int x, int y) const {
 
 void Texture2D::upload() {
     glGenTextures(1, &m_name);
+    m_generation = GLContext::generation();
+    m_paramsDirty = true;
     glBindTexture(GL_TEXTURE_2D, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
@@ -48,6 +60,8 @@ void Texture2D::upload() {
 
 unsigned int Texture2D::getName() {
     if (!GLContext::isCurrent()) return 0;
+    // A name from a context that is gone means nothing in this one.
+    if (m_name && m_generation != GLContext::generation()) m_name = 0;
     if (!m_name) upload();
     if (m_paramsDirty) {
         glBindTexture(GL_TEXTURE_2D, m_name);

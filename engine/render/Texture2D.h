@@ -19,6 +19,9 @@ public:
     static Texture2D* createWithRGBA(const uint8_t* pixels, int width, int height);
     /// As above, from pixels already premultiplied by alpha (autoreleased).
     static Texture2D* createWithPremultipliedRGBA(const uint8_t* pixels, int width, int height);
+    /// A transparent texture to render into (autoreleased). Its CPU copy stays transparent: what the GPU
+    /// draws into it is read back through the renderer, not through getPixels().
+    static Texture2D* createEmpty(int width, int height);
     ~Texture2D() override;
 
     int getPixelsWide() const { return m_width; }
@@ -47,6 +50,7 @@ private:
     int m_width = 0, m_height = 0;
     std::vector<uint8_t> m_pixels;
     unsigned int m_name = 0;
+    unsigned int m_generation = 0;  // GLContext generation m_name belongs to
     bool m_linear = true;
     bool m_repeat = false;
     bool m_paramsDirty = true;

@@ -5,6 +5,8 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/Director.h"
@@ -190,22 +192,31 @@ void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder 
 void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->m_tag : INVALID_TAG); }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) return;
+    if (!canAdopt(child)) return;
     child->m_tag = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child) return;
+    if (!canAdopt(child)) return;
     child->m_name = name;
     insertChild(child, localZOrder);
 }
 
-void Node::insertChild(Node* child, int z) {
-    if (child->m_parent) {
-        // A node has one parent; adding it elsewhere is a programming error, refuse it safely.
-        return;
+bool Node::canAdopt(const Node* child) const {
+    if (!child) {
+        log("scene/Node: ignored a null child");
+        return false;
     }
+    if (child->m_parent) {
+        // A node has one parent; adding it elsewhere is a programming error, refused before it changes anything.
+        log("scene/Node: refused to add a child that already has a parent (name \"%s\")", child->m_name.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Node::insertChild(Node* child, int z) {
     child->retain();
     child->m_parent = this;
     child->m_localZOrder = z;
@@ -216,19 +227,21 @@ void Node::insertChild(Node* child, int z) {
     if (m_running) child->onEnter();
 }
 
-void Node::detachChild(Node* child, size_t index, bool cleanup) {
-    if (m_running) child->onExit();
+void Node::detachChild(Node* child, bool cleanup) {
+    // Exit callbacks may add or remove children, this one too: hold it and find it again afterwards.
+    RefPtr<Node> hold(child);
+    if (m_running && child->m_running) child->onExit();
     if (cleanup) child->cleanup();
-    // Erased from the list before the release, which may destroy the child.
-    m_children.erase(m_children.begin() + static_cast<long>(index));
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return;
+    m_children.erase(it);
     child->m_parent = nullptr;
     child->release();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
-    detachChild(child, static_cast<size_t>(it - m_children.begin()), cleanup);
+    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end()) return;
+    detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -240,7 +253,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!m_children.empty()) detachChild(m_children.back(), m_children.size() - 1, cleanup);
+    while (!m_children.empty()) detachChild(m_children.back(), cleanup);
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -351,6 +364,10 @@ void Node::resume() {
 // -- actions ----------------------------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
+    if (!action) {
+        log("scene/Node: runAction ignored a null action (name \"%s\")", m_name.c_str());
+        return nullptr;
+    }
     if (ActionManager* a = actionManager()) a->addAction(action, this, isPausedForNewWork());
     return action;
 }

@@ -197,8 +197,9 @@ protected:
     virtual void onContentSizeChanged() {}
 
 private:
+    bool canAdopt(const Node* child) const;
     void insertChild(Node* child, int z);
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
     bool isPausedForNewWork() const { return !m_running || m_paused; }
 
     Vec2 m_position;

@@ -1,0 +1,179 @@
+// Our side of the sprite benchmark: N moving, alpha-blended sprites of one texture through the scene
+// graph and the batching renderer, then the same frames as one hand-written GL draw call (the limit).
+// Prints one line per side: "<side> sprites=N frame_ms=... draw_calls=...".
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "bench/SpriteMotion.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/GLViewImpl.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+using clock_type = std::chrono::steady_clock;
+
+namespace {
+
+const char* const RAW_VS = R"(#version 100
+attribute vec2 a_position; attribute vec2 a_texCoord;
+varying mediump vec2 v_texCoord;
+void main() { gl_Position = vec4(a_position.x / 360.0 - 1.0, a_position.y / 640.0 - 1.0, 0.0, 1.0); v_texCoord = a_texCoord; }
+)";
+const char* const RAW_FS = R"(#version 100
+precision mediump float; varying vec2 v_texCoord; uniform sampler2D u_texture;
+void main() { gl_FragColor = texture2D(u_texture, v_texCoord); }
+)";
+
+GLuint program() {
+    auto compile = [](GLenum type, const char* src) {
+        GLuint s = glCreateShader(type);
+        glShaderSource(s, 1, &src, nullptr);
+        glCompileShader(s);
+        return s;
+    };
+    GLuint p = glCreateProgram();
+    glAttachShader(p, compile(GL_VERTEX_SHADER, RAW_VS));
+    glAttachShader(p, compile(GL_FRAGMENT_SHADER, RAW_FS));
+    glBindAttribLocation(p, 0, "a_position");
+    glBindAttribLocation(p, 1, "a_texCoord");
+    glLinkProgram(p);
+    return p;
+}
+
+double ours(GLViewImpl& view, GLRenderer& renderer, int n, int frames, unsigned& drawCalls) {
+    Director* director = Director::getInstance();
+    Texture2D* texture = Texture2D::createWithRGBA(bench::discPixels().data(), bench::SPRITE, bench::SPRITE);
+    Scene* scene = Scene::create();
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < n; ++i) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        scene->addChild(s);
+        sprites.push_back(s);
+    }
+    director->runWithScene(scene);
+    director->mainLoop(0);
+    double total = 0;
+    for (int f = -30; f < frames; ++f) {  // 30 frames of warm-up
+        view.pollEvents();
+        auto start = clock_type::now();
+        for (int i = 0; i < n; ++i) {
+            float x, y;
+            bench::position(i, f, x, y);
+            sprites[i]->setPosition(x, y);
+        }
+        director->drawScene();
+        glFinish();
+        if (f >= 0) total += std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+    }
+    drawCalls = renderer.getDrawCalls();
+    return total / frames;
+}
+
+double raw(GLViewImpl& view, int n, int frames) {
+    GLuint prog = program();
+    GLuint tex = 0, vbo = 0, ibo = 0;
+    std::vector<uint8_t> px = bench::discPixels();
+    for (size_t i = 0; i < px.size(); i += 4) {  // premultiplied, as our textures are
+        for (int c = 0; c < 3; ++c) px[i + c] = static_cast<uint8_t>(px[i + c] * px[i + 3] / 255);
+    }
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bench::SPRITE, bench::SPRITE, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    std::vector<uint32_t> unused;
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < n; ++i) {
+        uint16_t b = static_cast<uint16_t>(i * 4);
+        for (uint16_t k : {0, 1, 2, 3, 2, 1}) indices.push_back(static_cast<uint16_t>(b + k));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    std::vector<float> vertices(static_cast<size_t>(n) * 16);
+    double total = 0;
+    for (int f = -30; f < frames; ++f) {
+        view.pollEvents();
+        auto start = clock_type::now();
+        for (int i = 0; i < n; ++i) {
+            float x, y;
+            bench::position(i, f, x, y);
+            float h = bench::SPRITE / 2.0f;
+            float* v = &vertices[static_cast<size_t>(i) * 16];
+            const float quad[16] = {x - h, y - h, 0, 1, x + h, y - h, 1, 1, x - h, y + h, 0, 0, x + h, y + h, 1, 0};
+            std::copy(quad, quad + 16, v);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, bench::WIDTH, bench::HEIGHT);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(prog);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * 4), vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+        glDisableVertexAttribArray(2);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        view.swapBuffers();
+        glFinish();
+        if (f >= 0) total += std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+    }
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glDeleteTextures(1, &tex);
+    glDeleteProgram(prog);
+    return total / frames;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int n = argc > 1 ? std::atoi(argv[1]) : 2000;
+    int frames = argc > 2 ? std::atoi(argv[2]) : 200;
+    if (n <= 0 || n > 16000 || frames <= 0) {
+        std::fprintf(stderr, "usage: bench_sprites [sprites (1..16000)] [frames]\n");
+        return 2;
+    }
+    GLViewImpl::Options options;
+    options.width = bench::WIDTH;
+    options.height = bench::HEIGHT;
+    options.resizable = false;
+    auto view = GLViewImpl::create(options);
+    if (!view) return 1;
+    SDL_GL_SetSwapInterval(0);
+    view->setDesignResolutionSize(bench::WIDTH, bench::HEIGHT, ResolutionPolicy::SHOW_ALL);
+    std::printf("# renderer: %s, frame %gx%g\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                view->getFrameSize().width, view->getFrameSize().height);
+    auto renderer = std::make_unique<GLRenderer>(view.get());
+    Director::getInstance()->setOpenGLView(view.get());
+    Director::getInstance()->setRenderer(renderer.get());
+
+    unsigned calls = 0;
+    double oursMs = ours(*view, *renderer, n, frames, calls);
+    std::printf("ours sprites=%d frame_ms=%.3f draw_calls=%u\n", n, oursMs, calls);
+    double rawMs = raw(*view, n, frames);
+    std::printf("raw sprites=%d frame_ms=%.3f draw_calls=1\n", n, rawMs);
+
+    Director::destroyInstance();
+    TextureCache::destroyInstance();
+    renderer.reset();
+    view.reset();
+    return 0;
+}

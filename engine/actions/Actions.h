@@ -1,0 +1,21 @@
+// Every action in one include, for code that builds timed behaviour from several kinds.
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/BezierBy.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/EaseActions.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/JumpBy.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/RotateTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/actions/TintTo.h"

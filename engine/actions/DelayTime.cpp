@@ -1,0 +1,20 @@
+#include "engine/actions/DelayTime.h"
+
+namespace engine {
+
+DelayTime* DelayTime::create(float duration) {
+    auto* action = new DelayTime();
+    action->initWithDuration(duration);
+    action->autorelease();
+    return action;
+}
+
+DelayTime* DelayTime::clone() const {
+    return create(m_duration);
+}
+
+DelayTime* DelayTime::reverse() const {
+    return create(m_duration);
+}
+
+}  // namespace engine

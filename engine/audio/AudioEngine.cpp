@@ -1,0 +1,123 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <algorithm>
+
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+AudioEngine* g_audioEngine = nullptr;
+
+float clampVolume(float volume) {
+    return std::max(0.0f, std::min(1.0f, volume));
+}
+
+}  // namespace
+
+AudioEngine* AudioEngine::getInstance() {
+    if (!g_audioEngine) g_audioEngine = new AudioEngine();
+    return g_audioEngine;
+}
+
+void AudioEngine::destroyInstance() {
+    delete g_audioEngine;
+    g_audioEngine = nullptr;
+}
+
+AudioEngine::AudioEngine() = default;
+AudioEngine::~AudioEngine() = default;
+
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    // Close the old device before a new one may open.
+    m_backend.reset();
+    m_backend = std::move(backend);
+}
+
+NullAudioBackend* AudioEngine::useNullBackend() {
+    auto backend = std::make_unique<NullAudioBackend>();
+    NullAudioBackend* raw = backend.get();
+    setBackend(std::move(backend));
+    return raw;
+}
+
+AudioBackend* AudioEngine::getBackend() {
+    if (!m_backend) {
+        m_backend = SdlAudioBackend::open();
+        if (!m_backend) {
+            log("AudioEngine: no sound device; continuing silently");
+            m_backend = std::make_unique<NullAudioBackend>();
+        }
+    }
+    return m_backend.get();
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& path) {
+    getBackend()->preloadBackgroundMusic(path);
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    getBackend()->playBackgroundMusic(path, loop);
+}
+
+void AudioEngine::stopBackgroundMusic(bool releaseData) {
+    getBackend()->stopBackgroundMusic(releaseData);
+}
+void AudioEngine::pauseBackgroundMusic() {
+    getBackend()->pauseBackgroundMusic();
+}
+void AudioEngine::resumeBackgroundMusic() {
+    getBackend()->resumeBackgroundMusic();
+}
+bool AudioEngine::isBackgroundMusicPlaying() {
+    return getBackend()->isBackgroundMusicPlaying();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    getBackend()->setBackgroundMusicVolume(clampVolume(volume));
+}
+
+float AudioEngine::getBackgroundMusicVolume() {
+    return getBackend()->getBackgroundMusicVolume();
+}
+void AudioEngine::setMusicPosition(float seconds) {
+    getBackend()->setMusicPosition(seconds);
+}
+float AudioEngine::getMusicPosition() {
+    return getBackend()->getMusicPosition();
+}
+
+void AudioEngine::preloadEffect(const std::string& path) {
+    getBackend()->preloadEffect(path);
+}
+
+unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    return getBackend()->playEffect(path, loop, pitch, pan, clampVolume(gain));
+}
+
+void AudioEngine::stopEffect(unsigned int id) {
+    getBackend()->stopEffect(id);
+}
+void AudioEngine::stopAllEffects() {
+    getBackend()->stopAllEffects();
+}
+void AudioEngine::pauseAllEffects() {
+    getBackend()->pauseAllEffects();
+}
+void AudioEngine::resumeAllEffects() {
+    getBackend()->resumeAllEffects();
+}
+void AudioEngine::setEffectsVolume(float volume) {
+    getBackend()->setEffectsVolume(clampVolume(volume));
+}
+float AudioEngine::getEffectsVolume() {
+    return getBackend()->getEffectsVolume();
+}
+void AudioEngine::unloadEffect(const std::string& path) {
+    getBackend()->unloadEffect(path);
+}
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#include "engine/platform/GLViewImpl.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLContext.h"
+
+namespace engine {
+
+namespace {
+constexpr int KEY_BACK = 6;
+constexpr int KEY_MENU = 18;
+}  // namespace
+
+std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
+    if (options.headless) {
+        // Explicit, so an inherited DISPLAY or a sound server never decides where a headless run goes.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    std::unique_ptr<GLViewImpl> view(new GLViewImpl());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("GLViewImpl: SDL video cannot start: %s", SDL_GetError());
+        return nullptr;
+    }
+    view->m_videoInitialised = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    view->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
+    if (!view->m_window) {
+        log("GLViewImpl: cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
+        return nullptr;
+    }
+    view->m_context = SDL_GL_CreateContext(view->m_window);
+    if (!view->m_context) {
+        log("GLViewImpl: cannot create a GL ES 2 context: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(view->m_window, static_cast<SDL_GLContext>(view->m_context));
+    // Headless runs pace their own frames; a window follows the display when it can.
+    SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
+    GLContext::setCurrent(true);
+    view->refreshFrameSize();
+    return view;
+}
+
+GLViewImpl::~GLViewImpl() {
+    end();
+    if (m_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void GLViewImpl::end() {
+    if (m_context) {
+        GLContext::setCurrent(false);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+        m_context = nullptr;
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+}
+
+void GLViewImpl::refreshFrameSize() {
+    if (!m_window) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (w > 0 && h > 0) setFrameSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+Vec2 GLViewImpl::windowToDesign(int x, int y) const {
+    float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (m_window) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            fx *= m_frameSize.width / static_cast<float>(ww);
+            fy *= m_frameSize.height / static_cast<float>(wh);
+        }
+    }
+    return frameToDesign(Vec2(fx, fy));
+}
+
+void GLViewImpl::setForeground(bool foreground) {
+    if (foreground == m_foreground) return;  // focus and minimise events come in pairs
+    m_foreground = foreground;
+    notifyForeground(foreground);
+}
+
+bool GLViewImpl::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
+                m_mouseDown = true;
+                m_lastTouch = windowToDesign(e.button.x, e.button.y);
+                handleTouchBegin(0, m_lastTouch);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_mouseDown) {
+                m_lastTouch = windowToDesign(e.motion.x, e.motion.y);
+                handleTouchMove(0, m_lastTouch);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+                m_mouseDown = false;
+                m_lastTouch = windowToDesign(e.button.x, e.button.y);
+                handleTouchEnd(0, m_lastTouch);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            bool pressed = e.type == SDL_KEYDOWN;
+            SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) handleKey(KEY_BACK, pressed);
+            if (k == SDLK_MENU || k == SDLK_F1 || k == SDLK_APPLICATION) handleKey(KEY_MENU, pressed);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    refreshFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (m_mouseDown) {
+                        // The button-up will go to another window: end the touch here.
+                        m_mouseDown = false;
+                        handleTouchCancel(0, m_lastTouch);
+                    }
+                    setForeground(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    setForeground(true);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+bool GLViewImpl::pollEvents() {
+    SDL_Event e;
+    bool keepRunning = true;
+    while (SDL_PollEvent(&e)) {
+        if (!handleEvent(e)) keepRunning = false;
+    }
+    return keepRunning;
+}
+
+void GLViewImpl::swapBuffers() {
+    if (m_window && m_context) SDL_GL_SwapWindow(m_window);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// The SDL2 window and GL ES 2 context the Director draws into, with the mouse as one touch, the back and
+// menu keys and focus changes as background/foreground. Headless mode runs the same code on SDL's
+// offscreen video driver (EGL over the software rasteriser, no X server). Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/GLView.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class GLViewImpl : public GLView {
+public:
+    struct Options {
+        std::string title = "Korvane";
+        int width = 360;  // window size in screen units
+        int height = 720;
+        bool resizable = true;
+        /// Selects SDL's offscreen video and dummy audio drivers (set explicitly, before SDL starts).
+        bool headless = false;
+    };
+
+    /// Opens the window and makes its context current; nullptr (and a log line) when SDL or GL fail.
+    static std::unique_ptr<GLViewImpl> create(const Options& options);
+    ~GLViewImpl() override;
+
+    bool pollEvents() override;
+    void swapBuffers() override;
+    bool isOpenGLReady() const override { return m_context != nullptr; }
+    /// Destroys the context and the window; the view answers false to isOpenGLReady() afterwards.
+    void end() override;
+
+    /// Applies one SDL event (pollEvents calls this for each); false for a quit request.
+    bool handleEvent(const SDL_Event& event);
+    /// A point in window units (origin top-left) in design space, taking high-DPI drawables into account.
+    Vec2 windowToDesign(int x, int y) const;
+    /// Re-reads the drawable size (after a resize) and updates the frame size and viewport.
+    void refreshFrameSize();
+    SDL_Window* getWindow() const { return m_window; }
+    bool isInForeground() const { return m_foreground; }
+
+private:
+    GLViewImpl() = default;
+    void setForeground(bool foreground);
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;  // SDL_GLContext
+    bool m_videoInitialised = false;
+    bool m_mouseDown = false;
+    Vec2 m_lastTouch;
+    bool m_foreground = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+// A native message box for alerts: SDL's box over the game window, or one log line when there is no window
+// to show it on (headless runs, tests, tools).
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+/// Main thread. Blocks until the player closes the box; headless it logs "MessageBox: <title>: <msg>".
+void MessageBox(const std::string& msg, const std::string& title);
+
+}  // namespace engine

@@ -1,0 +1,519 @@
+// Sections: shaders | set-up | frames and targets | submissions and batching | clipping | read-back
+#include "engine/render/GLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+static_assert(sizeof(V2F_C4B_T2F) == 20, "the vertex layout below assumes packed 20-byte vertices");
+
+// -- shaders ----------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2;
+constexpr size_t MAX_VERTICES = 65535;  // 16-bit indices
+
+const char* const VERTEX_SHADER = R"(#version 100
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_projection * a_position;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const FRAGMENT_TEXTURE_COLOR = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* const FRAGMENT_COLOR = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+void main() {
+    gl_FragColor = v_color;
+}
+)";
+
+// The toolkit's grey look ignores the vertex colour on purpose: tint and opacity do not change it.
+const char* const FRAGMENT_GREY = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord);
+    float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(g, g, g, c.a);
+}
+)";
+
+// Only the texture's alpha decides, so a mask drawn at opacity 0 still has its picture's shape.
+const char* const FRAGMENT_ALPHA_TEST = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_alphaThreshold;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord);
+    if (c.a <= u_alphaThreshold) discard;
+    gl_FragColor = c * v_color;
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        log("GLRenderer: shader does not compile: %s", info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* vertexSource, const char* fragmentSource) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, ATTRIB_POSITION, "a_position");
+    glBindAttribLocation(program, ATTRIB_COLOR, "a_color");
+    glBindAttribLocation(program, ATTRIB_TEXCOORD, "a_texCoord");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        log("GLRenderer: program does not link: %s", info);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+bool isTextured(ShaderKind kind) {
+    return kind != ShaderKind::PositionColor;
+}
+
+}  // namespace
+
+// -- set-up -----------------------------------------------------------------------------------------------
+
+GLRenderer::GLRenderer(GLView* view) : m_view(view) {
+    m_ready = buildPrograms();
+    glGenBuffers(1, &m_vbo);
+    glGenBuffers(1, &m_ibo);
+    createWhiteTexture();
+    m_vertices.reserve(4096);
+    m_indices.reserve(6144);
+    defaultTargetFromView();
+    applyTarget(m_defaultTarget);
+}
+
+GLRenderer::~GLRenderer() {
+    for (auto& p : m_programs) {
+        if (p.id) glDeleteProgram(p.id);
+    }
+    if (m_vbo) glDeleteBuffers(1, &m_vbo);
+    if (m_ibo) glDeleteBuffers(1, &m_ibo);
+    if (m_white) glDeleteTextures(1, &m_white);
+}
+
+bool GLRenderer::buildPrograms() {
+    const char* fragments[4] = {FRAGMENT_TEXTURE_COLOR, FRAGMENT_COLOR, FRAGMENT_GREY, FRAGMENT_ALPHA_TEST};
+    bool ok = true;
+    for (size_t i = 0; i < m_programs.size(); ++i) {
+        Program& p = m_programs[i];
+        p.id = link(VERTEX_SHADER, fragments[i]);
+        if (!p.id) {
+            ok = false;
+            continue;
+        }
+        p.projection = glGetUniformLocation(p.id, "u_projection");
+        p.texture = glGetUniformLocation(p.id, "u_texture");
+        p.threshold = glGetUniformLocation(p.id, "u_alphaThreshold");
+        glUseProgram(p.id);
+        if (p.texture >= 0) glUniform1i(p.texture, 0);
+    }
+    return ok;
+}
+
+void GLRenderer::createWhiteTexture() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_white);
+    glBindTexture(GL_TEXTURE_2D, m_white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+// -- frames and targets -----------------------------------------------------------------------------------
+
+void GLRenderer::defaultTargetFromView() {
+    Target t;
+    if (m_view) {
+        Rect vp = m_view->getViewportRect();
+        Size design = m_view->getDesignResolutionSize();
+        t.x = static_cast<int>(std::lround(vp.origin.x));
+        t.y = static_cast<int>(std::lround(vp.origin.y));
+        t.width = static_cast<int>(std::lround(vp.size.width));
+        t.height = static_cast<int>(std::lround(vp.size.height));
+        t.designWidth = design.width;
+        t.designHeight = design.height;
+    }
+    m_defaultTarget = t;
+}
+
+void GLRenderer::applyTarget(const Target& t) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glViewport(t.x, t.y, t.width, t.height);
+    float w = t.designWidth > 0 ? t.designWidth : 1, h = t.designHeight > 0 ? t.designHeight : 1;
+    // Column-major orthographic projection of (0, 0)-(w, h) onto clip space.
+    m_projection = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    ++m_projectionVersion;
+    m_clipLevel = t.clipLevel;
+    applyStencilTest();
+}
+
+void GLRenderer::beginFrame(const Color4B& clearColor) {
+    m_drawCalls = m_commands = 0;
+    m_targets.clear();
+    m_writingMask = false;
+    defaultTargetFromView();
+    m_defaultTarget.clipLevel = 0;
+    applyTarget(m_defaultTarget);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_SCISSOR_TEST);
+    // The letterbox bars are black; only the design area takes the clear colour. Without bars one
+    // clear does (a full-frame clear costs real time on a software rasteriser).
+    Size frame = m_view ? m_view->getFrameSize() : Size();
+    const Target& t = m_defaultTarget;
+    const int fw = static_cast<int>(frame.width), fh = static_cast<int>(frame.height);
+    const bool bars = t.x != 0 || t.y != 0 || t.width != fw || t.height != fh;
+    float a = clearColor.a / 255.f;
+    glClearStencil(0);
+    // Nothing reads depth, and each clip level clears its own stencil bit before use; clearing the
+    // stencil only after clipping keeps it tidy for anything else at no cost per plain frame.
+    const GLbitfield stencilBit = m_screenStencilUsed ? GL_STENCIL_BUFFER_BIT : 0;
+    if (bars) {
+        glViewport(0, 0, fw, fh);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | stencilBit);
+        glViewport(t.x, t.y, t.width, t.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(t.x, t.y, t.width, t.height);
+        glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
+        glClear(GL_COLOR_BUFFER_BIT | stencilBit);
+    }
+    m_screenStencilUsed = false;
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void GLRenderer::endFrame() {
+    flush();
+    while (!m_targets.empty()) popRenderTarget();  // a target left open must not swallow the next frame
+    while (m_clipLevel > 0) endClip();
+    m_lastDrawCalls = m_drawCalls;
+    m_lastCommands = m_commands;
+    if (m_capture) deliverCapture(readPixels());
+}
+
+void GLRenderer::pushRenderTarget(unsigned int framebuffer, int width, int height) {
+    flush();
+    if (m_targets.empty()) defaultTargetFromView();
+    Target& current = m_targets.empty() ? m_defaultTarget : m_targets.back();
+    current.clipLevel = m_clipLevel;
+    Target t;
+    t.framebuffer = framebuffer;
+    t.width = width;
+    t.height = height;
+    t.designWidth = static_cast<float>(width);
+    t.designHeight = static_cast<float>(height);
+    m_targets.push_back(t);
+    m_writingMask = false;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    applyTarget(t);
+}
+
+void GLRenderer::popRenderTarget() {
+    if (m_targets.empty()) {
+        log("GLRenderer: popRenderTarget without a pushed target");
+        return;
+    }
+    flush();
+    m_targets.pop_back();
+    applyTarget(m_targets.empty() ? m_defaultTarget : m_targets.back());
+}
+
+void GLRenderer::clearTarget(const Color4B& color) {
+    flush();
+    float a = color.a / 255.f;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(color.r / 255.f * a, color.g / 255.f * a, color.b / 255.f * a, a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    applyStencilTest();
+}
+
+// -- submissions and batching -----------------------------------------------------------------------------
+
+GLRenderer::BatchKey GLRenderer::keyFor(Texture2D* texture, ShaderKind shader, const BlendFunc& blend,
+                                        float threshold) {
+    BatchKey key;
+    key.shader = shader;
+    key.blend = blend;
+    key.texture = texture ? texture->getName() : 0;
+    if (m_writingMask && m_maskThreshold < 1.0f) {
+        key.shader = ShaderKind::AlphaTest;
+        threshold = m_maskThreshold;
+    }
+    if (isTextured(key.shader) && key.texture == 0) key.texture = m_white;
+    if (!isTextured(key.shader)) key.texture = 0;
+    key.threshold = key.shader == ShaderKind::AlphaTest ? threshold : 0.0f;
+    return key;
+}
+
+bool GLRenderer::prepare(const BatchKey& key, size_t vertexCount, size_t indexCount) {
+    if (!m_ready || vertexCount > MAX_VERTICES || indexCount == 0) return false;
+    if (m_haveBatch && !(key == m_key)) flush();
+    if (m_vertices.size() + vertexCount > MAX_VERTICES) flush();
+    m_key = key;
+    m_haveBatch = true;
+    (void)indexCount;
+    return true;
+}
+
+void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
+                               bool additive) {
+    ++m_commands;
+    BatchKey key =
+        keyFor(nullptr, ShaderKind::PositionColor, additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED, 0);
+    if (!prepare(key, 4, 6)) return;
+    auto base = static_cast<uint16_t>(m_vertices.size());
+    const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
+                             {rect.getMaxX(), rect.getMinY()},
+                             {rect.getMinX(), rect.getMaxY()},
+                             {rect.getMaxX(), rect.getMaxY()}};
+    for (const Vec2& c : corners) m_vertices.push_back(V2F_C4B_T2F{transform.apply(c), color, 0, 0});
+    const uint16_t quad[6] = {0, 1, 2, 3, 2, 1};
+    for (uint16_t i : quad) m_indices.push_back(static_cast<uint16_t>(base + i));
+}
+
+void GLRenderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend,
+                           ShaderKind shader, float alphaThreshold) {
+    ++m_commands;
+    if (!quads || count == 0) return;
+    BatchKey key = keyFor(texture, shader, blend, alphaThreshold);
+    constexpr size_t QUADS_PER_BATCH = MAX_VERTICES / 4;
+    for (size_t done = 0; done < count;) {
+        size_t n = std::min(count - done, QUADS_PER_BATCH);
+        if (!prepare(key, n * 4, n * 6)) return;
+        for (size_t q = 0; q < n; ++q) {
+            const V2F_C4B_T2F_Quad& quad = quads[done + q];
+            auto base = static_cast<uint16_t>(m_vertices.size());
+            m_vertices.push_back(quad.bl);
+            m_vertices.push_back(quad.br);
+            m_vertices.push_back(quad.tl);
+            m_vertices.push_back(quad.tr);
+            const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+            for (uint16_t i : idx) m_indices.push_back(static_cast<uint16_t>(base + i));
+        }
+        done += n;
+    }
+}
+
+void GLRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t vertexCount,
+                               const uint16_t* indices, size_t indexCount, const BlendFunc& blend, ShaderKind shader,
+                               float alphaThreshold) {
+    ++m_commands;
+    if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
+    if (vertexCount > MAX_VERTICES) {
+        log("GLRenderer: %zu vertices in one submission is more than 16-bit indices reach; not drawn", vertexCount);
+        return;
+    }
+    for (size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            log("GLRenderer: index %u past %zu vertices; not drawn", indices[i], vertexCount);
+            return;
+        }
+    }
+    BatchKey key = keyFor(texture, shader, blend, alphaThreshold);
+    if (!prepare(key, vertexCount, indexCount)) return;
+    auto base = static_cast<uint16_t>(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) m_indices.push_back(static_cast<uint16_t>(base + indices[i]));
+}
+
+void GLRenderer::flush() {
+    if (!m_haveBatch) return;
+    m_haveBatch = false;
+    if (m_indices.empty()) {
+        m_vertices.clear();
+        return;
+    }
+    auto kind = static_cast<size_t>(m_key.shader);
+    const Program& p = m_programs[kind];
+    glUseProgram(p.id);
+    if (m_programProjection[kind] != m_projectionVersion) {
+        glUniformMatrix4fv(p.projection, 1, GL_FALSE, m_projection.data());
+        m_programProjection[kind] = m_projectionVersion;
+    }
+    if (p.threshold >= 0) glUniform1f(p.threshold, m_key.threshold);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_key.texture);
+    glEnable(GL_BLEND);
+    glBlendFunc(m_key.blend.src, m_key.blend.dst);
+
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(V2F_C4B_T2F)), m_vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
+                 m_indices.data(), GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(V2F_C4B_T2F);
+    glEnableVertexAttribArray(ATTRIB_POSITION);
+    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, vertex)));
+    glEnableVertexAttribArray(ATTRIB_COLOR);
+    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, color)));
+    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
+    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++m_drawCalls;
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+// -- clipping ---------------------------------------------------------------------------------------------
+// Level n owns stencil bit n-1. The mask sets that bit (clears it when inverted); content passes where
+// the bits of every open level are set, so nested levels intersect.
+
+void GLRenderer::applyStencilTest() {
+    if (m_clipLevel == 0) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    GLuint all = (1u << m_clipLevel) - 1;
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, static_cast<GLint>(all), all);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilMask(0);
+}
+
+bool GLRenderer::beginClip(bool inverted, float alphaThreshold) {
+    if (m_writingMask) {
+        log("GLRenderer: a clip cannot start inside a clip mask");
+        return false;
+    }
+    if (m_clipLevel >= MAX_CLIP_LEVELS) {
+        if (!m_loggedClipOverflow) log("GLRenderer: more than %d nested clips; drawing unclipped", MAX_CLIP_LEVELS);
+        m_loggedClipOverflow = true;
+        return false;
+    }
+    flush();
+    if (m_targets.empty()) m_screenStencilUsed = true;
+    ++m_clipLevel;
+    GLuint bit = 1u << (m_clipLevel - 1);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(bit);
+    glClearStencil(inverted ? 0xFF : 0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(GL_NEVER, inverted ? 0 : static_cast<GLint>(bit), bit);
+    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    m_writingMask = true;
+    m_maskThreshold = alphaThreshold;
+    return true;
+}
+
+void GLRenderer::endClipMask() {
+    if (!m_writingMask) return;
+    flush();
+    m_writingMask = false;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    applyStencilTest();
+}
+
+void GLRenderer::endClip() {
+    if (m_clipLevel == 0) return;
+    endClipMask();
+    flush();
+    --m_clipLevel;
+    applyStencilTest();
+}
+
+// -- read-back --------------------------------------------------------------------------------------------
+
+Image GLRenderer::readPixels() {
+    flush();
+    int x = 0, y = 0, w = 0, h = 0;
+    if (m_targets.empty()) {
+        Size frame = m_view ? m_view->getFrameSize() : Size();
+        w = static_cast<int>(frame.width);
+        h = static_cast<int>(frame.height);
+    } else {
+        const Target& t = m_targets.back();
+        x = t.x;
+        y = t.y;
+        w = t.width;
+        h = t.height;
+    }
+    if (w <= 0 || h <= 0) return Image();
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> pixels(bottomUp.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int r = 0; r < h; ++r) {
+        std::copy(bottomUp.begin() + static_cast<long>(r * row), bottomUp.begin() + static_cast<long>((r + 1) * row),
+                  pixels.begin() + static_cast<long>((h - 1 - r) * row));
+    }
+    return Image(w, h, std::move(pixels), true);
+}
+
+}  // namespace engine

@@ -1,0 +1,471 @@
+// Sections: [Characters] [Paragraph analysis] [Runs and measuring] [Wrapping] [Drawing] [Effects]
+#include "engine/render/TextRasterizer.h"
+
+#include <SDL_ttf.h>
+#include <fribidi.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
+#include "engine/render/FontRegistry.h"
+
+namespace engine {
+
+namespace {
+
+// -- [Characters] -------------------------------------------------------------------------------------------
+
+/// The script tag HarfBuzz shapes a character with, or nullptr for characters of every script.
+const char* scriptOf(char32_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+        (c >= 0x1E00 && c <= 0x1EFF))
+        return "Latn";
+    if (c >= 0x370 && c <= 0x3FF) return "Grek";
+    if (c >= 0x1F00 && c <= 0x1FFF) return "Grek";
+    if (c >= 0x400 && c <= 0x52F) return "Cyrl";
+    if (c >= 0x590 && c <= 0x5FF) return "Hebr";
+    if ((c >= 0x600 && c <= 0x6FF && !(c >= 0x660 && c <= 0x669)) || (c >= 0x750 && c <= 0x77F) ||
+        (c >= 0x8A0 && c <= 0x8FF) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
+        return "Arab";
+    if (c >= 0xE00 && c <= 0xE7F) return "Thai";
+    if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7AF)) return "Hang";
+    if (c >= 0x3040 && c <= 0x309F) return "Hira";
+    if ((c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF)) return "Kana";
+    if ((c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+        (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF))
+        return "Hani";
+    return nullptr;
+}
+
+bool isCjk(char32_t c) {
+    const char* s = scriptOf(c);
+    return (s && (s[0] == 'H' || s[0] == 'K')) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
+}
+
+// Kept off the start of a line (closing punctuation) and off its end (opening brackets).
+bool noBreakBefore(char32_t c) {
+    static const char32_t s[] = U"、。，．：；！？）」』】〉》…ー々ゝゞ,.!?:;)]}%";
+    return std::char_traits<char32_t>::find(s, std::char_traits<char32_t>::length(s), c) != nullptr;
+}
+bool noBreakAfter(char32_t c) {
+    static const char32_t s[] = U"（「『【〈《([{";
+    return std::char_traits<char32_t>::find(s, std::char_traits<char32_t>::length(s), c) != nullptr;
+}
+
+// -- [Paragraph analysis] -----------------------------------------------------------------------------------
+
+struct Fonts {
+    std::vector<TTF_Font*> plain;  // the chain at the label's size
+    std::vector<FontFace> faces;   // the same chain's files
+};
+
+/// One paragraph: its characters and, per character, its bidi level, bidi type, font and script.
+struct Paragraph {
+    std::u32string text;
+    std::vector<FriBidiLevel> levels;
+    std::vector<FriBidiCharType> types;
+    std::vector<int> font;
+    std::vector<const char*> script;
+};
+
+Paragraph analyse(const std::u32string& text, const Fonts& fonts, int& missing) {
+    Paragraph p;
+    p.text = text;
+    size_t n = text.size();
+    p.levels.assign(n, 0);
+    p.types.assign(n, FRIBIDI_TYPE_ON);
+    p.font.assign(n, 0);
+    p.script.assign(n, nullptr);
+    if (n == 0) return p;
+
+    const FriBidiChar* chars = reinterpret_cast<const FriBidiChar*>(text.data());
+    static_assert(sizeof(FriBidiChar) == sizeof(char32_t), "FriBidi characters are 32-bit");
+    fribidi_get_bidi_types(chars, static_cast<FriBidiStrIndex>(n), p.types.data());
+    std::vector<FriBidiBracketType> brackets(n);
+    fribidi_get_bracket_types(chars, static_cast<FriBidiStrIndex>(n), p.types.data(), brackets.data());
+    FriBidiParType base = FRIBIDI_PAR_ON;
+    if (!fribidi_get_par_embedding_levels_ex(p.types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n), &base,
+                                             p.levels.data()))
+        p.levels.assign(n, 0);
+
+    auto provides = [&](int f, char32_t c) { return TTF_GlyphIsProvided32(fonts.plain[f], c) != 0; };
+    for (size_t i = 0; i < n; ++i) {
+        char32_t c = text[i];
+        bool strong = FRIBIDI_IS_STRONG(p.types[i]) != 0;
+        // Marks, digits, spaces and punctuation stay in the font of what they follow, so a run is not
+        // cut in two by a space that the first font also has.
+        if (i > 0 && !strong && provides(p.font[i - 1], c)) {
+            p.font[i] = p.font[i - 1];
+            continue;
+        }
+        int chosen = -1;
+        for (size_t f = 0; f < fonts.plain.size() && chosen < 0; ++f)
+            if (provides(static_cast<int>(f), c)) chosen = static_cast<int>(f);
+        if (chosen < 0) {
+            bool invisible = c < 0x20 || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+                             (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+            if (!invisible) ++missing;
+            chosen = i > 0 ? p.font[i - 1] : 0;
+        }
+        p.font[i] = chosen;
+    }
+
+    // Characters of every script take the script of their neighbours at the same bidi level, so digits
+    // inside Arabic text are not shaped as Arabic.
+    for (size_t i = 0; i < n; ++i) p.script[i] = scriptOf(text[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (p.script[i]) continue;
+        const char* s = nullptr;
+        for (size_t k = i; k-- > 0 && !s;) {
+            if (p.levels[k] != p.levels[i]) break;
+            s = p.script[k];
+        }
+        for (size_t k = i + 1; k < n && !s; ++k) {
+            if (p.levels[k] != p.levels[i]) break;
+            s = scriptOf(text[k]);
+        }
+        p.script[i] = s ? s : "Zyyy";
+    }
+    return p;
+}
+
+// -- [Runs and measuring] -----------------------------------------------------------------------------------
+
+struct Run {
+    size_t begin = 0, end = 0;
+    int font = 0;
+    FriBidiLevel level = 0;
+    const char* script = "Zyyy";
+    std::string utf8;
+    int width = 0;
+};
+
+void prepareFont(TTF_Font* font, const Run& run) {
+    TTF_SetFontDirection(font, (run.level & 1) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, run.script);
+}
+
+int measureRun(TTF_Font* font, const Run& run) {
+    if (run.utf8.empty()) return 0;
+    prepareFont(font, run);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+/// The runs of characters [begin, end) of a paragraph in visual order (left to right), with widths.
+std::vector<Run> visualRuns(const Paragraph& p, size_t begin, size_t end, const Fonts& fonts) {
+    std::vector<Run> runs;
+    for (size_t i = begin; i < end; ++i) {
+        bool same = !runs.empty() && runs.back().font == p.font[i] && runs.back().level == p.levels[i] &&
+                    std::char_traits<char>::compare(runs.back().script, p.script[i], 4) == 0;
+        if (!same) {
+            Run r;
+            r.begin = i;
+            r.font = p.font[i];
+            r.level = p.levels[i];
+            r.script = p.script[i];
+            runs.push_back(r);
+        }
+        runs.back().end = i + 1;
+        if (p.text[i] != '\t')
+            appendUtf8(runs.back().utf8, p.text[i]);
+        else
+            runs.back().utf8 += ' ';
+    }
+    for (Run& r : runs) r.width = measureRun(fonts.plain[r.font], r);
+
+    // Reverse every maximal sequence of runs at or above each level, highest level first.
+    FriBidiLevel maxLevel = 0, minOdd = 255;
+    for (const Run& r : runs) {
+        maxLevel = std::max(maxLevel, r.level);
+        if (r.level & 1) minOdd = std::min(minOdd, r.level);
+    }
+    for (int level = maxLevel; level >= minOdd && level > 0; --level) {
+        for (size_t i = 0; i < runs.size();) {
+            if (runs[i].level < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < runs.size() && runs[j].level >= level) ++j;
+            std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(j));
+            i = j;
+        }
+    }
+    return runs;
+}
+
+int widthOf(const std::vector<Run>& runs) {
+    int w = 0;
+    for (const Run& r : runs) w += r.width;
+    return w;
+}
+
+size_t trimEnd(const Paragraph& p, size_t begin, size_t end) {
+    while (end > begin && isSpace(p.text[end - 1])) --end;
+    return end;
+}
+
+// -- [Wrapping] ---------------------------------------------------------------------------------------------
+
+bool canBreakBefore(const Paragraph& p, size_t i, bool anywhere) {
+    char32_t prev = p.text[i - 1], cur = p.text[i];
+    if (p.types[i] == FRIBIDI_TYPE_NSM) return false;  // a mark stays with its base
+    if (isSpace(cur)) return false;                    // spaces hang at the end of the line
+    if (noBreakBefore(cur) || noBreakAfter(prev)) return false;
+    if (isSpace(prev)) return true;
+    if (isCjk(prev) || isCjk(cur)) return true;
+    return anywhere;
+}
+
+struct LineRange {
+    size_t begin, end;
+};
+
+std::vector<LineRange> wrap(const Paragraph& p, int maxWidth, bool anywhere, const Fonts& fonts) {
+    size_t n = p.text.size();
+    std::vector<LineRange> lines;
+    if (maxWidth <= 0 || n == 0) {
+        lines.push_back({0, n});
+        return lines;
+    }
+    auto fits = [&](size_t b, size_t e) { return widthOf(visualRuns(p, b, trimEnd(p, b, e), fonts)) <= maxWidth; };
+    size_t start = 0;
+    while (start < n) {
+        size_t best = 0;
+        for (size_t c = start + 1; c <= n; ++c) {
+            if (c < n && !canBreakBefore(p, c, anywhere)) continue;
+            if (!fits(start, c)) break;
+            best = c;
+        }
+        if (best == 0) {
+            // Not even one word fits: cut it between characters (never before a mark).
+            best = start + 1;
+            while (best < n && p.types[best] == FRIBIDI_TYPE_NSM) ++best;
+            for (size_t c = best + 1; c <= n; ++c) {
+                if (c < n && p.types[c] == FRIBIDI_TYPE_NSM) continue;
+                if (!fits(start, c)) break;
+                best = c;
+            }
+        }
+        lines.push_back({start, trimEnd(p, start, best)});
+        start = best;
+        while (start < n && isSpace(p.text[start])) ++start;
+    }
+    return lines;
+}
+
+// -- [Drawing] ----------------------------------------------------------------------------------------------
+
+struct Line {
+    std::vector<Run> runs;
+    int width = 0;
+    int ascent = 0, height = 0;
+};
+
+/// Coverage (0..255) of a width x height picture, rows top to bottom.
+struct Coverage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> a;
+    Coverage(int w, int h) : width(w), height(h), a(static_cast<size_t>(w) * h, 0) {}
+    uint8_t at(int x, int y) const {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0 : a[static_cast<size_t>(y) * width + x];
+    }
+};
+
+void blitRun(Coverage& dst, TTF_Font* font, const Run& run, int x, int y) {
+    if (run.utf8.empty()) return;
+    prepareFont(font, run);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return;
+    SDL_Surface* argb =
+        s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb) {
+        SDL_LockSurface(argb);
+        for (int sy = 0; sy < argb->h; ++sy) {
+            int dy = y + sy;
+            if (dy < 0 || dy >= dst.height) continue;
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                                    static_cast<size_t>(sy) * argb->pitch);
+            for (int sx = 0; sx < argb->w; ++sx) {
+                int dx = x + sx;
+                if (dx < 0 || dx >= dst.width) continue;
+                uint8_t alpha = static_cast<uint8_t>(row[sx] >> 24);
+                uint8_t& d = dst.a[static_cast<size_t>(dy) * dst.width + dx];
+                d = std::max(d, alpha);
+            }
+        }
+        SDL_UnlockSurface(argb);
+        if (argb != s) SDL_FreeSurface(argb);
+    }
+    SDL_FreeSurface(s);
+}
+
+// -- [Effects] ----------------------------------------------------------------------------------------------
+
+Coverage boxBlur(const Coverage& src, int radius) {
+    if (radius <= 0) return src;
+    Coverage tmp(src.width, src.height), out(src.width, src.height);
+    int span = 2 * radius + 1;
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            int sum = 0;
+            for (int k = -radius; k <= radius; ++k) sum += src.at(x + k, y);
+            tmp.a[static_cast<size_t>(y) * src.width + x] = static_cast<uint8_t>(sum / span);
+        }
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            int sum = 0;
+            for (int k = -radius; k <= radius; ++k) sum += tmp.at(x, y + k);
+            out.a[static_cast<size_t>(y) * src.width + x] = static_cast<uint8_t>(sum / span);
+        }
+    return out;
+}
+
+/// Paints `color` with the coverage, offset by (dx, dy) pixels, over premultiplied `pixels`.
+void paintOver(std::vector<uint8_t>& pixels, int width, int height, const Coverage& cov, int dx, int dy,
+               const Color4B& color) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int a = cov.at(x - dx, y - dy) * color.a / 255;
+            if (a == 0) continue;
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            int inv = 255 - a;
+            p[0] = static_cast<uint8_t>((color.r * a + p[0] * inv) / 255);
+            p[1] = static_cast<uint8_t>((color.g * a + p[1] * inv) / 255);
+            p[2] = static_cast<uint8_t>((color.b * a + p[2] * inv) / 255);
+            p[3] = static_cast<uint8_t>(a + p[3] * inv / 255);
+        }
+}
+
+}  // namespace
+
+TextBitmap TextRasterizer::render(const std::string& text, const TextStyle& style, bool drawPixels) {
+    TextBitmap out;
+    int pixelSize = static_cast<int>(std::lround(style.fontSize));
+    if (pixelSize <= 0) pixelSize = 1;
+    FontRegistry* registry = FontRegistry::getInstance();
+    Fonts fonts;
+    for (const FontFace& face : registry->chainFor(style.fontName)) {
+        if (TTF_Font* f = registry->openFont(face, pixelSize)) {
+            fonts.plain.push_back(f);
+            fonts.faces.push_back(face);
+        }
+    }
+    int boxW = static_cast<int>(std::ceil(std::max(0.0f, style.dimensions.width)));
+    int boxH = static_cast<int>(std::ceil(std::max(0.0f, style.dimensions.height)));
+    if (fonts.plain.empty()) {
+        log("Label: no font could be opened for \"%s\"; the text is not drawn", style.fontName.c_str());
+        out.contentSize = Size(static_cast<float>(boxW), static_cast<float>(boxH));
+        return out;
+    }
+
+    // Lay out every paragraph into lines.
+    std::vector<Line> lines;
+    std::vector<Paragraph> paragraphs;
+    std::u32string all = utf8ToUtf32(text);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t nl = all.find(U'\n', start);
+        if (nl == std::u32string::npos) nl = all.size();
+        std::u32string para = all.substr(start, nl - start);
+        if (!para.empty() && para.back() == U'\r') para.pop_back();
+        paragraphs.push_back(analyse(para, fonts, out.missingGlyphs));
+        const Paragraph& p = paragraphs.back();
+        for (const LineRange& range : wrap(p, boxW, style.lineBreakWithoutSpace, fonts)) {
+            Line line;
+            line.runs = visualRuns(p, range.begin, range.end, fonts);
+            line.width = widthOf(line.runs);
+            int descent = -TTF_FontDescent(fonts.plain[0]);
+            line.ascent = TTF_FontAscent(fonts.plain[0]);
+            int skip = TTF_FontLineSkip(fonts.plain[0]);
+            for (const Run& r : line.runs) {
+                line.ascent = std::max(line.ascent, TTF_FontAscent(fonts.plain[r.font]));
+                descent = std::max(descent, -TTF_FontDescent(fonts.plain[r.font]));
+                skip = std::max(skip, TTF_FontLineSkip(fonts.plain[r.font]));
+            }
+            line.height = std::max(skip, line.ascent + descent);
+            lines.push_back(std::move(line));
+        }
+        start = nl + 1;
+    }
+    if (all.empty()) lines.clear();
+    if (out.missingGlyphs > 0)
+        log("Label: %d character(s) of \"%.40s\" have no glyph in any font of the chain", out.missingGlyphs,
+            text.c_str());
+
+    int textW = 0, textH = 0;
+    for (const Line& l : lines) {
+        textW = std::max(textW, l.width);
+        textH += l.height;
+    }
+    int W = boxW > 0 ? boxW : textW;
+    int H = boxH > 0 ? boxH : textH;
+    out.contentSize = Size(static_cast<float>(W), static_cast<float>(H));
+    out.lineCount = static_cast<int>(lines.size());
+    if (!drawPixels || W <= 0 || H <= 0 || lines.empty()) return out;
+
+    // Draw the glyph coverage of the text box.
+    int top = 0;
+    if (boxH > 0 && style.vAlign == TextVAlignment::CENTER) top = (H - textH) / 2;
+    if (boxH > 0 && style.vAlign == TextVAlignment::BOTTOM) top = H - textH;
+    int outline = std::max(0, style.outlineSize);
+    int blur = std::max(0, style.shadowBlur);
+    int sdx = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
+    int sdy = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.height)) : 0;  // picture y is down
+    int spread = outline + (style.shadow ? blur : 0);
+    int padL = spread + std::max(0, -sdx), padR = spread + std::max(0, sdx);
+    int padT = spread + std::max(0, -sdy), padB = spread + std::max(0, sdy);
+    int PW = W + padL + padR, PH = H + padT + padB;
+
+    Coverage glyphs(PW, PH), outlined(PW, PH);
+    std::vector<TTF_Font*> outlineFonts;
+    if (outline > 0)
+        for (const FontFace& face : fonts.faces) outlineFonts.push_back(registry->openFont(face, pixelSize, outline));
+    int y = top;
+    for (const Line& line : lines) {
+        int x = 0;
+        if (style.hAlign == TextHAlignment::CENTER) x = (W - line.width) / 2;
+        if (style.hAlign == TextHAlignment::RIGHT) x = W - line.width;
+        int baseline = y + line.ascent;
+        for (const Run& run : line.runs) {
+            TTF_Font* font = fonts.plain[run.font];
+            int runTop = baseline - TTF_FontAscent(font);
+            blitRun(glyphs, font, run, padL + x, padT + runTop);
+            if (outline > 0 && outlineFonts[run.font])
+                blitRun(outlined, outlineFonts[run.font], run, padL + x - outline, padT + runTop - outline);
+            x += run.width;
+        }
+        y += line.height;
+    }
+    // Glyphs may reach past the box; the box clips them, as a fixed-size label does.
+    if (boxH > 0 || boxW > 0) {
+        for (int py = 0; py < PH; ++py)
+            for (int px = 0; px < PW; ++px)
+                if (px < padL || px >= padL + W || py < padT || py >= padT + H)
+                    glyphs.a[static_cast<size_t>(py) * PW + px] = 0;
+    }
+
+    out.width = PW;
+    out.height = PH;
+    out.boxOrigin = Vec2(static_cast<float>(padL), static_cast<float>(padB));
+    out.pixels.assign(static_cast<size_t>(PW) * PH * 4, 0);
+    if (style.shadow) {
+        Coverage body = outline > 0 ? outlined : glyphs;
+        if (outline > 0)
+            for (size_t i = 0; i < body.a.size(); ++i) body.a[i] = std::max(body.a[i], glyphs.a[i]);
+        paintOver(out.pixels, PW, PH, boxBlur(body, blur), sdx, sdy, style.shadowColor);
+    }
+    if (outline > 0) paintOver(out.pixels, PW, PH, outlined, 0, 0, style.outlineColor);
+    paintOver(out.pixels, PW, PH, glyphs, 0, 0, style.textColor);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// Lays out a UTF-8 text in a system font and draws it into a picture: font fallback per run, bidirectional
+// reordering (FriBidi), shaping (HarfBuzz through SDL2_ttf), wrapping, alignment, shadow and outline.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/render/TextStyle.h"
+
+namespace engine {
+
+/// A drawn text. One pixel = one design unit.
+struct TextBitmap {
+    int width = 0, height = 0;
+    /// Premultiplied RGBA8, rows top to bottom; empty when the text draws nothing.
+    std::vector<uint8_t> pixels;
+    /// The text box (what a label reports as its content size); shadow and outline may spill outside it.
+    Size contentSize;
+    /// Bottom-left corner of the text box in the picture, pixels from the picture's bottom-left.
+    Vec2 boxOrigin;
+    int lineCount = 0;
+    /// Characters that no font of the chain provides (drawn as the first font's missing-glyph box).
+    int missingGlyphs = 0;
+};
+
+class TextRasterizer {
+public:
+    /// Lays out `text` ('\n' starts a paragraph); with `drawPixels` false only the sizes are computed.
+    /// Main thread only (it uses the shared font cache).
+    static TextBitmap render(const std::string& text, const TextStyle& style, bool drawPixels = true);
+};
+
+}  // namespace engine

@@ -1,0 +1,358 @@
+// Sections: [Creation] [Setters] [System font] [Bitmap font] [Drawing]
+#include "engine/scene/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
+#include "engine/render/BMFontConfiguration.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+V2F_C4B_T2F_Quad quadFor(const Rect& r, const AffineTransform& t, const Color4B& color, float u0, float v0, float u1,
+                         float v1) {
+    V2F_C4B_T2F_Quad q;
+    q.bl = {t.apply(Vec2(r.getMinX(), r.getMinY())), color, u0, v1};
+    q.br = {t.apply(Vec2(r.getMaxX(), r.getMinY())), color, u1, v1};
+    q.tl = {t.apply(Vec2(r.getMinX(), r.getMaxY())), color, u0, v0};
+    q.tr = {t.apply(Vec2(r.getMaxX(), r.getMaxY())), color, u1, v0};
+    return q;
+}
+}  // namespace
+
+// -- [Creation] ---------------------------------------------------------------------------------------------
+
+Label::Label() = default;
+Label::~Label() = default;
+
+Label* Label::create() {
+    return createWithSystemFont("", "", 12, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto* label = new Label();
+    label->initWithSystemFont(text, fontName, fontSize, dimensions, hAlign, vAlign);
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return createWithSystemFont(text, fontFile, fontSize, dimensions, hAlign, vAlign);
+}
+
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
+                               int maxLineWidth, const Vec2& imageOffset) {
+    auto* label = new Label();
+    label->initWithBMFont(fntFile, text, hAlign, maxLineWidth, imageOffset);
+    label->autorelease();
+    return label;
+}
+
+bool Label::initWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                               const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    Node::init();
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    m_isBMFont = false;
+    m_text = text;
+    m_style.fontName = fontName;
+    m_style.fontSize = fontSize;
+    m_style.dimensions = dimensions;
+    m_style.hAlign = hAlign;
+    m_style.vAlign = vAlign;
+    relayout();
+    return true;
+}
+
+bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign, int maxLineWidth,
+                           const Vec2& imageOffset) {
+    Node::init();
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    m_isBMFont = true;
+    m_fntFile = fntFile;
+    m_text = text;
+    m_style.hAlign = hAlign;
+    m_maxLineWidth = std::max(0, maxLineWidth);
+    m_imageOffset = imageOffset;
+    m_bmFont = BMFontConfiguration::getOrLoad(fntFile);
+    if (m_bmFont) {
+        std::string page = folderOf(fntFile) + m_bmFont->getPageFile();
+        m_pageTexture = TextureCache::getInstance()->addImage(page);
+        if (!m_pageTexture) log("Label: page picture \"%s\" of \"%s\" cannot be loaded", page.c_str(), fntFile.c_str());
+    }
+    relayout();
+    return m_bmFont != nullptr;
+}
+
+// -- [Setters] ----------------------------------------------------------------------------------------------
+
+void Label::setString(const std::string& text) {
+    if (text == m_text) return;
+    m_text = text;
+    relayout();
+}
+
+void Label::setSystemFontSize(float size) {
+    if (size == m_style.fontSize) return;
+    m_style.fontSize = size;
+    relayout();
+}
+
+void Label::setSystemFontName(const std::string& name) {
+    if (name == m_style.fontName) return;
+    m_style.fontName = name;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    Size d(std::max(0.0f, width), std::max(0.0f, height));
+    if (d == m_style.dimensions) return;
+    m_style.dimensions = d;
+    if (m_isBMFont) m_maxLineWidth = static_cast<int>(d.width);
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment hAlign) {
+    if (hAlign == m_style.hAlign) return;
+    m_style.hAlign = hAlign;
+    relayout();
+}
+
+void Label::setVerticalAlignment(TextVAlignment vAlign) {
+    if (vAlign == m_style.vAlign) return;
+    m_style.vAlign = vAlign;
+    relayout();
+}
+
+void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
+    if (hAlign == m_style.hAlign && vAlign == m_style.vAlign) return;
+    m_style.hAlign = hAlign;
+    m_style.vAlign = vAlign;
+    relayout();
+}
+
+void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
+    if (breakWithoutSpace == m_style.lineBreakWithoutSpace) return;
+    m_style.lineBreakWithoutSpace = breakWithoutSpace;
+    relayout();
+}
+
+void Label::setMaxLineWidth(float width) {
+    int w = std::max(0, static_cast<int>(width));
+    if (w == m_maxLineWidth) return;
+    m_maxLineWidth = w;
+    relayout();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    if (color == m_style.textColor) return;
+    m_style.textColor = color;
+    m_pictureDirty = true;  // the colour changes pixels, not the layout
+}
+
+void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
+    m_style.shadow = true;
+    m_style.shadowColor = color;
+    m_style.shadowOffset = offset;
+    m_style.shadowBlur = std::max(0, blurRadius);
+    m_pictureDirty = true;
+}
+
+void Label::enableOutline(const Color4B& color, int size) {
+    m_style.outlineColor = color;
+    m_style.outlineSize = std::max(0, size);
+    m_pictureDirty = true;
+}
+
+void Label::disableEffect() {
+    m_style.shadow = false;
+    m_style.outlineSize = 0;
+    m_pictureDirty = true;
+}
+
+void Label::relayout() {
+    if (m_isBMFont) {
+        layoutBMFont();
+    } else {
+        layoutSystemFont();
+    }
+}
+
+// -- [System font] ------------------------------------------------------------------------------------------
+
+void Label::layoutSystemFont() {
+    TextBitmap layout = TextRasterizer::render(m_text, m_style, false);
+    m_lineCount = layout.lineCount;
+    setContentSize(layout.contentSize);
+    m_pictureDirty = true;
+}
+
+Texture2D* Label::getTexture() {
+    if (m_isBMFont) return m_pageTexture.get();
+    if (m_pictureDirty) {
+        m_pictureDirty = false;
+        m_texture.reset();
+        TextBitmap bitmap = TextRasterizer::render(m_text, m_style, true);
+        if (!bitmap.pixels.empty())
+            m_texture = Texture2D::createWithPremultipliedRGBA(bitmap.pixels.data(), bitmap.width, bitmap.height);
+        m_boxOrigin = bitmap.boxOrigin;
+    }
+    return m_texture.get();
+}
+
+// -- [Bitmap font] ------------------------------------------------------------------------------------------
+
+void Label::layoutBMFont() {
+    m_glyphQuads.clear();
+    m_lineCount = 0;
+    if (!m_bmFont) {
+        setContentSize(Size::ZERO);
+        return;
+    }
+    const BMFontConfiguration& font = *m_bmFont;
+    float texW = m_pageTexture ? static_cast<float>(m_pageTexture->getPixelsWide()) : 1.0f;
+    float texH = m_pageTexture ? static_cast<float>(m_pageTexture->getPixelsHigh()) : 1.0f;
+    // A font without a space glyph still separates words.
+    int spaceAdvance = font.getFontSize() > 0 ? font.getFontSize() / 3 : font.getLineHeight() / 4;
+
+    struct Placed {
+        const BMFontConfiguration::Glyph* glyph;
+        float x;
+        bool space;
+    };
+    std::vector<std::vector<Placed>> lines(1);
+    std::vector<float> widths(1, 0.0f);
+    std::u32string missing;
+    float penX = 0;
+    char32_t prev = 0;
+    for (char32_t c : utf8ToUtf32(m_text)) {
+        if (c == '\n') {
+            lines.emplace_back();
+            widths.push_back(0);
+            penX = 0;
+            prev = 0;
+            continue;
+        }
+        const BMFontConfiguration::Glyph* g = font.glyph(c);
+        bool space = c == ' ';
+        if (!g && !space) {
+            if (missing.find(c) == std::u32string::npos) missing.push_back(c);
+            continue;
+        }
+        float advance = g ? static_cast<float>(g->xAdvance) : static_cast<float>(spaceAdvance);
+        float kern = prev ? static_cast<float>(font.kerning(prev, c)) : 0.0f;
+        if (m_maxLineWidth > 0 && !space && !lines.back().empty() && penX + kern + advance > m_maxLineWidth) {
+            // Move the last word to a new line; a word longer than the line is cut where it overflows.
+            std::vector<Placed>& line = lines.back();
+            size_t cut = line.size();
+            while (cut > 0 && !line[cut - 1].space) --cut;
+            std::vector<Placed> carried;
+            if (cut > 0) carried.assign(line.begin() + static_cast<long>(cut), line.end());
+            line.resize(cut > 0 ? cut : line.size());
+            while (!line.empty() && line.back().space) line.pop_back();
+            float shift = carried.empty() ? 0 : carried.front().x;
+            for (Placed& p : carried) p.x -= shift;
+            lines.push_back(std::move(carried));
+            widths.push_back(0);
+            penX = penX - shift;
+            if (lines.back().empty()) penX = 0;
+            kern = 0;
+        }
+        lines.back().push_back({g, penX + kern, space});
+        penX += kern + advance;
+        prev = c;
+    }
+    if (!missing.empty() && !m_loggedMissing) {
+        m_loggedMissing = true;
+        std::string list;
+        for (char32_t c : missing) list += (list.empty() ? "U+" : ", U+") + std::to_string(static_cast<unsigned>(c));
+        log("Label: bitmap font \"%s\" has no glyph for %zu character(s) of \"%.40s\" (skipped: code points %s)",
+            m_fntFile.c_str(), missing.size(), m_text.c_str(), list.c_str());
+    }
+
+    float contentW = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float w = 0;
+        for (const Placed& p : lines[i]) {
+            float advance = p.glyph ? static_cast<float>(p.glyph->xAdvance) : static_cast<float>(spaceAdvance);
+            float right = p.glyph ? p.x + p.glyph->xOffset + p.glyph->rect.size.width : p.x;
+            if (!p.space || &p != &lines[i].back()) w = std::max({w, p.x + advance, right});
+        }
+        widths[i] = w;
+        contentW = std::max(contentW, w);
+    }
+    float lineH = static_cast<float>(font.getLineHeight());
+    float contentH = lineH * static_cast<float>(lines.size());
+    if (m_text.empty()) contentH = 0;
+    m_lineCount = m_text.empty() ? 0 : static_cast<int>(lines.size());
+    setContentSize(Size(contentW, contentH));
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float shift = 0;
+        if (m_style.hAlign == TextHAlignment::CENTER) shift = std::floor((contentW - widths[i]) / 2);
+        if (m_style.hAlign == TextHAlignment::RIGHT) shift = contentW - widths[i];
+        float lineTop = contentH - lineH * static_cast<float>(i);
+        for (const Placed& p : lines[i]) {
+            if (!p.glyph || p.glyph->rect.size.width <= 0 || p.glyph->rect.size.height <= 0) continue;
+            const Rect& src = p.glyph->rect;
+            Rect dst(p.x + shift + p.glyph->xOffset, lineTop - p.glyph->yOffset - src.size.height, src.size.width,
+                     src.size.height);
+            float u0 = (src.getMinX() + m_imageOffset.x) / texW, u1 = (src.getMaxX() + m_imageOffset.x) / texW;
+            float v0 = (src.getMinY() + m_imageOffset.y) / texH, v1 = (src.getMaxY() + m_imageOffset.y) / texH;
+            m_glyphQuads.push_back(quadFor(dst, AffineTransform::IDENTITY, Color4B::WHITE, u0, v0, u1, v1));
+        }
+    }
+}
+
+// -- [Drawing] ----------------------------------------------------------------------------------------------
+
+void Label::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (!renderer) return;
+    if (m_isBMFont) {
+        drawBMFont(renderer, transform);
+    } else {
+        drawSystemFont(renderer, transform);
+    }
+}
+
+void Label::drawSystemFont(Renderer* renderer, const AffineTransform& transform) {
+    Texture2D* texture = getTexture();
+    if (!texture) return;
+    Color4B color(getDisplayedColor(), getDisplayedOpacity());
+    if (color.a == 0) return;
+    Rect r(-m_boxOrigin.x, -m_boxOrigin.y, static_cast<float>(texture->getPixelsWide()),
+           static_cast<float>(texture->getPixelsHigh()));
+    V2F_C4B_T2F_Quad quad = quadFor(r, transform, color, 0, 0, 1, 1);
+    renderer->drawQuads(texture, &quad, 1, m_blend, ShaderKind::PositionTextureColor);
+}
+
+void Label::drawBMFont(Renderer* renderer, const AffineTransform& transform) {
+    if (!m_pageTexture || m_glyphQuads.empty()) return;
+    Color3B node = getDisplayedColor();
+    const Color4B& text = m_style.textColor;
+    Color4B color(static_cast<uint8_t>(node.r * text.r / 255), static_cast<uint8_t>(node.g * text.g / 255),
+                  static_cast<uint8_t>(node.b * text.b / 255),
+                  static_cast<uint8_t>(getDisplayedOpacity() * text.a / 255));
+    if (color.a == 0) return;
+    std::vector<V2F_C4B_T2F_Quad> quads(m_glyphQuads);
+    for (V2F_C4B_T2F_Quad& q : quads) {
+        for (V2F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            v->vertex = transform.apply(v->vertex);
+            v->color = color;
+        }
+    }
+    renderer->drawQuads(m_pageTexture.get(), quads.data(), quads.size(), m_blend, ShaderKind::PositionTextureColor);
+}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+target_link_libraries(${_t} PRIVATE korvane_httplib korvane_song_cdn korvane_rapidjson)
+add_dependencies(${_t} song-cdn)
+target_compile_definitions(${_t} PRIVATE SONG_CDN_EXE="$<TARGET_FILE:song-cdn>")

@@ -1,0 +1,108 @@
+#include "Pack.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "Picture.h"
+
+namespace assettool {
+namespace {
+
+constexpr int kPadding = 2;  // keeps linear filtering from bleeding a neighbour into a frame
+
+struct Placed {
+    const PackInput* input;
+    SDL_Surface* surface;
+    int x = 0, y = 0;
+};
+
+// Shelf packing by descending height: simple, deterministic, and tight enough for a few dozen frames.
+bool place(std::vector<Placed>& items, int width, int& heightOut) {
+    int x = kPadding, y = kPadding, shelf = 0;
+    for (auto& it : items) {
+        const int w = it.surface->w, h = it.surface->h;
+        if (w + 2 * kPadding > width) return false;
+        if (x + w + kPadding > width) {
+            x = kPadding;
+            y += shelf + kPadding;
+            shelf = 0;
+        }
+        it.x = x;
+        it.y = y;
+        x += w + kPadding;
+        shelf = std::max(shelf, h);
+    }
+    heightOut = y + shelf + kPadding;
+    return true;
+}
+
+int nextPow2(int v) {
+    int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+}  // namespace
+
+bool packSheet(const std::vector<PackInput>& inputs, const std::string& plistPath, const std::string& pagePath,
+               bool scrambled, int key) {
+    std::vector<Placed> items;
+    long area = 0;
+    int widest = 0;
+    for (const auto& in : inputs) {
+        SDL_Surface* s = loadRgba(in.file);
+        if (!s) return false;
+        items.push_back({&in, s});
+        area += static_cast<long>(s->w + kPadding) * (s->h + kPadding);
+        widest = std::max(widest, s->w + 2 * kPadding);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Placed& a, const Placed& b) { return a.surface->h > b.surface->h; });
+
+    int width = std::max(nextPow2(widest), 64);
+    while (static_cast<long>(width) * width < area) width <<= 1;
+    int height = 0;
+    while (!place(items, width, height)) width <<= 1;
+    height = nextPow2(height);
+
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_FillRect(page, nullptr, 0);
+    std::string frames;
+    for (auto& it : items) {
+        SDL_SetSurfaceBlendMode(it.surface, SDL_BLENDMODE_NONE);
+        SDL_Rect dst{it.x, it.y, it.surface->w, it.surface->h};
+        SDL_BlitSurface(it.surface, nullptr, page, &dst);
+        char entry[1024];
+        std::snprintf(entry, sizeof entry,
+                      "    <key>%s</key>\n    <dict>\n"
+                      "      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
+                      "      <key>offset</key><string>{0,0}</string>\n"
+                      "      <key>rotated</key><false/>\n"
+                      "      <key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>\n"
+                      "      <key>sourceSize</key><string>{%d,%d}</string>\n    </dict>\n",
+                      it.input->frameName.c_str(), it.x, it.y, it.surface->w, it.surface->h, it.surface->w,
+                      it.surface->h, it.surface->w, it.surface->h);
+        frames += entry;
+        SDL_FreeSurface(it.surface);
+    }
+    const bool pageOk = savePicture(page, pagePath, scrambled, key);
+    SDL_FreeSurface(page);
+    if (!pageOk) return false;
+
+    const std::string pageName = std::filesystem::path(pagePath).filename().string();
+    std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n" +
+        frames +
+        "  </dict>\n  <key>metadata</key>\n  <dict>\n"
+        "    <key>format</key><integer>2</integer>\n"
+        "    <key>textureFileName</key><string>" +
+        pageName + "</string>\n    <key>size</key><string>{" + std::to_string(width) + "," + std::to_string(height) +
+        "}</string>\n  </dict>\n</dict>\n</plist>\n";
+    return writeFile(plistPath, std::vector<uint8_t>(plist.begin(), plist.end()));
+}
+
+}  // namespace assettool
