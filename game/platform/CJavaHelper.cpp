@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/MessageBox.h"
 
 using engine::HostBridge;
 

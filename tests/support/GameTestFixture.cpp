@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
@@ -56,6 +57,8 @@ void GameTestFixture::SetUp() {
     engine::Random::shared().seed(kSeed);
     engine::HostBridge::clear();
 
+    m_audio = engine::AudioEngine::getInstance()->useNullBackend();
+
     auto* director = engine::Director::getInstance();
     director->setManualClock(true);
     director->runWithScene(engine::Scene::create());
@@ -68,6 +71,8 @@ void GameTestFixture::TearDown() {
     engine::SpriteFrameCache::destroyInstance();
     engine::TextureCache::destroyInstance();
     engine::NotificationCenter::destroyInstance();
+    engine::AudioEngine::destroyInstance();
+    m_audio = nullptr;
     engine::UserDefault::destroyInstance();
     engine::UserDefault::setDatabasePath("");
     engine::HostBridge::clear();

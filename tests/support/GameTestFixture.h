@@ -15,6 +15,7 @@
 #include "engine/platform/HostBridge.h"
 
 namespace engine {
+class NullAudioBackend;
 class Node;
 class Scene;
 }  // namespace engine
@@ -25,6 +26,8 @@ protected:
     void TearDown() override;
 
     engine::Scene* scene() const;
+    /// The audio engine's recording back end (valid for the whole test).
+    engine::NullAudioBackend* audio() const { return m_audio; }
     /// The temporary writable folder, ending in '/'.
     const std::string& dataDir() const { return m_dataDir; }
     /// Writes `bytes` to `name` under the writable folder (parent folders made); answers the full path.
@@ -58,6 +61,7 @@ protected:
     std::vector<std::string> hostCalls;
 
 private:
+    engine::NullAudioBackend* m_audio = nullptr;
     std::string m_dataDir;
     std::string m_fixtureDir;
 };
