@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/DataDecode.h"
+#include "data/MySpriteTextureBudget.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/events/NotificationCenter.h"
@@ -17,6 +19,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "gui/xomUiGlobalData.h"
 #include "platform/CAdsDelegate.h"
 #include "platform/CAndroidIosDelegate.h"
 #include "platform/CGameAnalyticsDelegate.h"
@@ -42,6 +45,9 @@ void resetGameSingletons() {
     FirebaseAnalyticsService::destroyInstance();
     CGameAnalyticsDelegate::destroyInstance();
     CSingleton<CAndroidIosDelegate>::destroyInstance();
+    xomUiGlobalData::destroyInstance();
+    _mySpriteVector.clear();
+    mCurPhoneMomoryMax = 5;
 }
 
 }  // namespace
@@ -53,6 +59,10 @@ void GameTestFixture::SetUp() {
     auto* files = engine::FileUtils::getInstance();
     files->setWritablePath(m_dataDir + "writable/");
     files->setSearchPaths({KORVANE_ASSET_DIR});
+    // Protected pictures of the asset tree are scrambled; read them as the launched game does.
+    files->setDecodeHook(xom_DataDecodeFun);
+    files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
+    files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
     engine::UserDefault::setDatabasePath(m_dataDir + "UserDefault.sqlite");
     engine::Random::shared().seed(kSeed);
     engine::HostBridge::clear();
