@@ -26,6 +26,7 @@
 #include "platform/CPlatformDelegate.h"
 #include "platform/CSingleton.h"
 #include "platform/FirebaseAnalyticsService.h"
+#include "platform/FullAdsHandler.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ std::string makeTempDir() {
 
 // The game's singletons keep state across a "restart"; this is the one place that knows them all.
 void resetGameSingletons() {
+    FullAdsHandler::destroyInstance();
     CPlatformDelegate::destroyInstance();
     CAdsDelegate::destroyInstance();
     FirebaseAnalyticsService::destroyInstance();
