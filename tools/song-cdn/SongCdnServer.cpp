@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "Md5.h"
+#include "data/md5.h"
 
 namespace songcdn {
 
@@ -62,7 +62,7 @@ void sleepMs(int ms) {
 SongCdnServer::Verdict SongCdnServer::verify(const std::string& key, const std::string& stamp,
                                              const std::string& signature, const std::string& prefix,
                                              const std::string& name, long long now, int windowSeconds) {
-    if (!sameText(Md5::hex(key + stamp + prefix + name), signature)) return Verdict::BadSignature;
+    if (!sameText(md5(key + stamp + prefix + name), signature)) return Verdict::BadSignature;
     long long signedAt;
     if (!stampToEpoch(stamp, signedAt)) return Verdict::BadStamp;
     // The stamp is cut to the minute, so a fresh one may lag the clock by up to 59 s more.

@@ -24,11 +24,14 @@ TEST(Digest, Md5MatchesTheRfc1321Suite) {
     for (const auto& v : vectors) EXPECT_EQ(md5(v.input), v.digest) << '"' << v.input << '"';
 }
 
-TEST(Digest, Md5IsTheSameWhenFedInPieces) {
-    std::string text(1000, 'x');
+TEST(Digest, Md5IsTheSameWhenFedInUnevenPiecesAcrossBlockEdges) {
+    std::string million(1000000, 'a');
     MD5 pieces;
-    for (size_t i = 0; i < text.size(); i += 37) pieces.addBytes(text.data() + i, std::min<size_t>(37, text.size() - i));
-    EXPECT_EQ(pieces.getHexDigest(), md5(text));
+    for (size_t at = 0; at < million.size(); at += 997) {
+        pieces.addBytes(million.data() + at, std::min<size_t>(997, million.size() - at));
+    }
+    EXPECT_EQ(pieces.getHexDigest(), "7707d6ae4e027c70eea2a935c2296f21");
+    EXPECT_EQ(md5(million), "7707d6ae4e027c70eea2a935c2296f21");
 }
 
 TEST(Digest, Sha1MatchesTheFips180Examples) {

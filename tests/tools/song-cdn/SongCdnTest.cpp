@@ -8,14 +8,13 @@
 #include <string>
 
 #include "CdnProcess.h"
-#include "Md5.h"
+#include "data/md5.h"
 #include "engine/network/Downloader.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/engine/network/Pump.h"
 
 using korvane_test::CdnProcess;
-using songcdn::Md5;
 
 namespace {
 
@@ -33,7 +32,7 @@ std::string signedPath(const std::string& key, long long epoch, const std::strin
     char stamp[16];
     std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M", &t);
     std::string folder = name.find('r') != std::string::npos ? "/mp3/reviewList/" : "/mp3/";
-    return "/" + std::string(stamp) + "/" + Md5::hex(key + stamp + folder + name) + folder + name;
+    return "/" + std::string(stamp) + "/" + md5(key + stamp + folder + name) + folder + name;
 }
 
 // The time service's answer read as the game reads it: seconds from the first 10 digits of data.t, or -1.
@@ -70,29 +69,6 @@ protected:
 
     std::string root, song;
 };
-
-TEST(Md5, MatchesTheReferenceDigests) {
-    struct Case {
-        std::string text, digest;
-    } cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Md5::hex(c.text), c.digest) << c.text;
-
-    Md5 pieces;  // fed in uneven pieces across block edges
-    std::string million(1000000, 'a');
-    for (size_t at = 0; at < million.size(); at += 997) {
-        pieces.update(million.data() + at, std::min<size_t>(997, million.size() - at));
-    }
-    EXPECT_EQ(pieces.hexDigest(), "7707d6ae4e027c70eea2a935c2296f21");
-}
 
 TEST(SongCdnProgram, HelpDocumentsEveryFlagAndBadFlagsFail) {
     FILE* help = popen(SONG_CDN_EXE " --help", "r");

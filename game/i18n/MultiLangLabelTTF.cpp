@@ -1,0 +1,52 @@
+#include "i18n/MultiLangLabelTTF.h"
+
+#include "engine/events/NotificationCenter.h"
+#include "i18n/CStrinCfg.h"
+#include "i18n/MultiLanguageManager.h"
+
+MultiLangLabelTTF::MultiLangLabelTTF() {
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { setString(getLocalString(m_localStringKey.c_str())); }, "notify_language");
+}
+
+MultiLangLabelTTF::~MultiLangLabelTTF() {
+    engine::NotificationCenter::getInstance()->removeObserver(this, "notify_language");
+}
+
+MultiLangLabelTTF* MultiLangLabelTTF::create(const std::string& key, float fontSize, const engine::Color3B& color) {
+    MultiLangLabelTTF* label =
+        createFor(key, fontSize, engine::Size::ZERO, engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+    label->setColor(color);
+    return label;
+}
+
+MultiLangLabelTTF* MultiLangLabelTTF::create(const std::string& key, float fontSize, const engine::Size& dimensions,
+                                             engine::TextHAlignment hAlign, engine::TextVAlignment vAlign) {
+    return createFor(key, fontSize, dimensions, hAlign, vAlign);
+}
+
+MultiLangLabelTTF* MultiLangLabelTTF::createFor(const std::string& key, float fontSize, const engine::Size& dimensions,
+                                                engine::TextHAlignment hAlign, engine::TextVAlignment vAlign) {
+    auto* label = new MultiLangLabelTTF();
+    label->setLocalStringKey(key);
+    label->initWithString(getLocalString(key.c_str()), MultiLanguageManager::getInstance()->getLanguageFont(), fontSize,
+                          dimensions, hAlign, vAlign);
+    label->autorelease();
+    return label;
+}
+
+bool MultiLangLabelTTF::initWithString(const std::string& text, const std::string& fontFile, float fontSize,
+                                       const engine::Size& dimensions, engine::TextHAlignment hAlign,
+                                       engine::TextVAlignment vAlign) {
+    setString(text);
+    setSystemFontSize(fontSize);
+    setDimensions(dimensions.width, dimensions.height);
+    setAlignment(hAlign, vAlign);
+    setSystemFontName(fontFile);
+    return true;
+}
+
+void MultiLangLabelTTF::updateView(const std::string& key) {
+    setLocalStringKey(key);
+    setString(getLocalString(m_localStringKey.c_str()));
+}

@@ -1,0 +1,23 @@
+#include "i18n/MySelfLabelTTF.h"
+
+#include "i18n/MultiLanguageManager.h"
+
+MySelfLabelTTF* MySelfLabelTTF::create(const std::string& text, float fontSize, const engine::Size& dimensions,
+                                       engine::TextHAlignment hAlign, engine::TextVAlignment vAlign) {
+    auto* label = new MySelfLabelTTF();
+    label->initWithString(text, MultiLanguageManager::getInstance()->getLanguageFont(), fontSize, dimensions, hAlign,
+                          vAlign);
+    label->autorelease();
+    return label;
+}
+
+bool MySelfLabelTTF::initWithString(const std::string& text, const std::string& fontFile, float fontSize,
+                                    const engine::Size& dimensions, engine::TextHAlignment hAlign,
+                                    engine::TextVAlignment vAlign) {
+    setString(text);
+    setSystemFontSize(fontSize);
+    setDimensions(dimensions.width, dimensions.height);
+    setAlignment(hAlign, vAlign);
+    setSystemFontName(fontFile);
+    return true;
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../DirectorFixture.h"
+#include "engine/platform/GLView.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TableViewCell.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Rows of 100 units in a 300-unit view: at most four rows exist at a time.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    long count = 100;
+    int created = 0;
+    std::vector<long> touched;
+    std::set<TableViewCell*> seen;
+
+    Size cellSizeForTable(TableView*) override { return Size(200, 100); }
+    long numberOfCellsInTableView(TableView*) override { return count; }
+    TableViewCell* tableCellAtIndex(TableView* table, long) override {
+        TableViewCell* cell = table->dequeueCell();
+        if (!cell) {
+            cell = TableViewCell::create();
+            ++created;
+        }
+        seen.insert(cell);
+        return cell;
+    }
+    void tableCellTouched(TableView*, TableViewCell* cell) override { touched.push_back(cell->getIdx()); }
+};
+
+class TableViewTest : public engine::testing::DirectorFixture {
+protected:
+    TableView* makeTable(TableView::VerticalFillOrder order = TableView::VerticalFillOrder::TOP_DOWN) {
+        TableView* table = TableView::create(&rows, Size(200, 300));
+        table->setDelegate(&rows);
+        table->setVerticalFillOrder(order);
+        table->setPosition(100, 100);
+        scene->addChild(table);
+        table->reloadData();
+        table->setContentOffset(Vec2(0, table->minContainerOffset().y));  // the first row at the top
+        return table;
+    }
+
+    GLView* view() { return Director::getInstance()->getOpenGLView(); }
+
+    void drag(Vec2 from, Vec2 to, int frames) {
+        view()->handleTouchBegin(0, from);
+        step(kDt);
+        for (int i = 1; i <= frames; ++i) {
+            view()->handleTouchMove(0, from + (to - from) * (static_cast<float>(i) / frames));
+            step(kDt);
+        }
+        view()->handleTouchEnd(0, to);
+        step(kDt);
+    }
+
+    Rows rows;
+};
+
+TEST_F(TableViewTest, TopDownRowsStartAtTheTopAndOnlyVisibleOnesExist) {
+    TableView* table = makeTable();
+    ASSERT_NE(table->cellAtIndex(0), nullptr);
+    EXPECT_FLOAT_EQ(table->cellAtIndex(0)->getPositionY(), 100 * 100 - 100);
+    EXPECT_LE(table->getCellsUsed().size(), 4u);
+    EXPECT_EQ(table->cellAtIndex(5), nullptr);
+    EXPECT_EQ(table->offsetFromIndex(1).y, 100 * 100 - 200);
+}
+
+TEST_F(TableViewTest, ScrollingRecyclesCellsInsteadOfMakingNewOnes) {
+    TableView* table = makeTable();
+    for (int page = 1; page <= 20; ++page) {
+        table->setContentOffset(Vec2(0, table->minContainerOffset().y + page * 250.0f));
+        step(kDt);
+    }
+    EXPECT_LE(rows.created, 8);
+    EXPECT_GT(rows.seen.size(), 0u);
+    // Every visible row is where its index says, whatever cell object carries it.
+    for (TableViewCell* cell : table->getCellsUsed()) {
+        EXPECT_EQ(cell->getPosition(), table->offsetFromIndex(cell->getIdx()));
+    }
+}
+
+TEST_F(TableViewTest, ATapTouchesTheRowUnderTheFingerAndADragDoesNot) {
+    makeTable();
+    // The view spans y 100..400 in the scene; the top row covers 300..400.
+    drag(Vec2(150, 350), Vec2(150, 350), 1);
+    drag(Vec2(150, 250), Vec2(150, 251), 1);  // a wobble under the drag threshold is still a tap
+    ASSERT_EQ(rows.touched.size(), 2u);
+    EXPECT_EQ(rows.touched[0], 0);
+    EXPECT_EQ(rows.touched[1], 1);
+
+    drag(Vec2(150, 150), Vec2(150, 350), 10);
+    EXPECT_EQ(rows.touched.size(), 2u);
+}
+
+TEST_F(TableViewTest, DraggingMovesTheContentAndABounceReturnsItInBounds) {
+    TableView* table = makeTable();
+    float top = table->minContainerOffset().y;
+    drag(Vec2(150, 150), Vec2(150, 350), 10);  // pulls later rows into view
+    EXPECT_GT(table->getContentOffset().y, top + 100);
+
+    table->setContentOffset(Vec2(0, top));
+    drag(Vec2(150, 350), Vec2(150, 150), 10);  // past the first row: bounces back
+    step(kDt, 120);
+    EXPECT_NEAR(table->getContentOffset().y, top, 0.5f);
+}
+
+TEST_F(TableViewTest, TouchesOutsideTheViewOrOnAHiddenTableAreNotTaken) {
+    TableView* table = makeTable();
+    Vec2 before = table->getContentOffset();
+    drag(Vec2(50, 150), Vec2(50, 350), 10);  // left of the view
+    EXPECT_EQ(table->getContentOffset(), before);
+
+    table->setVisible(false);
+    drag(Vec2(150, 150), Vec2(150, 350), 10);
+    EXPECT_EQ(table->getContentOffset(), before);
+    EXPECT_TRUE(rows.touched.empty());
+}
+
+TEST_F(TableViewTest, TheMoveCheckCanRefuseScrolling) {
+    TableView* table = makeTable();
+    int asked = 0;
+    table->setMoveCheck([&](Node*, const Vec2&) {
+        ++asked;
+        return false;
+    });
+    Vec2 before = table->getContentOffset();
+    drag(Vec2(150, 150), Vec2(150, 350), 10);
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(table->getContentOffset(), before);
+}
+
+TEST_F(TableViewTest, ReloadWithFewerRowsKeepsTheOffsetInBounds) {
+    TableView* table = makeTable();
+    table->setContentOffset(Vec2(0, table->minContainerOffset().y + 5000));
+    rows.count = 2;
+    table->reloadData();
+    Vec2 offset = table->getContentOffset();
+    EXPECT_GE(offset.y, table->minContainerOffset().y);
+    EXPECT_LE(offset.y, 0);
+    EXPECT_NE(table->cellAtIndex(1), nullptr);
+    rows.count = 0;
+    table->reloadData();
+    EXPECT_TRUE(table->getCellsUsed().empty());
+}
+
+}  // namespace

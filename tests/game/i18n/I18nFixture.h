@@ -1,0 +1,60 @@
+// A scratch asset folder and settings store per test, and fresh language singletons before and after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/events/NotificationCenter.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "i18n/CStrinCfg.h"
+#include "i18n/MultiLanguageManager.h"
+
+class I18nFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = std::filesystem::temp_directory_path() /
+                 (std::string("korvane_i18n_") + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        resetSingletons();
+        engine::FileUtils::getInstance()->setSearchPaths({m_root.string() + "/"});
+        engine::UserDefault::setDatabasePath((m_root / "settings.sqlite").string());
+    }
+
+    void TearDown() override {
+        resetSingletons();
+        engine::UserDefault::setDatabasePath("");
+        std::filesystem::remove_all(m_root);
+    }
+
+    static void resetSingletons() {
+        MultiLanguageManager::destroyInstance();
+        CSingleton<CStrinCfg>::destroyInstance();
+        CStrinCfg::setStringFile("language/chinese/strMap.xml");
+        engine::UserDefault::destroyInstance();
+        engine::NotificationCenter::destroyInstance();
+        engine::FileUtils::destroyInstance();
+    }
+
+    void write(const std::string& relative, const std::string& text) const {
+        const std::filesystem::path path = m_root / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    /// A table file holding `items`, e.g. R"(<item key="a" value="b"/>)".
+    void writeTable(const std::string& folder, const std::string& items) const {
+        write("language/" + folder + "/strMap.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<string>" + items + "</string>\n");
+    }
+
+    static std::string text(const char* key) { return getLocalString(key); }
+
+    std::filesystem::path m_root;
+};

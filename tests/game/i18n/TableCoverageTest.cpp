@@ -1,0 +1,287 @@
+// Checks the shipped language files themselves: every key the game asks for is in every table, the
+// texts draw with the configured fonts, and the texts fit the boxes the screens give them.
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/FontRegistry.h"
+#include "engine/render/TextRasterizer.h"
+#include "i18n/CStrinCfg.h"
+#include "i18n/MultiLanguageManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Table = std::map<std::string, std::string>;
+
+const char* const kFolders[] = {"english", "chinese",   "french", "italian",  "german",     "spanish",
+                                "dutch",   "russian",   "korean", "japanese", "hungarian",  "portuguese",
+                                "arabic",  "norwegian", "polish", "turkish",  "vietnamese", "chinese_tradition",
+                                "thai",    "indonesia"};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// The table as the file holds it; a malformed file fails the calling test.
+Table readTable(const std::string& folder) {
+    Table table;
+    const fs::path path = fs::path(KORVANE_ASSET_DIR) / "language" / folder / "strMap.xml";
+    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    const std::string text = readText(path);
+    EXPECT_EQ(doc.Parse(text.data(), text.size()), tinyxml2::XML_SUCCESS) << path;
+    const tinyxml2::XMLElement* root = doc.FirstChildElement("string");
+    EXPECT_NE(root, nullptr) << path;
+    if (!root) return table;
+    for (auto* item = root->FirstChildElement("item"); item; item = item->NextSiblingElement("item")) {
+        const char* key = item->Attribute("key");
+        const char* value = item->Attribute("value");
+        EXPECT_TRUE(key && value) << path << " line " << item->GetLineNum();
+        if (!key || !value) continue;
+        EXPECT_TRUE(table.emplace(key, value).second) << path << ": key \"" << key << "\" twice";
+        EXPECT_FALSE(std::string(value).empty()) << path << ": \"" << key << "\" is empty";
+    }
+    return table;
+}
+
+/// Keys the screens name: the committed list, plus literal keys in the game's sources.
+std::set<std::string> keysTheGameUses() {
+    std::set<std::string> keys;
+    std::istringstream list(readText(fs::path(KORVANE_SOURCE_DIR) / "assets/i18n/keys.txt"));
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty() && line[0] != '#') keys.insert(line);
+    }
+    const std::regex use(R"re((?:getLocalString|MultiLangLabelTTF::create|updateView)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(KORVANE_SOURCE_DIR) / "game")) {
+        if (entry.path().extension() != ".cpp") continue;
+        const std::string source = readText(entry.path());
+        for (std::sregex_iterator it(source.begin(), source.end(), use), end; it != end; ++it) keys.insert((*it)[1]);
+    }
+    return keys;
+}
+
+struct CatalogueKeys {
+    std::set<std::string> titles, artists;
+};
+
+/// Titles and artists of the catalogue (columns 2 and 7), which the song rows show as keys.
+CatalogueKeys catalogueKeys() {
+    CatalogueKeys keys;
+    std::istringstream csv(readText(fs::path(KORVANE_ASSET_DIR) / "data/song_list.csv"));
+    std::string line;
+    std::getline(csv, line);  // header
+    while (std::getline(csv, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        if (cells.size() > 7) {
+            keys.titles.insert(cells[2]);
+            keys.artists.insert(cells[7]);
+        }
+    }
+    return keys;
+}
+
+TEST(LanguageFiles, ListOffersEveryFolderOnce) {
+    engine::FileUtils::getInstance()->setSearchPaths({std::string(KORVANE_ASSET_DIR) + "/"});
+    engine::UserDefault::setDatabasePath((fs::temp_directory_path() / "korvane_i18n_list.sqlite").string());
+    MultiLanguageManager* manager = MultiLanguageManager::getInstance();
+    manager->init("data/language_support.json");
+    ASSERT_EQ(manager->getSupportLanguageCount(), 20);
+    std::set<std::string> folders;
+    for (int i = 0; i < 20; ++i) {
+        const LanguageInfo& info = manager->getDisplayNameList()[i];
+        EXPECT_FALSE(info.displayName.empty());
+        folders.insert(MultiLanguageManager::toString(info.languageType));
+    }
+    EXPECT_EQ(folders, std::set<std::string>(std::begin(kFolders), std::end(kFolders)));
+    MultiLanguageManager::destroyInstance();
+    CSingleton<CStrinCfg>::destroyInstance();
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setDatabasePath("");
+    engine::FileUtils::destroyInstance();
+}
+
+TEST(LanguageFiles, EveryTableHoldsEveryKeyTheGameUses) {
+    const std::set<std::string> keys = keysTheGameUses();
+    ASSERT_GT(keys.size(), 20u);
+    for (const char* folder : kFolders) {
+        const Table table = readTable(folder);
+        for (const auto& key : keys) EXPECT_TRUE(table.count(key)) << folder << " lacks \"" << key << "\"";
+    }
+}
+
+TEST(LanguageFiles, ErrorFormatHasExactlyOneNumber) {
+    for (const char* folder : kFolders) {
+        const std::string code3 = readTable(folder)["code3"];
+        size_t conversions = 0, numbers = 0;
+        for (size_t i = code3.find('%'); i != std::string::npos; i = code3.find('%', i + 2)) {
+            ++conversions;
+            if (code3.compare(i, 2, "%d") == 0) ++numbers;
+        }
+        EXPECT_EQ(numbers, 1u) << folder << ": " << code3;
+        EXPECT_EQ(conversions, 1u) << folder << ": " << code3;
+        for (const auto& [key, value] : readTable(folder)) {
+            if (key != "code3") {
+                EXPECT_EQ(value.find('%'), std::string::npos) << folder << ": " << key;
+            }
+        }
+    }
+}
+
+/// Lays a text out in the current language's font as a label would, without drawing it.
+engine::TextBitmap measure(const std::string& text, float size, float wrapWidth = 0) {
+    engine::TextStyle style;
+    style.fontName = MultiLanguageManager::getInstance()->getLanguageFont();
+    style.fontSize = size;
+    style.dimensions = engine::Size(wrapWidth, 0);
+    return engine::TextRasterizer::render(text, style, false);
+}
+
+/// Sets up the font chain the way the game does for the language, then measures texts with it.
+class ShippedText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils::getInstance()->setSearchPaths({std::string(KORVANE_ASSET_DIR) + "/"});
+        engine::UserDefault::setDatabasePath((fs::temp_directory_path() / "korvane_i18n_text.sqlite").string());
+        MultiLanguageManager::getInstance()->init("data/language_support.json");
+    }
+    void TearDown() override {
+        MultiLanguageManager::destroyInstance();
+        CSingleton<CStrinCfg>::destroyInstance();
+        CStrinCfg::setStringFile("language/chinese/strMap.xml");
+        engine::FontRegistry::destroyInstance();
+        engine::UserDefault::destroyInstance();
+        engine::UserDefault::setDatabasePath("");
+        engine::FileUtils::destroyInstance();
+    }
+    static void useLanguage(const std::string& folder) {
+        for (int code = 0; code < MultiLanguageManager::kMaxLanguages; ++code) {
+            if (folder == MultiLanguageManager::toString(code) &&
+                MultiLanguageManager::getInstance()->isLanguageSupport(code)) {
+                MultiLanguageManager::getInstance()->changeLanguage(code);
+                return;
+            }
+        }
+        FAIL() << folder << " is not offered";
+    }
+};
+
+TEST_F(ShippedText, EveryStringDrawsWithTheConfiguredFonts) {
+    for (const char* folder : kFolders) {
+        useLanguage(folder);
+        for (const auto& [key, value] : readTable(folder)) {
+            EXPECT_EQ(measure(value, 40).missingGlyphs, 0) << folder << ": " << key << " = " << value;
+        }
+    }
+}
+
+/// The song list's tab labels, left to right: each fits its touch area, and neighbours (centres 142 apart)
+/// keep a gap of at least 6 between them.
+void expectTabLabelsApart(const std::string& folder, Table& table) {
+    const struct {
+        const char* key;
+        float size;
+        float area;
+    } tabs[] = {
+        {"Vell", 36, 142}, {"Shoot", 36, 142}, {"Smash", 33, 172}, {"Piano", 33, 172}, {"collection_Page", 33, 172}};
+    float widths[5];
+    for (int i = 0; i < 5; ++i) {
+        widths[i] = measure(table[tabs[i].key], tabs[i].size).contentSize.width;
+        EXPECT_LE(widths[i], tabs[i].area) << folder << ": " << tabs[i].key << " = " << table[tabs[i].key];
+    }
+    for (int i = 0; i + 1 < 5; ++i) {
+        EXPECT_LE((widths[i] + widths[i + 1]) / 2 + 6, 142)
+            << folder << ": " << table[tabs[i].key] << " | " << table[tabs[i + 1].key];
+    }
+}
+
+TEST_F(ShippedText, TextsFitTheirBoxes) {
+    // Widest single line, or (with a wrap width) most lines, from the layouts of the screens that show them.
+    const struct {
+        const char* key;
+        float size;
+        float maxWidth;
+        float wrapWidth;
+        int maxLines;
+    } boxes[] = {
+        {"please_earphone", 40, 680, 0, 1},
+        {"songs_Pag", 43, 250, 0, 1},
+        {"Store", 43, 250, 0, 1},
+        {"Start the Game", 35, 680, 0, 1},
+        {"Continue", 45, 340, 0, 1},
+        {"Continue", 62, 340, 0, 1},
+        {"game_over", 45, 340, 0, 1},
+        {"play_Button", 36, 110, 0, 1},
+        {"not_giveup", 72, 680, 0, 1},
+        {"last_chance", 72, 680, 0, 1},
+        {"language", 40, 370, 0, 1},
+        {"language", 46, 400, 0, 1},
+        {"setting_sound", 40, 340, 0, 1},
+        {"Expectancy", 31, 430, 430, 2},
+        {"No_Diamond", 31, 430, 430, 2},
+        {"lose_progress", 36, 450, 450, 3},
+        {"Download speed is slow, please wait a moment!", 38, 520, 520, 3},
+        {"code1", 38, 520, 520, 3},
+        {"code2", 38, 520, 520, 3},
+    };
+    for (const char* folder : kFolders) {
+        useLanguage(folder);
+        Table table = readTable(folder);
+        // The error line as the download layer shows it: the format with one number, then another.
+        std::string code3 = table["code3"];
+        code3.replace(code3.find("%d"), 2, "40");
+        table["code3 shown"] = code3 + "4";
+        for (const auto& box : boxes) {
+            const engine::TextBitmap text = measure(table[box.key], box.size, box.wrapWidth);
+            EXPECT_LE(text.contentSize.width, box.maxWidth) << folder << ": " << box.key << " = " << table[box.key];
+            EXPECT_LE(text.lineCount, box.maxLines) << folder << ": " << box.key << " = " << table[box.key];
+        }
+        EXPECT_LE(measure(table["code3 shown"], 38, 520).lineCount, 3) << folder << ": " << table["code3 shown"];
+        expectTabLabelsApart(folder, table);
+    }
+}
+
+TEST_F(ShippedText, EveryTableNamesEverySongAndArtistWithinTheRow) {
+    if (!fs::exists(fs::path(KORVANE_ASSET_DIR) / "data/song_list.csv"))
+        GTEST_SKIP() << "no catalogue in the asset tree";
+    const CatalogueKeys keys = catalogueKeys();
+    ASSERT_FALSE(keys.titles.empty());
+    // A row's title (40) runs from 168 left of the row's centre to the category badge, its artist (26) to the edge.
+    const struct {
+        const std::set<std::string>& keys;
+        float size;
+        float maxWidth;
+    } lines[] = {{keys.titles, 40, 430}, {keys.artists, 26, 480}};
+    for (const char* folder : kFolders) {
+        useLanguage(folder);
+        const Table table = readTable(folder);
+        for (const auto& line : lines) {
+            for (const auto& key : line.keys) {
+                auto it = table.find(key);
+                if (it == table.end()) {
+                    ADD_FAILURE() << folder << " lacks \"" << key << "\"";
+                    continue;
+                }
+                EXPECT_LE(measure(it->second, line.size).contentSize.width, line.maxWidth)
+                    << folder << ": " << key << " = " << it->second;
+            }
+        }
+    }
+}
+
+}  // namespace
