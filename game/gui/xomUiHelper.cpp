@@ -21,6 +21,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "gui/xomUiGlobalData.h"
+#include "i18n/CStrinCfg.h"
 #include "platform/CPlatformDelegate.h"
 
 namespace {
@@ -231,15 +232,10 @@ std::string timeFileName() {
     return name;
 }
 
-// PENDING-I18N
-std::string localText(const char* key) {
-    return key;
-}
-
 void copySavedPicture(const std::string& fullPath, bool showTip) {
     std::string name = fullPath.substr(fullPath.rfind('/') + 1);
     bool copied = CPlatformDelegate::getInstance()->doCopyPictureToPhoto(fullPath, name, false);
-    if (showTip) engine::MessageBox(localText(copied ? "saveTip" : "saveFaild"), "");
+    if (showTip) engine::MessageBox(getLocalString(copied ? "saveTip" : "saveFaild"), "");
 }
 
 void saveNode(engine::Node* node, engine::ActionInstant* onSaved, std::string fileName, bool copyToPhotos, bool showTip,

@@ -9,7 +9,7 @@
 #include "gui/xomUiHelper.h"
 #include "platform/CAndroidIosDelegate.h"
 #include "platform/CJavaHelper.h"
-#include "platform/CSingleton.h"
+#include "i18n/CSingleton.h"
 
 namespace {
 

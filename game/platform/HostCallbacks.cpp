@@ -3,7 +3,7 @@
 #include "platform/CAdsDelegate.h"
 #include "platform/CAndroidIosDelegate.h"
 #include "platform/CPlatformDelegate.h"
-#include "platform/CSingleton.h"
+#include "i18n/CSingleton.h"
 
 extern "C" {
 

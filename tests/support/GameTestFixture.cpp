@@ -20,11 +20,13 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "gui/xomUiGlobalData.h"
+#include "i18n/CSingleton.h"
+#include "i18n/CStrinCfg.h"
+#include "i18n/MultiLanguageManager.h"
 #include "platform/CAdsDelegate.h"
 #include "platform/CAndroidIosDelegate.h"
 #include "platform/CGameAnalyticsDelegate.h"
 #include "platform/CPlatformDelegate.h"
-#include "platform/CSingleton.h"
 #include "platform/FirebaseAnalyticsService.h"
 #include "platform/FullAdsHandler.h"
 
@@ -48,6 +50,9 @@ void resetGameSingletons() {
     CGameAnalyticsDelegate::destroyInstance();
     CSingleton<CAndroidIosDelegate>::destroyInstance();
     xomUiGlobalData::destroyInstance();
+    MultiLanguageManager::destroyInstance();
+    CSingleton<CStrinCfg>::destroyInstance();
+    CStrinCfg::setStringFile("language/chinese/strMap.xml");
     _mySpriteVector.clear();
     mCurPhoneMomoryMax = 5;
 }
