@@ -16,3 +16,12 @@ function(korvane_glob_sources out dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
   set(${out} ${_srcs} PARENT_SCOPE)
 endfunction()
+
+# libFuzzer: everything is built with coverage for the fuzzer; only the targets under tests/fuzz link it.
+if(KORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KORVANE_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()

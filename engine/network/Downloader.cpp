@@ -9,7 +9,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/network/CurlWorker.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 
 namespace engine::network {
@@ -33,7 +32,6 @@ struct Downloader::Job {
     Downloader* owner = nullptr;
     std::shared_ptr<Shared> shared;
     unsigned int epoch = 0;
-    Scheduler* scheduler = nullptr;
     std::string tempPath;
     // Worker thread only once the transfer started.
     FILE* file = nullptr;
@@ -43,7 +41,7 @@ struct Downloader::Job {
 
 // Each delivery copies the user's callback before calling it, so that a callback may destroy its downloader.
 void Downloader::deliver(const std::shared_ptr<Job>& job, Delivery call) {
-    job->scheduler->performFunctionInMainThread([job, call = std::move(call)] {
+    Scheduler::performFunctionInMainThread([job, call = std::move(call)] {
         if (!job->shared->alive || job->shared->epoch != job->epoch) return;
         call(*job->owner, *job->task);
     });
@@ -79,7 +77,6 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
     job->owner = this;
     job->shared = m_shared;
     job->epoch = job->shared->epoch;
-    job->scheduler = Director::getInstance()->getScheduler();
 
     if (srcUrl.empty() || storagePath.empty()) {
         fail(job, ERROR_INVALID_PARAMS, 0, "empty URL or storage path");

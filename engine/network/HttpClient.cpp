@@ -4,7 +4,6 @@
 #include "engine/network/CurlWorker.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
-#include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 
 namespace engine::network {
@@ -42,7 +41,6 @@ HttpClient::~HttpClient() {
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
     request->retain();
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
     auto received = std::make_shared<Received>();
     auto transfer = std::make_shared<CurlTransfer>();
     transfer->url = request->getUrl();
@@ -60,9 +58,9 @@ void HttpClient::send(HttpRequest* request) {
         received->header.insert(received->header.end(), line, line + size);
     };
     std::shared_ptr<bool> alive = m_alive;
-    transfer->onDone = [this, scheduler, alive, request, received](const CurlResult& result) {
+    transfer->onDone = [this, alive, request, received](const CurlResult& result) {
         received->result = result;
-        scheduler->performFunctionInMainThread([this, alive, request, received] {
+        Scheduler::performFunctionInMainThread([this, alive, request, received] {
             // The request is released here whatever happens, on the thread that owns reference counts.
             if (*alive && !request->isCancelled() && request->getCallback()) {
                 const CurlResult& r = received->result;

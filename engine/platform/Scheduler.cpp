@@ -120,16 +120,31 @@ bool Scheduler::isTargetPaused(const void* target) const {
     return it != m_paused.end() && it->second;
 }
 
+namespace {
+struct TaskQueue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> tasks;
+};
+
+// Never destroyed: worker threads may still post while the process exits.
+TaskQueue& taskQueue() {
+    static auto* queue = new TaskQueue();
+    return *queue;
+}
+}  // namespace
+
 void Scheduler::performFunctionInMainThread(std::function<void()> task) {
-    std::lock_guard<std::mutex> lock(m_taskMutex);
-    m_tasks.push_back(std::move(task));
+    TaskQueue& queue = taskQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.tasks.push_back(std::move(task));
 }
 
 void Scheduler::runMainThreadTasks() {
+    TaskQueue& queue = taskQueue();
     std::vector<std::function<void()>> tasks;
     {
-        std::lock_guard<std::mutex> lock(m_taskMutex);
-        tasks.swap(m_tasks);
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        tasks.swap(queue.tasks);
     }
     for (auto& task : tasks) task();
 }

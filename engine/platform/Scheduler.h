@@ -49,10 +49,11 @@ public:
     void setTimeScale(float scale) { m_timeScale = scale; }
     float getTimeScale() const { return m_timeScale; }
 
-    /// Queues `task` to run on the main thread at the start of the next frame. Thread-safe.
-    void performFunctionInMainThread(std::function<void()> task);
+    /// Queues `task` to run on the main thread at the start of the next frame. Thread-safe. The queue is
+    /// process-wide and outlives every Director, so a worker thread finishing late never reaches freed memory.
+    static void performFunctionInMainThread(std::function<void()> task);
     /// Runs the queued main-thread tasks now (the Director does this every frame, even when stopped).
-    void runMainThreadTasks();
+    static void runMainThreadTasks();
 
     void update(float dt);
 
@@ -81,9 +82,6 @@ private:
     std::unordered_map<const void*, bool> m_paused;
     bool m_updating = false;
     float m_timeScale = 1.0f;
-
-    std::mutex m_taskMutex;
-    std::vector<std::function<void()>> m_tasks;
 };
 
 }  // namespace engine

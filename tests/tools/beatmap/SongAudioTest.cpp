@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BeatmapSource.h"
+#include "Pitch.h"
+#include "SongCatalogue.h"
+#include "SongRenderer.h"
+#include "data/BeatmapParser.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+constexpr double kRate = 44100.0;
+
+std::string audioPathOf(const CatalogueSong& song) {
+    return song.isDownload ? std::string(KORVANE_CDN_SONG_DIR) + "/" + std::to_string(song.id) + ".mp3"
+                           : std::string(KORVANE_ASSET_DIR) + "/cv/" + std::to_string(song.id) + ".mp3";
+}
+
+// Decodes with lame, which honours the encoder's delay and padding, and answers mono samples.
+std::vector<float> decodeMono(const std::string& mp3) {
+    const std::string wav =
+        testing::TempDir() + "/korvane_decoded_" + std::to_string(std::hash<std::string>()(mp3)) + ".wav";
+    const std::string command = "lame --quiet --decode '" + mp3 + "' '" + wav + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(wav.c_str());
+    // find the "data" chunk of a 16-bit stereo file
+    size_t at = 12;
+    while (at + 8 <= bytes.size() && std::string(&bytes[at], 4) != "data") {
+        at += 8 + *reinterpret_cast<const uint32_t*>(&bytes[at + 4]);
+    }
+    std::vector<float> mono;
+    if (at + 8 > bytes.size()) return mono;
+    const auto* pcm = reinterpret_cast<const int16_t*>(&bytes[at + 8]);
+    const size_t frames =
+        std::min<size_t>(*reinterpret_cast<const uint32_t*>(&bytes[at + 4]), bytes.size() - at - 8) / 4;
+    mono.resize(frames);
+    for (size_t i = 0; i < frames; ++i) mono[i] = (pcm[2 * i] + pcm[2 * i + 1]) / 65536.0f;
+    return mono;
+}
+
+SongCatalogue& catalogue() {
+    static SongCatalogue songs;
+    if (songs.songs().empty()) songs.load(std::string(KORVANE_ASSET_DIR) + "/data/song_list.csv");
+    return songs;
+}
+
+std::string sourceOf(int id) {
+    std::string json;
+    readTextFile(std::string(KORVANE_SOURCE_DIR) + "/assets/src/songs/" + std::to_string(id) + ".json", &json);
+    return json;
+}
+
+void fft(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / len);
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> wn(1.0);
+            for (size_t k = 0; k < len / 2; ++k, wn *= w) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wn;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
+// Spectral flux of compressed magnitudes for the hops [first, last]; hop h's window starts at sample
+// h * kHop, and its value belongs to the time of the window's centre.
+constexpr size_t kWindow = 256;
+constexpr size_t kHop = 32;
+std::vector<double> spectralFlux(const std::vector<float>& x, long first, long last) {
+    std::vector<double> flux;
+    std::vector<double> previous;
+    for (long h = first - 1; h <= last; ++h) {
+        std::vector<double> magnitude(kWindow / 2, 0.0);
+        const long start = h * static_cast<long>(kHop);
+        if (start >= 0 && start + static_cast<long>(kWindow) <= static_cast<long>(x.size())) {
+            std::vector<std::complex<double>> frame(kWindow);
+            for (size_t i = 0; i < kWindow; ++i) {
+                frame[i] = x[start + i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * i / (kWindow - 1)));
+            }
+            fft(frame);
+            for (size_t k = 2; k < kWindow / 2; ++k) magnitude[k] = std::log1p(50.0 * std::abs(frame[k]));
+        }
+        if (!previous.empty()) {
+            double sum = 0.0;  // bins above ~300 Hz: the melody and its partials
+            for (size_t k = 2; k < kWindow / 2; ++k) sum += std::max(0.0, magnitude[k] - previous[k]);
+            flux.push_back(sum);
+        }
+        previous = magnitude;
+    }
+    return flux;
+}
+
+double goertzelPower(const std::vector<float>& x, double from, double to, double hz) {
+    const size_t a = static_cast<size_t>(std::max(0.0, from * kRate));
+    const size_t b = std::min(x.size(), static_cast<size_t>(to * kRate));
+    const double c = 2.0 * std::cos(2.0 * M_PI * hz / kRate);
+    double s1 = 0.0, s2 = 0.0;
+    for (size_t i = a; i < b; ++i) {
+        const double s = x[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+}  // namespace
+
+// Lengths come from the files' headers (sox counts whole MP3 frames, so up to one frame more than
+// what a gapless decoder plays); the onset test below decodes for real.
+TEST(SongAudio, EverySongLastsAsLongAsItsBeatmapWithinOneBeat) {
+    ASSERT_GE(catalogue().songs().size(), 24u);
+    for (const auto& [id, song] : catalogue().songs()) {
+        double beatmapSeconds = 0.0;
+        ASSERT_TRUE(SongRenderer::beatmapSeconds(sourceOf(id), song.bpm, &beatmapSeconds)) << id;
+        FILE* pipe = popen(("soxi -s '" + audioPathOf(song) + "' 2>/dev/null").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        long samples = -1;
+        if (fscanf(pipe, "%ld", &samples) != 1) samples = -1;
+        pclose(pipe);
+        ASSERT_GT(samples, 0) << audioPathOf(song);
+        EXPECT_NEAR(samples / kRate, beatmapSeconds, 60.0 / song.bpm) << "song " << id;
+    }
+}
+
+// The audio a run plays must sound each main-track note at the moment its pillar lands.
+TEST(SongAudio, MelodyOnsetsFallOnMainTrackEvents) {
+    for (int id : {20004, 20021}) {
+        const CatalogueSong* song = catalogue().find(id);
+        ASSERT_NE(song, nullptr);
+        const std::vector<float> audio = decodeMono(audioPathOf(*song));
+        ASSERT_FALSE(audio.empty());
+
+        std::vector<BlockAttribute*> main, second;
+        ASSERT_TRUE(parseBeatmapTracks(sourceOf(id), 30.0f / song->bpm, main, second));
+        int checked = 0, pitched = 0, pitchChecked = 0;
+        int previousMidi = -1;
+        for (const BlockAttribute* note : main) {
+            const double t = note->getBlockTime();
+            const int midi = midiOfNoteName(note->getBlockStr());
+            if (midi < 0) continue;
+            // strongest onset within 25 ms either side of the event
+            const long centre = std::lround((t * kRate - kWindow / 2.0) / kHop);
+            const std::vector<double> flux = spectralFlux(audio, centre - 35, centre + 35);
+            const long best = centre - 35 + (std::max_element(flux.begin(), flux.end()) - flux.begin());
+            const double onset = (best * kHop + kWindow / 2.0) / kRate;
+            EXPECT_NEAR(onset, t, 0.010) << "song " << id << " note " << note->getBlockStr() << " at " << t;
+            ++checked;
+            // where the melody moves to a new pitch, that pitch rises at the event
+            if (midi != previousMidi && previousMidi >= 0) {
+                const double hz = frequencyOfMidi(midi);
+                const double after = goertzelPower(audio, t + 0.015, t + 0.055, hz);
+                const double before = goertzelPower(audio, t - 0.045, t - 0.005, hz);
+                ++pitchChecked;
+                if (after > 2.0 * before) ++pitched;
+            }
+            previousMidi = midi;
+        }
+        EXPECT_GT(checked, 100) << id;
+        // a few notes repeat a pitch the accompaniment was already sounding
+        EXPECT_GE(pitched, pitchChecked * 95 / 100) << "song " << id << ": " << pitched << " of " << pitchChecked;
+        releaseBlockList(main);
+        releaseBlockList(second);
+    }
+}
