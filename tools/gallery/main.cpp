@@ -55,7 +55,7 @@ bool particleShots(Gallery& g) {
                       kAmbient));
     for (int theme : {1, 2, 7}) {
         const std::string name = "game/DH_dian" + std::to_string(theme);
-        ok &= g.shoot("particle_game_DH_dian" + std::to_string(theme), name, Rect(0, 0, W, H), 2,
+        ok &= g.shoot("particle_game_DH_dian" + std::to_string(theme), name, Rect(0, 0, W, 760), 1,
                       atMoments(
                           [theme, name](Scene* s) {
                               Stage::gameBackground(s, theme);
@@ -70,8 +70,7 @@ bool particleShots(Gallery& g) {
                           particles(s, "game/wftx7_changjing_1.plist", Vec2(W / 2, H / 2));
                       },
                       kAmbient));
-    ok &= g.shoot("particle_game_wftx7_qiu_gensui_5", "game/wftx7_qiu_gensui_5 (ball jumping)", Rect(40, 380, 640, 520),
-                  1,
+    ok &= g.shoot("particle_game_wftx7_qiu_gensui_5", "wftx7_qiu_gensui_5 trail", Rect(40, 380, 640, 520), 1,
                   atMoments(
                       [](Scene* s) {
                           Stage::gameBackground(s, 1);
@@ -87,7 +86,7 @@ bool particleShots(Gallery& g) {
                           ball->runAction(JumpBy::create(0.9f, Vec2(340, 0), 300, 1));
                       },
                       kBurst));
-    ok &= g.shoot("particle_game_wftx_qiu_1", "game/wftx_qiu_1 (landing sparks)", Rect(120, 300, 480, 480), 1,
+    ok &= g.shoot("particle_game_wftx_qiu_1", "wftx_qiu_1", Rect(120, 300, 480, 480), 1,
                   atMoments(
                       [](Scene* s) {
                           Stage::gameBackground(s, 1);
@@ -95,7 +94,7 @@ bool particleShots(Gallery& g) {
                           particles(block, "game/wftx_qiu_1.plist", Stage::blockCentre(block), 2);
                       },
                       kBurst));
-    ok &= g.shoot("particle_game_sui", "game/sui1 + sui2 (landing burst)", Rect(0, 0, W, 900), 2,
+    ok &= g.shoot("particle_game_sui", "sui1 + sui2", Rect(0, 0, W, 900), 2,
                   atMoments(
                       [](Scene* s) {
                           Stage::gameBackground(s, 2);
@@ -137,8 +136,7 @@ bool armatureShots(Gallery& g) {
     }
     for (bool star : {true, false}) {
         ok &= g.shoot(star ? "armature_wf_xing_1" : "armature_wf_7_zuan_1",
-                      star ? "game/wf_xing_1 (star marker)" : "game/wf_7_zuan_1 (diamond marker)",
-                      Rect(160, 360, 400, 400), 1,
+                      star ? "wf_xing_1 star" : "wf_7_zuan_1 diamond", Rect(160, 360, 400, 400), 1,
                       atMoments(
                           [star](Scene* s) {
                               Stage::gameBackground(s, star ? 1 : 7);
@@ -146,15 +144,14 @@ bool armatureShots(Gallery& g) {
                           },
                           kBurst));
     }
-    ok &= g.shoot("armature_wf_qiu_2", "perfect landing (wf_qiu_2 + wftx_qiu_1 + flashes)", Rect(60, 212, 600, 600), 1,
+    ok &= g.shoot("armature_wf_qiu_2", "perfect landing, wf_qiu_2", Rect(60, 212, 600, 600), 1,
                   atMoments(
                       [](Scene* s) {
                           Stage::gameBackground(s, 1);
                           Stage::land(Stage::pillar(s, 1, W / 2, 1), true);
                       },
                       {0.05f, 0.1f, 0.2f, 0.3f, 0.6f, 1.0f}));
-    ok &= g.shoot("armature_js_xingxing_1", "over/js_xingxing_1 + js_xingxing_tx_1 (result star)",
-                  Rect(160, 700, 400, 400), 1,
+    ok &= g.shoot("armature_js_xingxing_1", "js_xingxing_1 + tx_1", Rect(160, 700, 400, 400), 1,
                   atMoments(
                       [](Scene* s) {
                           Stage::background(s, "song/sy3_bg_1.jpg");

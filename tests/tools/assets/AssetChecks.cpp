@@ -90,6 +90,10 @@ void checkParticle(const Entry& e, std::vector<std::string>& out) {
         most = std::max(most, p->getParticleCount());
     }
     if (most == 0) out.push_back(e.path + ": emits nothing in its first second");
+    // A burst that sends out only a few of its particles before its duration ends looks like a misfire.
+    if (p->getDuration() > 0 && most * 2 < p->getTotalParticles())
+        out.push_back(e.path + ": a burst that shows only " + std::to_string(most) + " of its " +
+                      std::to_string(p->getTotalParticles()) + " particles");
 }
 
 void checkArmature(const Entry& e, std::vector<std::string>& out) {

@@ -217,7 +217,11 @@ TEST_F(BrokenTree, ParticlesMustEmitWithTheirPicture) {
                                  "<key>textureFileName</key><string>dot.png</string></dict></plist>");
     EXPECT_TRUE(mentions(check("particle game/none.plist"), "empty or inactive"));
     EXPECT_TRUE(mentions(check("particle game/blind.plist"), "no particle picture"));
+    write("game/weak.plist", head +
+                                 "<key>maxParticles</key><integer>40</integer><key>duration</key><real>0.1</real>"
+                                 "<key>textureFileName</key><string>dot.png</string></dict></plist>");
     EXPECT_TRUE(check("particle game/good.plist").empty()) << joined(check("particle game/good.plist"));
+    EXPECT_TRUE(mentions(check("particle game/weak.plist"), "a burst that shows only"));
 }
 
 }  // namespace
