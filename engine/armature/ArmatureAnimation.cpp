@@ -7,6 +7,7 @@
 #include "engine/armature/ArmatureData.h"
 #include "engine/armature/Bone.h"
 #include "engine/base/Log.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 
@@ -110,7 +111,8 @@ void ArmatureAnimation::gotoFrame(float frame) {
         bone->setPosition(rest.x + k.x, rest.y + k.y);
         bone->setScale(rest.scaleX * k.scaleX, rest.scaleY * k.scaleY);
         bone->setRotation(rest.rotation + k.rotation);
-        bone->setOpacity(static_cast<uint8_t>(std::lround(k.opacity)));
+        // Overshooting eases (backOut) pass the keyframed range; clamp so the byte cannot wrap.
+        bone->setOpacity(static_cast<uint8_t>(std::lround(clampf(k.opacity, 0.0f, 255.0f))));
         bone->changeDisplayWithIndex(k.display);
     }
 }

@@ -122,6 +122,26 @@ TEST_F(Armatures, KeyframesInterpolateWithTheEarlierKeyframesEase) {
     }
 }
 
+TEST_F(Armatures, AnOvershootingEaseHoldsOpacityAtFull) {
+    // backOut passes 1 on the way (about 1.1 at t 0.6): the opacity must stop at 255, not wrap to a
+    // faint value, or a pop-up fading in with it blinks out in the middle.
+    ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo("armature/overshoot.ExportJson"));
+    Armature* a = Armature::create("overshoot");
+    m_scene->addChild(a);
+    a->getAnimation()->play("Animation1");
+    Bone* word = a->getBone("word");
+    ASSERT_NE(word, nullptr);
+    int last = 0;
+    for (float frame = 0; frame <= 10; frame += 0.5f) {
+        SCOPED_TRACE(frame);
+        a->getAnimation()->gotoFrame(frame);
+        EXPECT_GE(word->getOpacity(), last);
+        last = word->getOpacity();
+    }
+    a->getAnimation()->gotoFrame(6);
+    EXPECT_EQ(word->getOpacity(), 255);
+}
+
 TEST_F(Armatures, DisplaysSwitchPicturesAndHiddenBonesDrawNothing) {
     Armature* hero = addHero();
     hero->setOpacity(128);

@@ -1,6 +1,5 @@
-// The asset tree the build produces holds everything the game loads, in readable form.
-#include <SDL.h>
-#include <SDL_image.h>
+// The asset tree the build produces holds everything the game loads, and the engine's own loaders read
+// every entry of it through the game's decode hook.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,13 +8,22 @@
 #include <sstream>
 
 #include "AssetChecks.h"
+#include "app/DataDecode.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/BMFontConfiguration.h"
+#include "engine/render/Image.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
 using assetcheck::Entry;
+using namespace engine;
 
 std::string readText(const std::string& path) {
-    std::ifstream f(path);
+    std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
@@ -34,6 +42,27 @@ std::vector<Entry> manifest() {
     return entries;
 }
 
+// The file layer set up as the game sets it up (decode hook and key for "png" and "jpg"), over one tree;
+// every cache is dropped afterwards so each test starts fresh.
+class EngineTree : public ::testing::Test {
+protected:
+    static void useTree(const std::string& root) {
+        FileUtils* files = FileUtils::getInstance();
+        files->setSearchPaths({root});
+        files->setDecodeHook(xom_DataDecodeFun);
+        files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
+        files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
+    }
+    void TearDown() override {
+        AutoreleasePool::getInstance()->clear();
+        ArmatureDataManager::destroyInstance();
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
+        BMFontConfiguration::purgeCachedData();
+        FileUtils::destroyInstance();
+    }
+};
+
 TEST(AssetManifest, ExpandsEveryPatternTheGameFormats) {
     std::set<std::string> paths;
     for (const auto& e : manifest()) EXPECT_TRUE(paths.insert(e.path).second) << "listed twice: " << e.path;
@@ -50,95 +79,149 @@ TEST(AssetManifest, ExpandsEveryPatternTheGameFormats) {
     for (const auto& p : expected) EXPECT_TRUE(paths.count(p)) << "not in the manifest: " << p;
 }
 
-TEST(AssetManifest, EveryEntryOfTheBuiltTreeLoads) {
-    ASSERT_EQ(IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG), IMG_INIT_PNG | IMG_INIT_JPG);
+using BuiltTree = EngineTree;
+
+TEST_F(BuiltTree, EveryEntryLoadsThroughTheEngine) {
+    useTree(KORVANE_ASSET_DIR);
     std::vector<std::string> problems;
     const auto entries = manifest();
     ASSERT_GT(entries.size(), 200u);
     for (const auto& e : entries) {
-        auto p = assetcheck::checkEntry(KORVANE_ASSET_DIR, e, KORVANE_PICTURES_SCRAMBLED != 0, KORVANE_DATA_CRYPTO_KEY);
+        auto p = assetcheck::checkEntry(e);
         problems.insert(problems.end(), p.begin(), p.end());
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems:\n" << joined(problems);
 }
 
+TEST(AssetTree, EveryPictureIsProtectedAsTheBuildSays) {
+    const auto p = assetcheck::checkProtection(KORVANE_ASSET_DIR, KORVANE_PICTURES_SCRAMBLED != 0);
+    EXPECT_TRUE(p.empty()) << joined(p);
+}
+
 // The checks themselves must see the faults they exist for, on a small hand-made tree.
-class BrokenTree : public ::testing::Test {
+class BrokenTree : public EngineTree {
 protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() / ("korvane-assets-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "game");
+        useTree(root.string());
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
+    void TearDown() override {
+        EngineTree::TearDown();
+        std::filesystem::remove_all(root);
+    }
 
     void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel, std::ios::binary) << text; }
-    void picture(const std::string& rel, int w, int h, bool scramble) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-        SDL_FillRect(s, nullptr, 0xFF336699);
-        ASSERT_EQ(IMG_SavePNG(s, (root / rel).c_str()), 0);
-        SDL_FreeSurface(s);
+    /// A w x h picture of one colour, scrambled as the build does unless `scramble` is false.
+    void picture(const std::string& rel, int w, int h, bool scramble = true) {
+        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0xC0);
+        ASSERT_TRUE(Image(w, h, px, false).saveToPNG((root / rel).string(), true));
         if (!scramble) return;
         std::string bytes = readText((root / rel).string());
-        for (auto& c : bytes) c = static_cast<char>(c ^ (kKey & 0xFF));
+        for (auto& c : bytes) c = static_cast<char>(c ^ (KORVANE_DATA_CRYPTO_KEY & 0xFF));
         write(rel, bytes + "dataencrypto");
     }
     std::vector<std::string> check(const std::string& line) {
         std::vector<std::string> parseProblems;
         auto entries = assetcheck::parseManifest(line, parseProblems);
-        EXPECT_EQ(entries.size(), 1u);
-        return assetcheck::checkEntry(root.string(), entries.at(0), true, kKey);
+        EXPECT_EQ(entries.size(), 1u) << line;
+        return entries.empty() ? std::vector<std::string>{"unparsed"} : assetcheck::checkEntry(entries[0]);
+    }
+    static bool mentions(const std::vector<std::string>& problems, const std::string& what) {
+        for (const auto& p : problems)
+            if (p.find(what) != std::string::npos) return true;
+        return false;
     }
 
-    static constexpr int kKey = 0x1234AB;
     std::filesystem::path root;
 };
 
-TEST_F(BrokenTree, PicturesMustBeScrambledDecodableAndHoldTheirInsets) {
-    picture("plain.png", 8, 8, false);
-    picture("small.png", 20, 20, true);
-    picture("good.png", 406, 406, true);
+TEST_F(BrokenTree, AnEntryMissingFromTheTreeFails) {
+    for (const char* line : {"picture game/gone.png", "sheet game/gone.plist frames=a.png", "particle game/gone.plist",
+                             "armature game/gone.ExportJson armature=gone", "font game/gone.fnt glyphs=0"})
+        EXPECT_FALSE(check(line).empty()) << line;
+}
+
+TEST_F(BrokenTree, PicturesMustDecodeAndHoldTheirInsets) {
+    picture("small.png", 20, 20);
+    picture("good.png", 406, 406);
     write("junk.png", "not a picture at all, just text dataencrypto");
-    EXPECT_FALSE(check("picture missing.png").empty());
-    EXPECT_FALSE(check("picture plain.png").empty());
     EXPECT_FALSE(check("picture junk.png").empty());
-    EXPECT_FALSE(check("picture small.png insets=13,13,380,380").empty());
-    EXPECT_FALSE(check("picture small.png size=406x406").empty());
+    EXPECT_TRUE(mentions(check("picture small.png insets=13,13,380,380"), "leave no border"));
+    EXPECT_TRUE(mentions(check("picture small.png size=406x406"), "the layout needs"));
+    EXPECT_TRUE(mentions(check("picture small.png minsize=21x4"), "smaller than"));
     EXPECT_TRUE(check("picture good.png size=406x406 insets=13,13,380,380").empty());
 }
 
-TEST_F(BrokenTree, ArmaturesNeedTheAskedNameMovementAndDisplays) {
-    picture("game/part.png", 16, 16, true);
-    const std::string arm = R"({"format":"korvane-armature","version":1,"sheets":[],"armatures":[{"name":"wf_x",
-        "bones":[{"name":"a","parent":"","displays":["part.png"]},{"name":"b","parent":"a","displays":["gone.png"]}],
-        "movements":[{"name":"Idle","fps":60,"duration":10,"loop":true,"tracks":[{"bone":"a","frames":[{"frame":5},{"frame":2}]}]}]}]})";
-    write("game/x.ExportJson", arm);
-    const auto p = check("armature game/x.ExportJson armature=wf_x animation=Animation1");
-    const auto has = [&](const char* what) {
-        for (const auto& s : p) if (s.find(what) != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(has("no movement Animation1")) << joined(p);
-    EXPECT_TRUE(has("gone.png")) << joined(p);
-    EXPECT_TRUE(has("out of order")) << joined(p);
-    EXPECT_FALSE(check("armature game/x.ExportJson armature=wf_y").empty());
+TEST_F(BrokenTree, OnlyScrambledPicturesPassWhenScramblingIsOn) {
+    picture("game/plain.png", 8, 8, false);
+    picture("game/hidden.png", 8, 8);
+    const auto p = assetcheck::checkProtection(root.string(), true);
+    ASSERT_EQ(p.size(), 1u) << joined(p);
+    EXPECT_TRUE(mentions(p, "plain.png"));
+    EXPECT_EQ(assetcheck::checkProtection(root.string(), false).size(), 1u);
 }
 
-TEST_F(BrokenTree, FontsNeedEveryPrintedGlyphAndTheirPage) {
-    picture("game/f_0.png", 64, 32, true);
+TEST_F(BrokenTree, SheetsNeedTheirFramesInsideThePage) {
+    picture("game/s.png", 64, 64);
+    write("game/s.plist", R"(<plist version="1.0"><dict><key>frames</key><dict>
+        <key>in.png</key><dict><key>frame</key><string>{{0,0},{32,32}}</string><key>offset</key><string>{0,0}</string>
+          <key>rotated</key><false/><key>sourceSize</key><string>{32,32}</string></dict>
+        <key>out.png</key><dict><key>frame</key><string>{{40,40},{32,32}}</string><key>offset</key><string>{0,0}</string>
+          <key>rotated</key><false/><key>sourceSize</key><string>{32,32}</string></dict></dict>
+      <key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>s.png</string>
+        <key>size</key><string>{64,64}</string></dict></dict></plist>)");
+    const auto p = check("sheet game/s.plist frames=in.png,out.png,none.png");
+    EXPECT_TRUE(mentions(p, "out.png lies outside")) << joined(p);
+    EXPECT_TRUE(mentions(p, "no frame none.png")) << joined(p);
+    EXPECT_FALSE(mentions(p, "in.png")) << joined(p);
+}
+
+TEST_F(BrokenTree, ArmaturesNeedTheAskedNameMovementAndDisplays) {
+    picture("game/part.png", 16, 16);
+    write("game/x.ExportJson", R"({"format":"korvane-armature","version":1,"sheets":[],"armatures":[{"name":"wf_x",
+        "bones":[{"name":"a","parent":"","displays":["part.png"]},{"name":"b","parent":"a","displays":["gone.png"]}],
+        "movements":[{"name":"Idle","fps":60,"duration":10,"loop":true,
+          "tracks":[{"bone":"a","frames":[{"frame":0},{"frame":5,"display":3}]}]}]}]})");
+    const auto p = check("armature game/x.ExportJson armature=wf_x animation=Animation1");
+    EXPECT_TRUE(mentions(p, "no movement Animation1")) << joined(p);
+    EXPECT_TRUE(mentions(p, "bone b display 0 is no frame")) << joined(p);
+    EXPECT_TRUE(mentions(check("armature game/x.ExportJson armature=wf_y"), "no armature named wf_y"));
+    // A keyframe showing a display the bone does not have is logged when the movement is played.
+    EXPECT_TRUE(mentions(check("armature game/x.ExportJson armature=wf_x animation=Idle"), "engine logged"));
+}
+
+TEST_F(BrokenTree, FontsNeedEveryPrintedGlyphInsideTheirPage) {
+    picture("game/f_0.png", 64, 32);
     write("game/f.fnt",
           "info face=\"f\" size=32\ncommon lineHeight=36 base=30 scaleW=64 scaleH=32 pages=1 packed=0\n"
           "page id=0 file=\"f_0.png\"\nchars count=2\n"
           "char id=48 x=0 y=0 width=20 height=30 xoffset=0 yoffset=0 xadvance=22 page=0 chnl=15\n"
           "char id=49 x=50 y=0 width=20 height=30 xoffset=0 yoffset=0 xadvance=22 page=0 chnl=15\n");
     const auto p = check("font game/f.fnt glyphs=+01");
-    ASSERT_EQ(p.size(), 2u) << joined(p);  // '+' is missing and glyph 1 runs off the page
+    EXPECT_TRUE(mentions(p, "no glyph '+'")) << joined(p);
+    EXPECT_TRUE(mentions(p, "glyph '1' lies outside")) << joined(p);
+    EXPECT_FALSE(mentions(p, "'0'")) << joined(p);
+    EXPECT_TRUE(check("font game/f.fnt glyphs=0").empty());
 }
 
-TEST_F(BrokenTree, ParticlesNeedTheirKeysAndTexture) {
-    write("game/p.plist", "<plist version=\"1.0\"><dict><key>maxParticles</key><integer>0</integer>"
-                          "<key>textureFileName</key><string>none.png</string></dict></plist>");
-    const auto p = check("particle game/p.plist");
-    EXPECT_GT(p.size(), 3u) << joined(p);
+TEST_F(BrokenTree, ParticlesMustEmitWithTheirPicture) {
+    picture("game/dot.png", 8, 8);
+    const std::string head = "<plist version=\"1.0\"><dict><key>particleLifespan</key><real>1</real>";
+    write("game/none.plist", head + "<key>maxParticles</key><integer>0</integer></dict></plist>");
+    write("game/blind.plist", head +
+                                  "<key>maxParticles</key><integer>10</integer>"
+                                  "<key>textureFileName</key><string>nothing.png</string></dict></plist>");
+    write("game/good.plist", head +
+                                 "<key>maxParticles</key><integer>10</integer>"
+                                 "<key>textureFileName</key><string>dot.png</string></dict></plist>");
+    EXPECT_TRUE(mentions(check("particle game/none.plist"), "empty or inactive"));
+    EXPECT_TRUE(mentions(check("particle game/blind.plist"), "no particle picture"));
+    write("game/weak.plist", head +
+                                 "<key>maxParticles</key><integer>40</integer><key>duration</key><real>0.1</real>"
+                                 "<key>textureFileName</key><string>dot.png</string></dict></plist>");
+    EXPECT_TRUE(check("particle game/good.plist").empty()) << joined(check("particle game/good.plist"));
+    EXPECT_TRUE(mentions(check("particle game/weak.plist"), "a burst that shows only"));
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "data/SongModel.h"
+
+SongModel* SongModel::create() {
+    auto* song = new SongModel();
+    song->autorelease();
+    return song;
+}

@@ -1,0 +1,112 @@
+#include "host/desktop/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+bool nonEmpty(std::string& field, const std::string& value) {
+    if (value.empty()) return false;
+    field = value;
+    return true;
+}
+
+bool toSeed(HostOptions& options, const std::string& value) {
+    if (value.empty() || value[0] == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || n > 0xFFFFFFFFull) return false;
+    options.seed = static_cast<uint32_t>(n);
+    options.haveSeed = true;
+    return true;
+}
+
+}  // namespace
+
+const std::vector<CommandLine::Flag>& CommandLine::flags() {
+    static const std::vector<Flag> table = {
+        {"--help", "", "print this text and exit", nullptr},
+        {"--headless", "",
+         "run without a display or sound card (SDL offscreen video, dummy audio); frames are still drawn",
+         [](HostOptions& o, const std::string&) { return o.headless = true; }},
+        {"--fixed-step", "",
+         "advance the clock by exactly one frame interval per frame without sleeping; audio uses the null back end",
+         [](HostOptions& o, const std::string&) { return o.fixedStep = true; }},
+        {"--data-dir", "DIR", "writable folder for the settings store, downloads and analytics.log",
+         [](HostOptions& o, const std::string& v) { return nonEmpty(o.dataDir, v); }},
+        {"--config", "FILE", "configuration file (default $KORVANE_CONFIG, else ~/.config/korvane/korvane.conf)",
+         [](HostOptions& o, const std::string& v) { return nonEmpty(o.configFile, v); }},
+        {"--assets", "DIR", "the built asset tree (default: the folder \"assets\" beside the executable)",
+         [](HostOptions& o, const std::string& v) { return nonEmpty(o.assetDir, v); }},
+        {"--seed", "N", "seed of the shared random generator (0 to 4294967295)", toSeed},
+        {"--screenshot-dir", "DIR", "folder of the script's screenshots (default: the current folder)",
+         [](HostOptions& o, const std::string& v) { return nonEmpty(o.screenshotDir, v); }},
+        {"--script", "FILE", "run a script of wait, tap, drag, key, autoplay, expect, screenshot, dump-tree, quit",
+         [](HostOptions& o, const std::string& v) { return nonEmpty(o.scriptFile, v); }},
+        {"--screenshot", "FILE", "save the first frame as PNG and quit",
+         [](HostOptions& o, const std::string& v) { return nonEmpty(o.screenshotFile, v); }},
+    };
+    return table;
+}
+
+CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const Flag* flag = nullptr;
+        for (const Flag& f : flags()) {
+            if (f.name == arg) flag = &f;
+        }
+        if (!flag) {
+            error = "unknown argument \"" + std::string(argv[i]) + "\"";
+            return Result::Error;
+        }
+        if (!flag->apply) return Result::Help;
+        if (flag->argument.empty()) {
+            if (inlineValue) {
+                error = flag->name + " takes no value";
+                return Result::Error;
+            }
+        } else if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = flag->name + " needs " + flag->argument;
+                return Result::Error;
+            }
+            value = argv[++i];
+        }
+        if (!flag->apply(options, value)) {
+            error = "bad " + flag->argument + " for " + flag->name + ": \"" + value + "\"";
+            return Result::Error;
+        }
+    }
+    return Result::Run;
+}
+
+std::string CommandLine::usage() {
+    std::string text =
+        "korvane: the Korvane rhythm game on the desktop.\n\n"
+        "Usage: korvane [options]\n";
+    for (const Flag& f : flags()) {
+        std::string left = "  " + f.name + (f.argument.empty() ? "" : " " + f.argument);
+        if (left.size() < 24)
+            left.resize(24, ' ');
+        else
+            left += "\n" + std::string(24, ' ');
+        text += left + f.help + "\n";
+    }
+    text +=
+        "\nSettings of the outside services are read from the configuration file and KORVANE_<KEY>\n"
+        "environment variables (docs/configuration.md).\n";
+    return text;
+}
+
+}  // namespace host

@@ -1,0 +1,217 @@
+#include "host/desktop/DesktopHost.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/render/FontRegistry.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "host/desktop/AdsHost.h"
+#include "host/desktop/AnalyticsLog.h"
+#include "host/desktop/CommandLine.h"
+#include "host/desktop/DeviceInfo.h"
+#include "host/desktop/EmptyApplication.h"
+#include "host/desktop/FunctionLibraryHost.h"
+#include "host/desktop/HostConfig.h"
+#include "host/desktop/ScriptDriver.h"
+
+#if __has_include("game/app/GameApplication.h")
+#include "game/app/GameApplication.h"
+#define KORVANE_HAVE_GAME_APPLICATION 1
+#endif
+
+namespace host {
+
+namespace {
+
+std::string executableFolder() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    std::string text(path, static_cast<size_t>(n));
+    size_t slash = text.rfind('/');
+    return slash == std::string::npos ? "." : text.substr(0, slash);
+}
+
+std::unique_ptr<engine::Application> createApplication() {
+#ifdef KORVANE_HAVE_GAME_APPLICATION
+    return std::make_unique<GameApplication>();
+#else
+    return std::make_unique<EmptyApplication>();
+#endif
+}
+
+void applyFonts(const HostConfig& config) {
+    using Slot = engine::FontRegistry::Slot;
+    auto* fonts = engine::FontRegistry::getInstance();
+    const std::pair<const char*, Slot> slots[] = {{"font_latin", Slot::Latin},
+                                                  {"font_arabic", Slot::Arabic},
+                                                  {"font_hebrew", Slot::Hebrew},
+                                                  {"font_thai", Slot::Thai}};
+    for (const auto& [key, slot] : slots) {
+        if (!config.get(key).empty()) fonts->setFontFile(slot, config.get(key));
+    }
+    long index = std::strtol(config.get("font_cjk_index").c_str(), nullptr, 10);
+    if (!config.get("font_cjk").empty() || index >= 0) fonts->setFontFile(Slot::Cjk, config.get("font_cjk"), index);
+}
+
+}  // namespace
+
+int DesktopHost::main(int argc, const char* const* argv) {
+    HostOptions options;
+    std::string error;
+    switch (CommandLine::parse(argc, argv, options, error)) {
+        case CommandLine::Result::Help:
+            std::fputs(CommandLine::usage().c_str(), stdout);
+            return 0;
+        case CommandLine::Result::Error:
+            std::fprintf(stderr, "korvane: %s (see korvane --help)\n", error.c_str());
+            return 2;
+        case CommandLine::Result::Run:
+            break;
+    }
+    DesktopHost host(options);
+    return host.run();
+}
+
+DesktopHost::DesktopHost(HostOptions options) : m_options(std::move(options)) {}
+
+DesktopHost::~DesktopHost() {
+    shutDown();
+}
+
+int DesktopHost::run() {
+    if (m_options.headless) {
+        // Explicit, so an inherited DISPLAY or sound server never decides where a headless run goes.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    HostConfig config;
+    if (!configure(config)) return 2;
+    if (!m_options.scriptFile.empty()) {
+        std::vector<ScriptCommand> commands;
+        std::string error;
+        if (!Script::load(m_options.scriptFile, commands, error)) {
+            std::fprintf(stderr, "korvane: %s\n", error.c_str());
+            return 2;
+        }
+        m_script = std::make_unique<ScriptDriver>(std::move(commands), m_options.scriptFile, m_options.screenshotDir);
+    }
+    if (!openView()) return 1;
+    startServices(config);
+
+    auto* director = engine::Director::getInstance();
+    director->setAfterFrameHook([this] { afterFrame(); });
+    m_app = createApplication();
+    int code = m_app->run();
+    return m_exitCode != 0 ? m_exitCode : code;
+}
+
+bool DesktopHost::configure(HostConfig& config) {
+    std::vector<std::string> messages;
+    const char* fromEnvironment = std::getenv("KORVANE_CONFIG");
+    bool named = !m_options.configFile.empty() || (fromEnvironment && *fromEnvironment);
+    std::string path = m_options.configFile.empty() ? HostConfig::defaultPath() : m_options.configFile;
+    bool present = !path.empty() && access(path.c_str(), F_OK) == 0;
+    if (named || present) {
+        if (!config.loadFile(path, messages)) {
+            for (const std::string& m : messages) std::fprintf(stderr, "korvane: %s\n", m.c_str());
+            return false;
+        }
+    }
+    config.applyEnvironment(messages);
+    for (const std::string& m : messages) engine::log("config: %s", m.c_str());
+    config.publish();
+    applyFonts(config);
+
+    auto* files = engine::FileUtils::getInstance();
+    if (!m_options.dataDir.empty()) files->setWritablePath(m_options.dataDir);
+    std::string assets = m_options.assetDir.empty() ? executableFolder() + "/assets" : m_options.assetDir;
+    if (!files->isDirectoryExist(assets))
+        engine::log("korvane: no asset tree at \"%s\" (see --assets)", assets.c_str());
+    files->setDefaultResourceRootPath(assets + "/");
+    if (m_options.haveSeed) engine::Random::shared().seed(m_options.seed);
+    return true;
+}
+
+bool DesktopHost::openView() {
+    engine::GLViewImpl::Options options;
+    options.headless = m_options.headless;
+    m_view = engine::GLViewImpl::create(options);
+    if (!m_view) {
+        std::fprintf(stderr, "korvane: cannot open a window%s\n", m_options.headless ? "" : " (try --headless)");
+        return false;
+    }
+    m_renderer = std::make_unique<engine::GLRenderer>(m_view.get());
+    if (!m_renderer->isReady()) {
+        std::fprintf(stderr, "korvane: the GL renderer cannot start\n");
+        return false;
+    }
+    auto* director = engine::Director::getInstance();
+    director->setOpenGLView(m_view.get());
+    director->setRenderer(m_renderer.get());
+    if (m_options.fixedStep) {
+        director->setManualClock(true);
+        engine::AudioEngine::getInstance()->useNullBackend();
+    }
+    return true;
+}
+
+void DesktopHost::startServices(const HostConfig& config) {
+    std::string dataDir = engine::FileUtils::getInstance()->getWritablePath();
+    m_analytics = std::make_unique<AnalyticsLog>(dataDir + "analytics.log");
+    m_analytics->registerMethods();
+    m_device = std::make_unique<DeviceInfo>();
+    m_device->registerMethods();
+
+    FunctionLibraryHost::Options functions;
+    functions.window = m_options.headless ? nullptr : m_view->getWindow();
+    functions.analytics = m_analytics.get();
+    functions.dataDir = dataDir;
+    m_functions = std::make_unique<FunctionLibraryHost>(functions);
+    m_functions->registerMethods();
+
+    AdsHost::Mode mode = AdsHost::Mode::Demo;
+    AdsHost::parseMode(config.get("ads_mode"), mode);  // checked when the configuration was read
+    m_ads = std::make_unique<AdsHost>(mode, std::strtof(config.get("ads_demo_seconds").c_str(), nullptr));
+    m_ads->registerMethods();
+}
+
+void DesktopHost::afterFrame() {
+    auto* director = engine::Director::getInstance();
+    if (!m_options.screenshotFile.empty() && !m_screenshotTaken && director->getRunningScene()) {
+        m_screenshotTaken = true;
+        if (!engine::Screenshot::saveScreen(m_options.screenshotFile)) m_exitCode = 1;
+        director->end();
+        return;
+    }
+    if (m_script) {
+        m_script->onFrame();
+        if (m_script->getExitCode() != 0) m_exitCode = m_script->getExitCode();
+    }
+}
+
+// The game and its scenes go first: they may still call host methods while they are torn down.
+void DesktopHost::shutDown() {
+    m_app.reset();
+    if (engine::Director::peekInstance()) engine::Director::destroyInstance();
+    engine::AudioEngine::destroyInstance();
+    m_script.reset();
+    m_ads.reset();
+    m_functions.reset();
+    m_device.reset();
+    m_analytics.reset();
+    m_renderer.reset();
+    m_view.reset();
+}
+
+}  // namespace host

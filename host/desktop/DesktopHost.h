@@ -1,0 +1,55 @@
+// The desktop process entry, in the part of the engine's start hook: reads the flags and the configuration,
+// opens the window (or the offscreen one), registers the host methods, creates the game's application and
+// runs it, with the scripted driver and the start-up screenshot hooked after every frame.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/desktop/HostOptions.h"
+
+namespace engine {
+class Application;
+class GLRenderer;
+class GLViewImpl;
+}  // namespace engine
+
+namespace host {
+
+class AdsHost;
+class AnalyticsLog;
+class DeviceInfo;
+class FunctionLibraryHost;
+class HostConfig;
+class ScriptDriver;
+
+class DesktopHost {
+public:
+    /// Parses argv and runs; answers the process exit code (0, 1 for a failed run or script, 2 for bad usage).
+    static int main(int argc, const char* const* argv);
+
+    explicit DesktopHost(HostOptions options);
+    ~DesktopHost();
+    int run();
+
+private:
+    bool configure(HostConfig& config);
+    bool openView();
+    void startServices(const HostConfig& config);
+    void afterFrame();
+    void shutDown();
+
+    HostOptions m_options;
+    std::unique_ptr<engine::GLViewImpl> m_view;
+    std::unique_ptr<engine::GLRenderer> m_renderer;
+    std::unique_ptr<AnalyticsLog> m_analytics;
+    std::unique_ptr<DeviceInfo> m_device;
+    std::unique_ptr<FunctionLibraryHost> m_functions;
+    std::unique_ptr<AdsHost> m_ads;
+    std::unique_ptr<ScriptDriver> m_script;
+    std::unique_ptr<engine::Application> m_app;
+    bool m_screenshotTaken = false;
+    int m_exitCode = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,22 @@
+// What the command line asked of the desktop host (see CommandLine for the flags that fill it).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct HostOptions {
+    bool headless = false;
+    bool fixedStep = false;
+    std::string dataDir;        // empty: the file layer's default writable folder
+    std::string configFile;     // empty: $KORVANE_CONFIG, else the user's config folder
+    std::string assetDir;       // empty: "assets" beside the executable
+    std::string screenshotDir;  // empty: the current folder
+    std::string scriptFile;
+    std::string screenshotFile;
+    bool haveSeed = false;
+    uint32_t seed = 0;
+};
+
+}  // namespace host

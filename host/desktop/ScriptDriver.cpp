@@ -1,0 +1,131 @@
+#include "host/desktop/ScriptDriver.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/Node.h"
+#include "host/desktop/SceneQuery.h"
+
+namespace host {
+
+namespace {
+constexpr int kTouch = 0;  // the mouse's touch id
+engine::GLView* view() {
+    return engine::Director::getInstance()->getOpenGLView();
+}
+}  // namespace
+
+ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string name, std::string screenshotDir)
+    : m_commands(std::move(commands)), m_name(std::move(name)), m_screenshotDir(std::move(screenshotDir)) {
+    m_output = [](const std::string& text) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    };
+}
+
+void ScriptDriver::onFrame() {
+    double now = engine::Director::getInstance()->getTotalTime();
+    while (!isDone()) {
+        if (!step(m_commands[m_index], now)) return;
+        m_started = false;
+        ++m_index;
+    }
+}
+
+bool ScriptDriver::step(const ScriptCommand& c, double now) {
+    using T = ScriptCommand::Type;
+    bool first = !m_started;
+    if (first) {
+        m_started = true;
+        m_startTime = now;
+    }
+    switch (c.type) {
+        case T::Wait:
+            return now - m_startTime >= c.seconds;
+        case T::TapNode:
+        case T::TapPoint: {
+            if (!first) {
+                view()->handleTouchEnd(kTouch, m_tapPoint);
+                return true;
+            }
+            m_tapPoint = c.from;
+            if (c.type == T::TapNode) {
+                engine::Node* node = SceneQuery::find(c.text);
+                if (!node) {
+                    fail(c, "tap: no node \"" + c.text + "\"");
+                    return false;
+                }
+                m_tapPoint = SceneQuery::worldCentre(node);
+            }
+            view()->handleTouchBegin(kTouch, m_tapPoint);
+            return false;
+        }
+        case T::Drag: {
+            if (first) {
+                view()->handleTouchBegin(kTouch, c.from);
+                return false;
+            }
+            double t = c.seconds > 0 ? (now - m_startTime) / c.seconds : 1.0;
+            t = std::min(t, 1.0);
+            engine::Vec2 p(c.from.x + static_cast<float>(t) * (c.to.x - c.from.x),
+                           c.from.y + static_cast<float>(t) * (c.to.y - c.from.y));
+            view()->handleTouchMove(kTouch, p);
+            if (t < 1.0) return false;
+            view()->handleTouchEnd(kTouch, c.to);
+            return true;
+        }
+        case T::Key:
+            view()->handleKey(c.keyCode, first);
+            return !first;
+        case T::Autoplay:
+            if (m_autoplay) {
+                m_autoplay(c.on);
+            } else {
+                engine::log("%s:%d: autoplay %s: no autoplay in this build yet", m_name.c_str(), c.line,
+                            c.on ? "on" : "off");
+            }
+            return true;
+        case T::Expect:
+            if (!SceneQuery::find(c.text)) {
+                fail(c, "expect: no node \"" + c.text + "\"");
+                return false;
+            }
+            return true;
+        case T::Screenshot: {
+            std::string dir = m_screenshotDir.empty() ? "" : m_screenshotDir;
+            if (!dir.empty() && dir.back() != '/') dir += '/';
+            if (!dir.empty()) engine::FileUtils::getInstance()->createDirectory(dir);
+            if (!engine::Screenshot::saveScreen(dir + c.text)) {
+                fail(c, "screenshot: cannot write \"" + dir + c.text + "\"");
+                return false;
+            }
+            return true;
+        }
+        case T::DumpTree:
+            m_output(SceneQuery::dumpTree());
+            return true;
+        case T::Quit:
+            stopRun(0);
+            return true;
+    }
+    return true;
+}
+
+void ScriptDriver::fail(const ScriptCommand& c, const std::string& what) {
+    m_failure = m_name + ":" + std::to_string(c.line) + ": " + what;
+    engine::log("script failed: %s", m_failure.c_str());
+    stopRun(1);
+}
+
+void ScriptDriver::stopRun(int code) {
+    m_stopped = true;
+    m_exitCode = code;
+    engine::Director::getInstance()->end();
+}
+
+}  // namespace host
