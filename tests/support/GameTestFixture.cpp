@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/DataDecode.h"
+#include "data/GameData.h"
 #include "data/MySpriteTextureBudget.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
@@ -29,6 +30,7 @@
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
 #include "platform/FullAdsHandler.h"
+#include "platform/VideoAdsHandler.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ std::string makeTempDir() {
 
 // The game's singletons keep state across a "restart"; this is the one place that knows them all.
 void resetGameSingletons() {
+    GameData::destroyInstance();
+    VideoAdsHandler::destroyInstance();
     FullAdsHandler::destroyInstance();
     CPlatformDelegate::destroyInstance();
     CAdsDelegate::destroyInstance();

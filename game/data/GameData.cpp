@@ -1,0 +1,397 @@
+// Sections: [singleton] [player state] [catalogue] [beatmaps] [services]
+#include "data/GameData.h"
+
+#include <cstdlib>
+
+#include "data/BeatmapParser.h"
+#include "data/BlockAttribute.h"
+#include "data/GCCsvHelper.h"
+#include "data/MySprite.h"
+#include "data/SongModel.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "gui/xomUiHelper.h"
+#include "platform/CPlatformDelegate.h"
+#include "platform/FullAdsHandler.h"
+#include "platform/VideoAdsHandler.h"
+
+namespace {
+
+GameData* g_instance = nullptr;
+
+constexpr int kMaxGold = 999999;
+constexpr int kFirstSongId = 20004;
+constexpr unsigned int kLastColumn = 15;
+constexpr const char* kVideoGuardName = "mVideoMcSp";
+constexpr int kVideoGuardZ = 9999;
+constexpr float kVideoGuardSeconds = 10.0f;
+
+std::string keyFor(const char* format, int id) {
+    char key[64];
+    std::snprintf(key, sizeof key, format, id);
+    return key;
+}
+
+std::string songFileName(int id) {
+    return std::to_string(id) + ".mp3";
+}
+
+engine::UserDefault* store() {
+    return engine::UserDefault::getInstance();
+}
+
+}  // namespace
+
+// -- [singleton] ------------------------------------------------------------------------------------------
+
+GameData* GameData::getInstance() {
+    if (!g_instance) {
+        g_instance = new GameData();
+        g_instance->initKey();
+    }
+    return g_instance;
+}
+
+GameData* GameData::peekInstance() {
+    return g_instance;
+}
+
+void GameData::destroyInstance() {
+    if (g_instance) g_instance->release();
+    g_instance = nullptr;
+}
+
+GameData::~GameData() {
+    for (SongModel* song : m_songs) song->release();
+    for (auto& entry : m_blocks) releaseBlockList(entry.second);
+}
+
+// -- [player state] ---------------------------------------------------------------------------------------
+
+void GameData::initKey() {
+    m_videoCallbackNum = -1;
+    m_videoOverlayAllowed = true;
+    m_gold = store()->getIntegerForKey("Gold", 0);
+    for (float& offset : m_listOffsets) offset = kNoListOffset;
+    m_isVoiceEnable = store()->getBoolForKey("IsVoiceEnable", true);
+    m_firstGame = store()->getBoolForKey("mFirstGame", true);
+    if (m_gold > 0 && m_firstGame) {
+        // A player with gold has finished a run already (the flag predates the key in old installs).
+        m_firstGame = false;
+        store()->setBoolForKey("mFirstGame", false);
+    }
+    loadCatalogue();
+    m_curSong = kFirstSongId;
+    m_builtInSongs = getHaveSongs(0);
+    m_downloadSongs = getHaveSongs(1);
+    m_builtInSongCount = static_cast<int>(m_builtInSongs.size());
+    m_downloadSongCount = static_cast<int>(m_downloadSongs.size());
+    m_songType = 0;
+    m_interstitialCount = 0;
+}
+
+int GameData::getGoldNum() {
+    if (m_gold > kMaxGold) m_gold = kMaxGold;
+    if (m_gold < 0) m_gold = 0;
+    return m_gold;
+}
+
+void GameData::setGoldNum(int gold) {
+    m_gold = gold > kMaxGold ? kMaxGold : (gold < 0 ? 0 : gold);
+    store()->setIntegerForKey("Gold", m_gold);
+}
+
+void GameData::setFirstGame(int first) {
+    m_firstGame = first != 0;
+    store()->setBoolForKey("mFirstGame", m_firstGame);
+}
+
+// -- [catalogue] ------------------------------------------------------------------------------------------
+
+void GameData::loadCatalogue() {
+    for (SongModel* song : m_songs) song->release();
+    m_songs.clear();
+    m_songs.reserve(200);
+    GCCsvHelper csv;
+    if (csv.openAndResolveFile("data/song_list.csv") != 1 || csv.getRowCount() == 0) {
+        engine::log("data/GameData: no song catalogue; the song list stays empty");
+        return;
+    }
+    for (unsigned int row = 1; row < csv.getRowCount(); ++row) {
+        SongModel* song = SongModel::create();
+        for (unsigned int column = 0; column < csv.getColumnCount(); ++column) {
+            const char* cell = csv.getData(row, column);
+            if (cell[0] != '\0') applyColumn(song, column, cell);
+        }
+        const int id = song->getSongId();
+        song->setSongBestTiles(store()->getIntegerForKey(keyFor("SongBestTiles%d", id), 0));
+        song->setSongStar(store()->getIntegerForKey(keyFor("mSongStar%d", id), 0));
+        song->setSongIsLike(store()->getIntegerForKey(keyFor("mSongIsLike%d", id), 0) != 0);
+        song->retain();
+        m_songs.push_back(song);
+    }
+}
+
+void GameData::applyColumn(SongModel* song, unsigned int column, const char* cell) {
+    const int value = std::atoi(cell);
+    switch (column) {
+        case 0:
+            song->setSongNum(value);
+            break;
+        case 1:
+            song->setSongId(value);
+            break;
+        case 2:
+            song->setSongName(cell);
+            break;
+        case 3:
+            song->setSongVal(value);
+            break;
+        case 4:
+            song->setSongTiles(value);
+            break;
+        case 5:
+            song->setSongBpm(static_cast<int>(std::strtod(cell, nullptr)));
+            break;
+        case 6:
+            song->setSongIcon(value);
+            break;
+        case 7:
+            song->setSongAuthor(cell);
+            break;
+        case 8:
+            song->setSongManufacturer(cell);
+            break;
+        case 9:
+            song->setSongIsDownload(value);
+            break;
+        case 10: {
+            bool unlocked = value != 0 && store()->getBoolForKey(keyFor("NewSongUnlock%d", song->getSongId()), false);
+            song->setSongIsGet(unlocked ? 0 : value);
+            break;
+        }
+        case 11:
+            song->setSongIsHot(value == 0);
+            break;
+        case 12:
+            song->setSongStar1(value);
+            break;
+        case 13:
+            song->setSongStar2(value);
+            break;
+        case 14:
+            song->setSongStar3(value);
+            break;
+        case kLastColumn:
+            song->setSongType(value);
+            break;
+        default:
+            break;
+    }
+}
+
+SongModel* GameData::getSongByID(int id) const {
+    for (SongModel* song : m_songs) {
+        if (song->getSongId() == id) return song;
+    }
+    return nullptr;
+}
+
+SongModel* GameData::getNextSongByID(int id) const {
+    for (size_t i = 0; i < m_songs.size(); ++i) {
+        if (m_songs[i]->getSongId() == id) return m_songs[(i + 1) % m_songs.size()];
+    }
+    return nullptr;
+}
+
+int GameData::getSongType() {
+    if (m_songType < 0 || m_songType > 5) m_songType = 0;
+    return m_songType;
+}
+
+std::vector<int> GameData::getHaveSongs(int flag) const {
+    std::vector<int> ids;
+    for (SongModel* song : m_songs) {
+        if (song->getSongIsDownload() == flag) ids.push_back(song->getSongId());
+    }
+    return ids;
+}
+
+float GameData::getSongListOffset(int tab) const {
+    return tab >= 0 && tab < kListTabs ? m_listOffsets[tab] : kNoListOffset;
+}
+
+void GameData::setSongListOffset(int tab, float offset) {
+    if (tab >= 0 && tab < kListTabs) m_listOffsets[tab] = offset;
+}
+
+// -- [beatmaps] -------------------------------------------------------------------------------------------
+
+std::vector<BlockAttribute*> GameData::getBlockAttributeMap(const std::string& key) {
+    std::vector<BlockAttribute*> blocks = m_blocks[key];
+    for (int attempt = 0; blocks.empty() && attempt < 2; ++attempt) blocks = loadSong(key);
+    engine::log("Cur Song Count = %d", static_cast<int>(blocks.size()));
+    return blocks;
+}
+
+std::vector<BlockAttribute*> GameData::loadSong(const std::string& key) {
+    SongModel* song = getSongByID(getCurSong());
+    if (!song) return {};
+    if (song->getSongBpm() <= 0) {
+        engine::log("data/GameData: song %d has tempo %d; its beatmap cannot be timed", song->getSongId(),
+                    song->getSongBpm());
+        return {};
+    }
+    const float unit = 30.0f / static_cast<float>(song->getSongBpm());
+    std::vector<BlockAttribute*> blocks;
+    const std::string file = "cvsong/" + key;
+    auto* files = engine::FileUtils::getInstance();
+    if (files->isFileExist(file)) {
+        bool ok = false;
+        blocks = parseBeatmapText(files->getStringFromFile(file), unit, &ok);
+        if (!ok) return {};
+    }
+    releaseBlocks(key);
+    m_blocks[key] = blocks;
+    return blocks;
+}
+
+void GameData::setBlockAttributeMap(const std::string& key, const std::vector<BlockAttribute*>& blocks) {
+    for (BlockAttribute* block : blocks) {
+        if (block) block->retain();
+    }
+    releaseBlocks(key);
+    std::vector<BlockAttribute*>& stored = m_blocks[key];
+    for (BlockAttribute* block : blocks) {
+        if (block) stored.push_back(block);
+    }
+}
+
+void GameData::releaseBlocks(const std::string& key) {
+    auto it = m_blocks.find(key);
+    if (it != m_blocks.end()) releaseBlockList(it->second);
+}
+
+int GameData::ConvertDurationType(char letter) {
+    return durationTicks(letter);
+}
+
+// -- [services] -------------------------------------------------------------------------------------------
+
+void GameData::addBg(engine::Node* node, bool onlyBackground) {
+    if (!node) return;
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    engine::Sprite* background = xom_CreateSprite("song/sy3_bg_1.jpg");
+    background->setPosition(win.width / 2, win.height / 2);
+    background->setName("SongBg");
+    node->addChild(background, -1);
+    if (onlyBackground) return;
+    if (engine::ParticleSystem* stars = engine::ParticleSystem::create("song/sy3cj_xingxing_1.plist")) {
+        stars->setPosition(win.width / 2, win.height / 2 + 510);
+        stars->setAutoRemoveOnFinish(true);
+        node->addChild(stars, -1);
+    }
+    engine::Sprite* shine = xom_CreateSprite("song/sy3_bg_1_2.png");
+    shine->setPosition(win.width / 2, win.height / 2 + 490);
+    shine->setName("cjShan");
+    node->addChild(shine, -1);
+}
+
+int GameData::playEffect(const char* path, bool loop) {
+    if (!getIsVoiceEnable() || !path) return -1;
+    return static_cast<int>(engine::AudioEngine::getInstance()->playEffect(path, loop, 1.0f, 0.0f, 1.0f));
+}
+
+void GameData::setBannterAdsVisible(bool visible) {
+    CPlatformDelegate::getInstance()->setBannerVisible(visible);
+}
+
+void GameData::showInterstitialAd(std::function<void()> done) {
+    const int shownBefore = m_interstitialCount++;
+    if (shownBefore >= 2 && CPlatformDelegate::getInstance()->isFullAdFinished()) {
+        m_interstitialCount = 0;
+        FullAdsHandler::getInstance()->showFull(std::move(done), false, false);
+        return;
+    }
+    CPlatformDelegate::getInstance()->doRequestFullAd();
+    if (done) done();
+}
+
+void GameData::showVideo(const std::string& placement) {
+    m_videoCallbackNum = -1;
+    VideoAdsHandler::getInstance()->showVideo([](engine::Ref*) {}, [](engine::Ref*) {}, placement, "");
+}
+
+void GameData::setVideoCallbackNum(int number, bool) {
+    m_videoCallbackNum = number;
+}
+
+int GameData::addVideoMc() {
+    if (!m_videoOverlayAllowed) return 0;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    MySprite* guard = scene ? MySprite::create(
+                                  "mask9.png", [this](engine::Ref* sender) { onVideoMc(sender); }, kClickEffectNone)
+                            : nullptr;
+    if (!guard) {
+        engine::log("data/GameData: no video touch guard could be put up");
+        return 0;
+    }
+    m_videoOverlayAllowed = false;
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size& picture = guard->getContentSize();
+    guard->setScale(win.width / picture.width, win.height / picture.height);
+    guard->setPosition(win.width / 2, win.height / 2);
+    guard->setOpacity(0);
+    guard->setName(kVideoGuardName);
+    guard->setIsSwallowTouch(true);
+    // However the guard leaves the stage (its time, removeVideoMc, a scene change), the next request
+    // must be allowed again.
+    guard->setOnExitCallback([] {
+        if (GameData* data = GameData::peekInstance()) data->m_videoOverlayAllowed = true;
+    });
+    // Scheduled rather than an action: a cancelled touch stops the sprite's actions.
+    guard->scheduleOnce(
+        [guard](float) {
+            if (GameData* data = GameData::peekInstance()) data->m_videoOverlayAllowed = true;
+            guard->removeFromParent();
+        },
+        kVideoGuardSeconds, "GameData.videoGuard");
+    scene->addChild(guard, kVideoGuardZ);
+    return 1;
+}
+
+void GameData::removeVideoMc() {
+    m_videoOverlayAllowed = true;
+    m_videoCallbackNum = -1;
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        scene->removeChildByName(kVideoGuardName);
+    }
+}
+
+int GameData::isHaveFileData(const std::string& fileName, bool preload) {
+    const std::string full = engine::FileUtils::getInstance()->getWritablePath() + "mp3/" + fileName;
+    if (fileName.empty() || !engine::FileUtils::getInstance()->isFileExist(full)) return 0;
+    if (preload) engine::AudioEngine::getInstance()->preloadBackgroundMusic(full);
+    return 1;
+}
+
+int GameData::IsNeedDownLoad(int songId) {
+    for (int id : m_downloadSongs) {
+        if (id == songId) return isHaveFileData(songFileName(songId), false) ? 0 : 1;
+    }
+    return 0;
+}
+
+int GameData::isDownLoaDingSongString(const std::string& fileName) const {
+    for (int id : m_downloadSongs) {
+        if (fileName == songFileName(id)) return 1;
+    }
+    return 0;
+}
