@@ -64,6 +64,8 @@ void SplashScene::addDialog() {
 
     MultiLangLabelTTF* hint = MultiLangLabelTTF::create("please_earphone", 40, engine::Color3B::WHITE);
     hint->setHorizontalAlignment(engine::TextHAlignment::CENTER);
+    // The localised labels start anchored at their corner; the hint is placed by its middle.
+    hint->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     hint->setPosition(bgSize.width / 2, 0.22f * bgSize.height);
     bg->addChild(hint);
 

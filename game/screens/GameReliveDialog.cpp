@@ -61,6 +61,8 @@ engine::Action* pulse() {
 MultiLangLabelTTF* createText(const char* key, float size, const engine::Color3B& color, bool whiteShadow) {
     MultiLangLabelTTF* label = MultiLangLabelTTF::create(key, size, engine::Size::ZERO, engine::TextHAlignment::CENTER,
                                                          engine::TextVAlignment::CENTER);
+    // The localised labels start anchored at their corner; every text here is placed by its middle.
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setTextColor(engine::Color4B(color.r, color.g, color.b, 255));
     if (whiteShadow) label->enableShadow(kShadow, kShadowOffset);
     return label;
@@ -138,6 +140,7 @@ void GameReliveDialog::initDoubleReliveView() {
     std::snprintf(text, sizeof text, "%d%%", m_runProgress);
     MySelfLabelTTF* percent = MySelfLabelTTF::create(text, 109, engine::Size::ZERO, engine::TextHAlignment::CENTER,
                                                      engine::TextVAlignment::CENTER);
+    percent->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     percent->enableShadow(kShadow, kShadowOffset);
     percent->setPosition(middle);
     group->addChild(percent, 1);
@@ -152,6 +155,7 @@ void GameReliveDialog::initDoubleReliveView() {
     const engine::Size win = winSize();
     MultiLangLabelTTF* warning = MultiLangLabelTTF::create(
         "lose_progress", 36, engine::Size(450, 0), engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    warning->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     warning->setColor(engine::Color3B(183, 132, 222));
     warning->setOpacity(188);
     warning->setPosition(0.5f * win.width, 0.3f * win.height + 65);
