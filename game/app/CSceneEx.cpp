@@ -41,14 +41,20 @@ void CSceneEx::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event*
     }
 }
 
-bool CSceneEx::TouchBegin(engine::Touch*, engine::Event*) { return false; }
+bool CSceneEx::TouchBegin(engine::Touch*, engine::Event*) {
+    return false;
+}
 void CSceneEx::TouchMoved(engine::Touch*, engine::Event*) {}
 void CSceneEx::TouchEnded(engine::Touch*, engine::Event*) {}
-bool CSceneEx::top_touchBegin(engine::Touch*, engine::Event*) { return false; }
+bool CSceneEx::top_touchBegin(engine::Touch*, engine::Event*) {
+    return false;
+}
 void CSceneEx::top_touchMoved(engine::Touch*, engine::Event*) {}
 void CSceneEx::top_touchEnded(engine::Touch*, engine::Event*) {}
 
-void CSceneEx::end() { engine::Director::getInstance()->end(); }
+void CSceneEx::end() {
+    engine::Director::getInstance()->end();
+}
 
 void CSceneEx::onEnter() {
     engine::Scene::onEnter();

@@ -11,6 +11,7 @@
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 #include "i18n/MySelfLabelTTF.h"
+#include "screens/PlayScene.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr const char* kEffects[] = {
     "mp3/gold.mp3",     "mp3/gssh.mp3", "mp3/gsxx.mp3",      "over/che.mp3",      "over/che2.mp3",
 };
 constexpr const char* kSongs[] = {"cv/20004.mp3", "cv/20008.mp3"};
+// The song of a new player's first run, played until the home scene exists.
+constexpr int kFirstRunSong = 20004;
 
 SplashScene::SceneFactory& nextSceneFactory() {
     static SplashScene::SceneFactory factory;
@@ -100,10 +103,11 @@ void SplashScene::updateProgress(float) {
         m_loadingBar->setPercentage(m_progress);
         return;
     }
-    engine::Scene* next = nextSceneFactory() ? nextSceneFactory()() : nullptr;
+    SceneFactory& factory = nextSceneFactory();
+    engine::Scene* next = factory ? factory() : PlayScene::create(kFirstRunSong);
     if (!next) {
         // Waits for a factory installed later, without a log line every frame.
-        if (!m_loggedNoNext) engine::log("app/SplashScene: no next scene is installed; the splash stays");
+        if (!m_loggedNoNext) engine::log("app/SplashScene: the next scene could not be made; the splash stays");
         m_loggedNoNext = true;
         return;
     }

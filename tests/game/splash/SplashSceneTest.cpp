@@ -12,6 +12,7 @@
 #include "gui/xomUIProgressBar.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MySelfLabelTTF.h"
+#include "screens/PlayScene.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -113,15 +114,28 @@ TEST_F(SplashSceneTest, PreloadsEffectsThenTwoSongsExactlyOnce) {
     EXPECT_EQ(scene(), next);
 }
 
-TEST_F(SplashSceneTest, WithoutANextSceneTheSplashWaitsFullForOne) {
+TEST_F(SplashSceneTest, WithoutAFactoryTheFirstRunIsPlayed) {
+    step(2.0f);
+    EXPECT_NE(dynamic_cast<PlayScene*>(scene()), nullptr);
+}
+
+TEST_F(SplashSceneTest, FactoryWithoutASceneLeavesTheSplashFullUntilOneComes) {
+    bool ready = false;
+    SplashScene::setNextSceneFactory([&]() -> engine::Scene* {
+        ++factoryCalls;
+        next = ready ? engine::Scene::create() : nullptr;
+        return next;
+    });
     step(3.0f);
     EXPECT_EQ(scene(), splash.get());
     EXPECT_EQ(splash->getProgress(), 100);
     EXPECT_EQ(loadingText(), "Loading...100%");
-    installNext();
+    ready = true;
     step(0.1f);
     EXPECT_EQ(scene(), next);
-    EXPECT_EQ(factoryCalls, 1);
+    const int calls = factoryCalls;
+    step(0.1f);
+    EXPECT_EQ(factoryCalls, calls);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "gameplay/BlockSprite.h"
+
+#include "engine/platform/Director.h"
+#include "engine/render/SpriteFrame.h"
+#include "gui/xomUiHelper.h"
+
+BlockSprite::BlockSprite() : m_blockPosY(0.4f * engine::Director::getInstance()->getVisibleSize().height) {}
+
+BlockSprite::~BlockSprite() = default;
+
+BlockSprite* BlockSprite::create() {
+    auto* block = new BlockSprite();
+    if (!block->init()) {
+        delete block;
+        return nullptr;
+    }
+    block->autorelease();
+    return block;
+}
+
+void BlockSprite::setPng(const std::string& name) {
+    engine::Sprite* picture = xom_CreateSprite(name);
+    if (engine::SpriteFrame* frame = picture->getSpriteFrame()) setSpriteFrame(frame);
+}
+
+void BlockSprite::onEnter() {
+    engine::Sprite::onEnter();
+}
+
+void BlockSprite::onExit() {
+    unscheduleAllCallbacks();
+    engine::Sprite::onExit();
+}

@@ -1,0 +1,142 @@
+// The run of one song: builds the screen, starts, pauses and resumes the run, spawns the blocks, moves
+// the ball from beat to beat, judges every landing, and ends the run through the over-game callback.
+//
+// Created by the home scene (or the play scene) for every run; the scene graph owns it. The members are
+// the run's state and stay public: the owner reads the result block (m_passedCount, m_blockCount,
+// m_starCount, m_diamondCount, in this order) once the over-game callback has run. Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Event;
+class Node;
+class Ref;
+class Sprite;
+class Touch;
+}  // namespace engine
+
+class BlockAttribute;
+class BlockSprite;
+
+class HomeLayer : public engine::Layer {
+public:
+    static HomeLayer* create();
+    ~HomeLayer() override;
+
+    void onEnter() override;
+    void onExit() override;
+
+    // -- set-up (screen, decorations) -----------------------------------------------------------------
+    void initView();
+    void onInitNumber();
+    void addLine();
+    void addLineAction(engine::Node* bar, bool flag);
+    void addGuide();
+    void addSanJiao(float elapsed);
+    void addLife();
+
+    // -- start and pause --------------------------------------------------------------------------------
+    void onStartGame(engine::Ref* sender);
+    void onStopGame(engine::Ref* sender);
+    /// Starts the current song's music (downloaded file or built-in asset), not looped.
+    static void showSong();
+    void setOverGameCallback(std::function<void(engine::Ref*)> callback) { m_overGameCallback = std::move(callback); }
+
+    // -- spawning and frame update ------------------------------------------------------------------
+    void addNextBlock();
+    void addBlockDingArmature(const std::string& file, const std::string& name, engine::Node* parent, float x, float y);
+    void updateBlocks(float dt);
+    void updateBg(float dx);
+
+    // -- ball, touches, jumps, landing ---------------------------------------------------------------
+    void addCrosshair();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    void addCrosshairJump();
+    bool onJumpForBlock(engine::Sprite* ball, float dt);
+    bool isCrosshairJumpBlocks();
+    void setTurn(engine::Node* glow);
+
+    // -- judgement and score ------------------------------------------------------------------------
+    bool isCollsion(BlockSprite* block, engine::Sprite* ball);
+    void onBlockArmature(int judgement);
+    void addBlockArmature(const std::string& file, const std::string& armature, const std::string& name);
+    void addScoredLable();
+    void addRedLayer();
+
+    // -- pause panel, revival, end of run -----------------------------------------------------------
+    void onZtCallback(engine::Ref* sender);
+    void onJixuCallback(engine::Ref* sender);
+    void onBackCallback(engine::Ref* sender);
+    void addGameReliveDialog(float elapsed);
+    void onReliveConfirmed(engine::Ref* dialog);
+    void onReliveCanceled(engine::Ref* dialog);
+    void onGameOver(float elapsed);
+    void GameCallBack();
+
+    // -- the run's state ------------------------------------------------------------------------------
+    int m_passedCount = 0;
+    int m_blockCount = 0;
+    int m_starCount = 0;
+    int m_diamondCount = 0;
+    int m_themeId = 1;
+    bool m_isLongMode = false;
+    int m_lives = 0;
+    std::vector<BlockSprite*> m_blocks;              // not owned: the scene graph holds the nodes
+    std::vector<BlockAttribute*> m_blockAttributes;  // not owned: GameData keeps the song's list
+    float m_songBpm = 125.0f;
+    int m_songId = 20000;
+    int m_songType = 1;
+    int m_streakCount = 0;
+    int m_lastJudgement = 0;
+    bool m_showBallBase = true;
+    float m_lastSpawnTime = 0.0f;
+    float m_lastEventTime = 0.0f;
+    bool m_isStopped = false;
+    float m_lastBlockX = 0.0f;
+    engine::Vec2 m_ballRestPos;
+    engine::Vec2 m_glowRestPos;
+    int m_jumpIndex = 0;
+    float m_jumpTime = 0.0f;
+    bool m_isNotStarted = true;
+    bool m_isPaused = true;
+    float m_songTime = 0.0f;
+    int m_spawnIndex = 0;
+    float m_progressFull = 100.0f;
+    int m_starMarkCount = 0;
+    int m_diamondMarkCount = 0;
+    bool m_isFinished = false;
+    float m_baseY = 0.0f;
+    bool m_isOverHandled = false;
+    std::function<void(engine::Ref*)> m_overGameCallback;
+
+    /// Observes the run for tests and tools (spawns, jumps, judgements); empty by default. Not part of
+    /// the game's behaviour: nothing inside the game reads it.
+    struct Observer {
+        std::function<void(const BlockSprite&, float lead)> onSpawn;
+        std::function<void(int jumpIndex, float dt)> onJump;
+        std::function<void(int vectorNum, int judgement)> onJudge;
+    };
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
+
+protected:
+    HomeLayer();
+
+private:
+    float winW() const;
+    float winH() const;
+    engine::Node* blockHolder();
+    void pauseOrResumeBlock(BlockSprite* block, bool pause);
+    void landingBurst(BlockSprite* block, const engine::Vec2& worldCentre);
+    void flashSp6(BlockSprite* block);
+
+    Observer m_observer;
+};

@@ -1,0 +1,191 @@
+// Whole runs of real catalogue songs on the fixed step: the timeline is deterministic, autoplay lands
+// every block perfectly, and a player who lets go is offered a revival that works both ways.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "RunFixture.h"
+#include "engine/base/Random.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+#include "host/desktop/Autoplay.h"
+#include "screens/GameReliveDialog.h"
+
+namespace {
+
+// FNV-1a over the raw bytes of each timeline entry.
+struct TimelineHash {
+    uint64_t value = 1469598103934665603ull;
+    void add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    void add(int tag, float a, float b) {
+        add(&tag, sizeof tag);
+        add(&a, sizeof a);
+        add(&b, sizeof b);
+    }
+};
+
+class WholeRunTest : public GameTestFixture {
+protected:
+    struct Outcome {
+        uint64_t hash = 0;
+        int passed = -1, blocks = 0, stars = 0, diamonds = 0;
+        int perfects = 0;
+        bool over = false;
+    };
+
+    /// Plays `songId` from a fresh scene and seed, with autoplay on, until the over callback (or 400 s).
+    Outcome playThrough(int songId, uint32_t seed) {
+        engine::Director* director = engine::Director::getInstance();
+        director->replaceScene(engine::Scene::create());
+        step(0);
+        engine::Random::shared().seed(seed);
+        GameData::getInstance()->setCurSong(songId);
+        HomeLayer* layer = HomeLayer::create();
+        layer->setName("mHomeLayer");
+        Outcome outcome;
+        TimelineHash hash;
+        HomeLayer::Observer observer;
+        observer.onSpawn = [&](const BlockSprite& b, float lead) {
+            hash.add(1, b.getPositionX(), b.getBlockPosY());
+            hash.add(2, lead, static_cast<float>(b.getBlockVectorNum()));
+        };
+        observer.onJump = [&](int index, float dt) { hash.add(3, static_cast<float>(index), dt); };
+        observer.onJudge = [&](int index, int judgement) {
+            hash.add(4, static_cast<float>(index), static_cast<float>(judgement));
+            if (judgement == 0) ++outcome.perfects;
+        };
+        layer->setObserver(observer);
+        layer->setOverGameCallback([&](engine::Ref*) {
+            outcome.over = true;
+            outcome.passed = layer->m_passedCount;
+            outcome.blocks = layer->m_blockCount;
+            outcome.stars = layer->m_starCount;
+            outcome.diamonds = layer->m_diamondCount;
+        });
+        scene()->addChild(layer);
+        step(0);
+
+        Autoplay player(director->getOpenGLView());
+        const float frame = static_cast<float>(director->getAnimationInterval());
+        for (int i = 0; i < 400 * 60 && !outcome.over; ++i) {
+            director->mainLoop(frame);
+            player.tick();
+        }
+        player.release();
+        outcome.hash = hash.value;
+        return outcome;
+    }
+};
+
+TEST_F(WholeRunTest, FixedSeedAndStepGiveTheSameTimeline) {
+    Outcome first = playThrough(20004, 7);
+    Outcome second = playThrough(20004, 7);
+    ASSERT_TRUE(first.over);
+    EXPECT_EQ(first.hash, second.hash);
+    // The golden value: a change to spawning, jumps, judgement, the beatmap of 20004, the asset sizes
+    // that place the reference points, or the order of random draws shows up here. Update it only
+    // for a change meant to alter the timeline.
+    EXPECT_EQ(first.hash, 7074443516981442482ull) << "timeline of song 20004 with seed 7 changed";
+    Outcome other = playThrough(20004, 8);
+    EXPECT_NE(first.hash, other.hash) << "the seed must reach the spawner";
+}
+
+TEST_F(WholeRunTest, AutoplayLandsEveryBlockPerfectly) {
+    Outcome run = playThrough(20004, 1);
+    ASSERT_TRUE(run.over);
+    EXPECT_GT(run.blocks, 10);
+    EXPECT_EQ(run.passed, run.blocks);
+    EXPECT_EQ(run.perfects, run.blocks);
+    EXPECT_EQ(run.stars, 3);
+    EXPECT_EQ(run.diamonds, 5);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+class RevivalTest : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        // Blocks alternate sides far from the ball's start, so the first one off the middle is missed.
+        makeRun(evenEvents(30, 1.0f, 0.75f, 3));
+        layer->setOverGameCallback([this](engine::Ref*) { result = layer->m_passedCount; });
+        step(0);
+        engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        view->handleTouchBegin(1, {360, 300});
+        view->handleTouchEnd(1, {360, 300});
+        // Run until the first miss halts play.
+        for (int i = 0; i < 60 * 30 && !layer->m_isStopped; ++i) step(1.0f / 60);
+        ASSERT_TRUE(layer->m_isStopped);
+        missedAt = layer->m_passedCount;
+        songTimeAtMiss = layer->m_songTime;
+    }
+    GameReliveDialog* dialog() const {
+        for (engine::Node* child : scene()->getChildren()) {
+            if (auto* d = dynamic_cast<GameReliveDialog*>(child)) return d;
+        }
+        return nullptr;
+    }
+    void press(const char* path) {
+        auto* d = dialog();
+        ASSERT_NE(d, nullptr);
+        engine::Node* panel = d->getChildByName(d->isLastChanceShown() ? "topPNG1" : "topPNG");
+        engine::Node* button = panel ? panel->getChildByName(path) : nullptr;
+        ASSERT_NE(button, nullptr) << path;
+        step(2.5f);  // buttons pop in
+        tap(button->convertToWorldSpace(
+            engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2)));
+        step(0.1f);
+    }
+    int result = -1;
+    int missedAt = 0;
+    float songTimeAtMiss = 0;
+};
+
+TEST_F(RevivalTest, DialogComesOneSecondAfterTheMissAndDecliningTwiceEndsTheRun) {
+    step(0.9f);
+    EXPECT_EQ(dialog(), nullptr);
+    step(0.15f);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getLocalZOrder(), 1000);
+    tap({360, 900});
+    EXPECT_TRUE(layer->m_isStopped) << "touches do not reach the run";
+    press("noBtn");
+    EXPECT_TRUE(dialog()->isLastChanceShown());
+    press("noBtn");
+    step(0.1f);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(result, missedAt) << "the score counts up to the missed block, not the block itself";
+}
+
+TEST_F(RevivalTest, WatchingTheVideoCountsTheMissedBlockAndTheNextTouchResumesOnTheBeat) {
+    step(1.1f);
+    press("videoBtn");
+    GameData::getInstance()->setVideoCallbackNum(3, false);
+    step(0.6f);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(layer->m_isStopped);
+    EXPECT_EQ(layer->m_passedCount, missedAt + 1);
+    EXPECT_FLOAT_EQ(layer->m_songTime, songTimeAtMiss) << "the clock waits for the next touch";
+
+    const int nextJump = layer->m_jumpIndex - 1;
+    const float beat = layer->m_blockAttributes[nextJump]->getBlockTime();
+    int judgedAt = -1;
+    HomeLayer::Observer observer;
+    observer.onJudge = [&](int index, int) {
+        if (index == nextJump) judgedAt = static_cast<int>(layer->m_songTime * 60 + 0.5f);
+    };
+    layer->setObserver(observer);
+    // No host answers the video request here, so its touch blocker stays up until its own time-out.
+    for (int i = 0; i < 12 * 60 && scene()->getChildByName("mProgressTouchDialog"); ++i) step(1.0f / 60);
+    EXPECT_FLOAT_EQ(layer->m_songTime, songTimeAtMiss);
+    tap({360, 300});
+    EXPECT_FALSE(layer->m_isPaused);
+    step(beat - songTimeAtMiss + 0.1f);
+    EXPECT_NEAR(static_cast<float>(judgedAt) / 60, beat, 1.5f / 60) << "the prepared jump lands on its beat";
+}
+
+}  // namespace
