@@ -38,12 +38,8 @@ MultiLangLabelTTF* MultiLangLabelTTF::createFor(const std::string& key, float fo
 bool MultiLangLabelTTF::initWithString(const std::string& text, const std::string& fontFile, float fontSize,
                                        const engine::Size& dimensions, engine::TextHAlignment hAlign,
                                        engine::TextVAlignment vAlign) {
-    setString(text);
-    setSystemFontSize(fontSize);
-    setDimensions(dimensions.width, dimensions.height);
-    setAlignment(hAlign, vAlign);
-    setSystemFontName(fontFile);
-    return true;
+    // Through the label's own initialisation, so these labels are anchored at their middle like any other.
+    return initWithSystemFont(text, fontFile, fontSize, dimensions, hAlign, vAlign);
 }
 
 void MultiLangLabelTTF::updateView(const std::string& key) {

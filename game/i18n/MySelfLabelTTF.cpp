@@ -14,10 +14,6 @@ MySelfLabelTTF* MySelfLabelTTF::create(const std::string& text, float fontSize, 
 bool MySelfLabelTTF::initWithString(const std::string& text, const std::string& fontFile, float fontSize,
                                     const engine::Size& dimensions, engine::TextHAlignment hAlign,
                                     engine::TextVAlignment vAlign) {
-    setString(text);
-    setSystemFontSize(fontSize);
-    setDimensions(dimensions.width, dimensions.height);
-    setAlignment(hAlign, vAlign);
-    setSystemFontName(fontFile);
-    return true;
+    // Through the label's own initialisation, so these labels are anchored at their middle like any other.
+    return initWithSystemFont(text, fontFile, fontSize, dimensions, hAlign, vAlign);
 }

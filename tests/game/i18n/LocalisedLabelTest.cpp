@@ -56,6 +56,10 @@ TEST_F(LocalisedLabel, BothFormsTakeTheKeysTextFontAndLook) {
                                                    engine::TextVAlignment::TOP);
     EXPECT_EQ(plain->getString(), "play");
     EXPECT_EQ(plain->getSystemFontName(), "fonts/arial.ttf");
+
+    // Screens place these labels by their middle, as every engine label.
+    EXPECT_EQ(tinted->getAnchorPoint(), engine::Vec2::ANCHOR_MIDDLE);
+    EXPECT_EQ(plain->getAnchorPoint(), engine::Vec2::ANCHOR_MIDDLE);
 }
 
 TEST_F(LocalisedLabel, LiveLabelsFollowALanguageChangeAndPlainOnesDoNot) {
