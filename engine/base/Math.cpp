@@ -1,6 +1,7 @@
 #include "engine/base/Math.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -53,7 +54,12 @@ AffineTransform AffineTransform::concat(const AffineTransform& f) const {
 
 AffineTransform AffineTransform::invert() const {
     float det = a * d - b * c;
-    if (det == 0) return IDENTITY;
+    if (det == 0) {
+        // A collapsed transform (a node at scale 0) covers no area: send every point to infinity, so
+        // hit tests in its space fail instead of treating screen points as its own.
+        float far = std::numeric_limits<float>::infinity();
+        return {0, 0, 0, 0, far, far};
+    }
     float inv = 1.0f / det;
     return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }

@@ -113,6 +113,7 @@ struct AffineTransform {
     Rect apply(const Rect& r) const;
     /// this applied after `first`: result(p) = this(first(p)).
     AffineTransform concat(const AffineTransform& first) const;
+    /// The inverse; a singular transform answers one that maps every point to infinity.
     AffineTransform invert() const;
     AffineTransform translated(float x, float y) const;
 

@@ -66,3 +66,16 @@ TEST_F(NodeSpace, BoundingBoxCoversTheTransformedContent) {
         EXPECT_NEAR(box.size.height, c.expected.size.height, 1e-3) << c.name;
     }
 }
+
+TEST_F(NodeSpace, ANodeAtScaleZeroContainsNoPoint) {
+    Node* button = Node::create();
+    button->setContentSize(Size(100, 100));
+    button->setScale(0);  // e.g. a button waiting to pop in
+    scene->addChild(button);
+    Rect area(0, 0, 100, 100);
+    for (Vec2 world : {Vec2(0, 0), Vec2(50, 50), Vec2(99, 1)}) {
+        EXPECT_FALSE(area.containsPoint(button->convertToNodeSpace(world))) << world.x << "," << world.y;
+    }
+    button->setScale(1);
+    EXPECT_TRUE(area.containsPoint(button->convertToNodeSpace(Vec2(50, 50))));
+}
