@@ -55,7 +55,13 @@ float Autoplay::ballReference(const engine::Sprite* ball) {
     return ball->convertToWorldSpace(engine::Vec2::ZERO).x + ball->getContentSize().width * 0.25f;
 }
 
+void Autoplay::setEnabled(bool on) {
+    m_enabled = on;
+    if (!on) release();
+}
+
 void Autoplay::tick() {
+    if (!m_enabled) return;
     engine::Director* director = engine::Director::getInstance();
     engine::Node* layer = findHomeLayer(director->getRunningScene());
     if (!layer || !layer->isVisible()) {

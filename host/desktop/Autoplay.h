@@ -20,8 +20,11 @@ public:
     explicit Autoplay(engine::GLView* view) : m_view(view) {}
     ~Autoplay();
 
-    /// One look at the scene and at most one touch event; call after each frame.
+    /// One look at the scene and at most one touch event; call after each frame. Does nothing while off.
     void tick();
+    /// Off lifts the finger; a person (or a script) can then play on from where autoplay left.
+    void setEnabled(bool on);
+    bool isEnabled() const { return m_enabled; }
     /// Lifts the finger if it is down.
     void release();
     bool isPressed() const { return m_pressed; }
@@ -40,6 +43,7 @@ public:
 
 private:
     engine::GLView* m_view;
+    bool m_enabled = true;
     bool m_pressed = false;
     engine::Vec2 m_finger;
 };

@@ -24,6 +24,16 @@ bool toSeed(HostOptions& options, const std::string& value) {
     return true;
 }
 
+bool toSongId(HostOptions& options, const std::string& value) {
+    if (value.empty() || value[0] == '-' || value[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || n <= 0 || n > 0x7FFFFFFF) return false;
+    options.playSong = static_cast<int>(n);
+    return true;
+}
+
 }  // namespace
 
 const std::vector<CommandLine::Flag>& CommandLine::flags() {
@@ -46,6 +56,10 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.screenshotDir, v); }},
         {"--script", "FILE", "run a script of wait, tap, drag, key, autoplay, expect, screenshot, dump-tree, quit",
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.scriptFile, v); }},
+        {"--play", "SONG_ID", "after the splash, play one run of that song; print its result as one JSON line and exit",
+         toSongId},
+        {"--autoplay", "", "let the built-in player steer every landing (also: the script's autoplay on|off)",
+         [](HostOptions& o, const std::string&) { return o.autoplay = true; }},
         {"--screenshot", "FILE", "save the first frame as PNG and quit",
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.screenshotFile, v); }},
     };

@@ -15,19 +15,16 @@
 #include "engine/render/FontRegistry.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Screenshot.h"
+#include "game/app/GameApplication.h"
 #include "host/desktop/AdsHost.h"
 #include "host/desktop/AnalyticsLog.h"
+#include "host/desktop/Autoplay.h"
 #include "host/desktop/CommandLine.h"
 #include "host/desktop/DeviceInfo.h"
-#include "host/desktop/EmptyApplication.h"
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
+#include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
-
-#if __has_include("game/app/GameApplication.h")
-#include "game/app/GameApplication.h"
-#define KORVANE_HAVE_GAME_APPLICATION 1
-#endif
 
 namespace host {
 
@@ -40,14 +37,6 @@ std::string executableFolder() {
     std::string text(path, static_cast<size_t>(n));
     size_t slash = text.rfind('/');
     return slash == std::string::npos ? "." : text.substr(0, slash);
-}
-
-std::unique_ptr<engine::Application> createApplication() {
-#ifdef KORVANE_HAVE_GAME_APPLICATION
-    return std::make_unique<GameApplication>();
-#else
-    return std::make_unique<EmptyApplication>();
-#endif
 }
 
 void applyFonts(const HostConfig& config) {
@@ -109,11 +98,27 @@ int DesktopHost::run() {
     if (!openView()) return 1;
     startServices(config);
 
+    m_autoplay = std::make_unique<Autoplay>(m_view.get());
+    m_autoplay->setEnabled(m_options.autoplay);
+    if (m_script) m_script->setAutoplayHandler([this](bool on) { m_autoplay->setEnabled(on); });
+    if (m_options.playSong != 0) {
+        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_autoplay.get());
+        m_playMode->install();
+    }
+
     auto* director = engine::Director::getInstance();
+    // A fixed-step run goes as fast as the game logic allows: frames are drawn only for a screenshot.
+    if (m_options.fixedStep) {
+        director->setDrawEnabled(!m_options.screenshotFile.empty());
+        if (m_script) m_script->setDrawOnDemand(true);
+    }
     director->setAfterFrameHook([this] { afterFrame(); });
-    m_app = createApplication();
+    m_app = std::make_unique<GameApplication>(m_options.headless);
     int code = m_app->run();
-    return m_exitCode != 0 ? m_exitCode : code;
+    if (m_exitCode != 0) return m_exitCode;
+    // A script's quit decides; otherwise a play run answers for how it ended.
+    if (m_playMode && !(m_script && m_script->stoppedRun())) return m_playMode->exitCode();
+    return code;
 }
 
 bool DesktopHost::configure(HostConfig& config) {
@@ -198,11 +203,17 @@ void DesktopHost::afterFrame() {
         m_script->onFrame();
         if (m_script->getExitCode() != 0) m_exitCode = m_script->getExitCode();
     }
+    if (m_playMode)
+        m_playMode->afterFrame();
+    else
+        m_autoplay->tick();
 }
 
 // The game and its scenes go first: they may still call host methods while they are torn down.
 void DesktopHost::shutDown() {
     m_app.reset();
+    m_playMode.reset();
+    m_autoplay.reset();
     if (engine::Director::peekInstance()) engine::Director::destroyInstance();
     engine::AudioEngine::destroyInstance();
     m_script.reset();

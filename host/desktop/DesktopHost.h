@@ -1,6 +1,7 @@
 // The desktop process entry, in the part of the engine's start hook: reads the flags and the configuration,
 // opens the window (or the offscreen one), registers the host methods, creates the game's application and
-// runs it, with the scripted driver and the start-up screenshot hooked after every frame.
+// runs it, with the scripted driver, the play mode, autoplay and the start-up screenshot hooked after
+// every frame.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,9 @@ class Application;
 class GLRenderer;
 class GLViewImpl;
 }  // namespace engine
+
+class Autoplay;
+class PlayMode;
 
 namespace host {
 
@@ -47,6 +51,8 @@ private:
     std::unique_ptr<FunctionLibraryHost> m_functions;
     std::unique_ptr<AdsHost> m_ads;
     std::unique_ptr<ScriptDriver> m_script;
+    std::unique_ptr<Autoplay> m_autoplay;
+    std::unique_ptr<PlayMode> m_playMode;
     std::unique_ptr<engine::Application> m_app;
     bool m_screenshotTaken = false;
     int m_exitCode = 0;

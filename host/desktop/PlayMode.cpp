@@ -4,13 +4,12 @@
 
 #include "app/SplashScene.h"
 #include "data/GameData.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
 #include "screens/PlayScene.h"
 
-PlayMode::PlayMode(int songId, bool autoplay, engine::GLView* view)
-    : m_songId(songId), m_autoplayOn(autoplay), m_view(view) {}
+PlayMode::PlayMode(int songId, Autoplay* autoplay) : m_songId(songId), m_autoplay(autoplay) {}
 
 PlayMode::~PlayMode() {
     SplashScene::setNextSceneFactory(nullptr);
@@ -25,18 +24,23 @@ std::string PlayMode::formatResult(int passed, int blocks, int stars, int diamon
 
 void PlayMode::install() {
     SplashScene::setNextSceneFactory([this]() -> engine::Scene* {
-        const bool known = GameData::getInstance()->getSongByID(m_songId) != nullptr;
-        if (!known) engine::log("korvane: --play %d: no such song in the catalogue", m_songId);
+        // The catalogue is read by the splash, so this is the first moment the id can be checked. A song
+        // that is not there would make an empty run that never ends.
+        if (!GameData::getInstance()->getSongByID(m_songId)) {
+            std::fprintf(stderr, "korvane: --play %d: no such song in the catalogue\n", m_songId);
+            m_exitCode = 2;
+            engine::Director::getInstance()->end();
+            return engine::Scene::create();
+        }
         PlayScene* scene = PlayScene::create(m_songId);
-        scene->setResultCallback([this, known](const PlayScene::Result& r) {
+        scene->setResultCallback([this](const PlayScene::Result& r) {
             m_resultLine = formatResult(r.passed, r.blocks, r.stars, r.diamonds, r.songId);
             std::printf("%s\n", m_resultLine.c_str());
             std::fflush(stdout);
-            m_exitCode = known ? 0 : 2;
+            m_exitCode = 0;
             if (m_autoplay) m_autoplay->release();
             engine::Director::getInstance()->end();
         });
-        if (m_autoplayOn) m_autoplay = std::make_unique<Autoplay>(m_view);
         return scene;
     });
 }

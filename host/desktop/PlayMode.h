@@ -1,30 +1,26 @@
 // The host side of --play SONG_ID [--autoplay]: after the splash, a scene with only that song's run;
 // when the run is over one JSON line with its result goes to standard output and the loop ends.
-// With autoplay, a player steers every landing onto the block (Autoplay). Main thread only.
+// With autoplay (the host's, which it drives and lets go of at the end), every landing is steered onto the
+// block. Main thread only.
 #pragma once
 
-#include <memory>
 #include <string>
-
-namespace engine {
-class GLView;
-}
 
 class Autoplay;
 
 class PlayMode {
 public:
-    /// `view` is the Director's view (it receives autoplay's touches) and must outlive the mode.
-    PlayMode(int songId, bool autoplay, engine::GLView* view);
+    /// `autoplay` (may be null) must outlive the mode; whether it plays is its own switch.
+    PlayMode(int songId, Autoplay* autoplay);
     ~PlayMode();
 
     /// Makes the splash hand over to the play scene; call before the application launches.
     void install();
-    /// Call after every frame (the host's after-frame hook): drives autoplay.
+    /// Call after every frame (the host's after-frame hook): drives autoplay until the run is over.
     void afterFrame();
 
     /// 0 once the run ended normally; 1 while it has not (a window closed early); 2 for a song id
-    /// that is not in the catalogue (its empty run still reports).
+    /// that is not in the catalogue (the loop ends after the splash, with a message and no result line).
     int exitCode() const { return m_exitCode; }
     /// The result line, empty until the run is over.
     const std::string& resultLine() const { return m_resultLine; }
@@ -34,9 +30,7 @@ public:
 
 private:
     int m_songId;
-    bool m_autoplayOn;
-    engine::GLView* m_view;
-    std::unique_ptr<Autoplay> m_autoplay;
+    Autoplay* m_autoplay;
     int m_exitCode = 1;
     std::string m_resultLine;
 };

@@ -97,6 +97,11 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
             }
             return true;
         case T::Screenshot: {
+            auto* director = engine::Director::getInstance();
+            if (m_drawOnDemand && !director->isDrawEnabled()) {
+                director->setDrawEnabled(true);
+                return false;
+            }
             std::string dir = m_screenshotDir.empty() ? "" : m_screenshotDir;
             if (!dir.empty() && dir.back() != '/') dir += '/';
             if (!dir.empty()) engine::FileUtils::getInstance()->createDirectory(dir);
@@ -104,6 +109,7 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
                 fail(c, "screenshot: cannot write \"" + dir + c.text + "\"");
                 return false;
             }
+            if (m_drawOnDemand) director->setDrawEnabled(false);
             return true;
         }
         case T::DumpTree:

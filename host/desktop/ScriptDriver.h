@@ -22,10 +22,15 @@ public:
     void onFrame();
     /// Wired by the gameplay's autoplay; without it "autoplay" is accepted and noted in the log.
     void setAutoplayHandler(std::function<void(bool on)> handler) { m_autoplay = std::move(handler); }
+    /// For runs that do not draw every frame (fixed step): a screenshot turns drawing on, waits for one
+    /// drawn frame, and drawing goes off again after it.
+    void setDrawOnDemand(bool onDemand) { m_drawOnDemand = onDemand; }
     /// Where dump-tree writes (standard output by default).
     void setOutput(std::function<void(const std::string&)> output) { m_output = std::move(output); }
 
     bool isDone() const { return m_index >= m_commands.size() || m_stopped; }
+    /// The script ended the run (quit or a failure).
+    bool stoppedRun() const { return m_stopped; }
     /// 0 while running, after quit or at the end of the script; 1 after a failure.
     int getExitCode() const { return m_exitCode; }
     const std::string& getFailure() const { return m_failure; }
@@ -44,6 +49,7 @@ private:
     double m_startTime = 0;
     engine::Vec2 m_tapPoint;  // where a tap pressed, so the release lands there too
     bool m_stopped = false;
+    bool m_drawOnDemand = false;
     int m_exitCode = 0;
     std::string m_failure;
     std::function<void(bool)> m_autoplay;

@@ -95,6 +95,26 @@ TEST(KorvaneProgram, BrokenConfigurationLinesAreReportedAndTheRunGoesOn) {
     EXPECT_EQ(o.err.find("way-too-long-secret"), std::string::npos) << "the signing key is never logged";
 }
 
+// Until the home scene exists, a new player's first run is song 20004 after the splash; with autoplay it
+// plays through and the loop ends by itself.
+TEST(KorvaneProgram, DefaultRunIsTheSplashThenSong20004) {
+    TempDir dir;
+    Outcome o = korvane(dir, kRun + "--autoplay");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("song 20004 over: 186 of 186 blocks, 3 stars"), std::string::npos) << o.err;
+}
+
+TEST(KorvaneProgram, PlayPrintsOneResultLineAndRejectsUnknownSongs) {
+    TempDir dir;
+    Outcome o = korvane(dir, kRun + "--play 20008 --autoplay");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "{\"passed\":150,\"blocks\":150,\"stars\":3,\"diamonds\":5,\"song\":20008}\n");
+    o = korvane(dir, kRun + "--play 99999");
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("--play 99999: no such song in the catalogue"), std::string::npos) << o.err;
+}
+
 TEST(CommandLine, ArgumentsAreCheckedPerFlag) {
     struct Case {
         std::vector<const char*> args;
@@ -102,7 +122,8 @@ TEST(CommandLine, ArgumentsAreCheckedPerFlag) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--headless", "--fixed-step", "--seed", "42", "--data-dir=d"}, CommandLine::Result::Run, ""},
+        {{"--headless", "--fixed-step", "--seed", "42", "--data-dir=d", "--play=20004", "--autoplay"},
+         CommandLine::Result::Run, ""},
         {{"--help", "--bogus"}, CommandLine::Result::Help, ""},
         {{"--seed"}, CommandLine::Result::Error, "--seed needs N"},
         {{"--seed", "-1"}, CommandLine::Result::Error, "bad N for --seed"},
@@ -111,6 +132,10 @@ TEST(CommandLine, ArgumentsAreCheckedPerFlag) {
         {{"--headless=yes"}, CommandLine::Result::Error, "--headless takes no value"},
         {{"--script", ""}, CommandLine::Result::Error, "bad FILE for --script"},
         {{"play"}, CommandLine::Result::Error, "unknown argument \"play\""},
+        {{"--play", "0"}, CommandLine::Result::Error, "bad SONG_ID for --play"},
+        {{"--play", "-20004"}, CommandLine::Result::Error, "bad SONG_ID for --play"},
+        {{"--play", "20004x"}, CommandLine::Result::Error, "bad SONG_ID for --play"},
+        {{"--play", "99999999999"}, CommandLine::Result::Error, "bad SONG_ID for --play"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"korvane"};
@@ -123,6 +148,8 @@ TEST(CommandLine, ArgumentsAreCheckedPerFlag) {
             EXPECT_TRUE(options.headless && options.fixedStep && options.haveSeed);
             EXPECT_EQ(options.seed, 42u);
             EXPECT_EQ(options.dataDir, "d");
+            EXPECT_EQ(options.playSong, 20004);
+            EXPECT_TRUE(options.autoplay);
         }
     }
 }

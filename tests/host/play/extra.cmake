@@ -1,0 +1,2 @@
+# These tests run the built program.
+add_dependencies(${_t} korvane)
