@@ -38,6 +38,9 @@ MultiLangLabelTTF* MultiLangLabelTTF::createFor(const std::string& key, float fo
 bool MultiLangLabelTTF::initWithString(const std::string& text, const std::string& fontFile, float fontSize,
                                        const engine::Size& dimensions, engine::TextHAlignment hAlign,
                                        engine::TextVAlignment vAlign) {
+    // Labels hang from their centre, as the engine's own labels do; without it a label placed at a
+    // point starts there instead (the run's guide text ran off the screen).
+    setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     setString(text);
     setSystemFontSize(fontSize);
     setDimensions(dimensions.width, dimensions.height);
