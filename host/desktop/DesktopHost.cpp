@@ -207,6 +207,7 @@ void DesktopHost::afterFrame() {
         m_playMode->afterFrame();
     else
         m_autoplay->tick();
+    if (m_frameObserver) m_frameObserver();
 }
 
 // The game and its scenes go first: they may still call host methods while they are torn down.

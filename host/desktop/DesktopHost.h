@@ -4,6 +4,7 @@
 // every frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,8 @@ public:
     explicit DesktopHost(HostOptions options);
     ~DesktopHost();
     int run();
+    /// Called at the end of every frame's host work (benchmarks measure frames with it); set before run().
+    void setFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
 
 private:
     bool configure(HostConfig& config);
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<Autoplay> m_autoplay;
     std::unique_ptr<PlayMode> m_playMode;
     std::unique_ptr<engine::Application> m_app;
+    std::function<void()> m_frameObserver;
     bool m_screenshotTaken = false;
     int m_exitCode = 0;
 };

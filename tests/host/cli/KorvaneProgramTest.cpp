@@ -123,7 +123,8 @@ TEST(CommandLine, ArgumentsAreCheckedPerFlag) {
     };
     const Case cases[] = {
         {{"--headless", "--fixed-step", "--seed", "42", "--data-dir=d", "--play=20004", "--autoplay"},
-         CommandLine::Result::Run, ""},
+         CommandLine::Result::Run,
+         ""},
         {{"--help", "--bogus"}, CommandLine::Result::Help, ""},
         {{"--seed"}, CommandLine::Result::Error, "--seed needs N"},
         {{"--seed", "-1"}, CommandLine::Result::Error, "bad N for --seed"},
