@@ -9,7 +9,9 @@ void Action::startWithTarget(Node* target) {
     m_target = target;
 }
 
-void Action::stop() { m_target = nullptr; }
+void Action::stop() {
+    m_target = nullptr;
+}
 
 void Action::step(float) {}
 
@@ -21,7 +23,9 @@ bool ActionInterval::initWithDuration(float duration) {
     return true;
 }
 
-bool ActionInterval::isDone() const { return m_elapsed + TIME_TOLERANCE >= m_duration; }
+bool ActionInterval::isDone() const {
+    return m_elapsed + TIME_TOLERANCE >= m_duration;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

@@ -16,9 +16,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -26,7 +38,10 @@ struct Vec2 {
     float lengthSquared() const { return x * x + y * y; }
     float distance(const Vec2& o) const { return (*this - o).length(); }
     float dot(const Vec2& o) const { return x * o.x + y * o.y; }
-    Vec2 getNormalized() const { float l = length(); return l > 0 ? *this / l : Vec2(); }
+    Vec2 getNormalized() const {
+        float l = length();
+        return l > 0 ? *this / l : Vec2();
+    }
     Vec2 getMidpoint(const Vec2& o) const { return {(x + o.x) / 2, (y + o.y) / 2}; }
     bool fuzzyEquals(const Vec2& o, float eps) const { return std::fabs(x - o.x) <= eps && std::fabs(y - o.y) <= eps; }
 
@@ -41,7 +56,9 @@ struct Vec2 {
     static const Vec2 ANCHOR_MIDDLE_TOP;
     static const Vec2 ANCHOR_MIDDLE_BOTTOM;
 };
-inline constexpr Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline constexpr Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 
 struct Size {
     float width = 0, height = 0;
@@ -120,9 +137,15 @@ struct AffineTransform {
     static const AffineTransform IDENTITY;
 };
 
-inline float degreesToRadians(float deg) { return deg * 0.01745329252f; }
-inline float radiansToDegrees(float rad) { return rad * 57.29577951f; }
+inline float degreesToRadians(float deg) {
+    return deg * 0.01745329252f;
+}
+inline float radiansToDegrees(float rad) {
+    return rad * 57.29577951f;
+}
 template <typename T>
-inline T clampf(T value, T lo, T hi) { return value < lo ? lo : (value > hi ? hi : value); }
+inline T clampf(T value, T lo, T hi) {
+    return value < lo ? lo : (value > hi ? hi : value);
+}
 
 }  // namespace engine

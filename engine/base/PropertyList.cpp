@@ -67,9 +67,13 @@ const PlistValue& PlistValue::operator[](const std::string& key) const {
     return it == m_dict->end() ? kNone : it->second;
 }
 
-const PlistValue::Dict& PlistValue::asDict() const { return m_dict ? *m_dict : kEmptyDict; }
+const PlistValue::Dict& PlistValue::asDict() const {
+    return m_dict ? *m_dict : kEmptyDict;
+}
 
-const PlistValue::Array& PlistValue::asArray() const { return m_array ? *m_array : kEmptyArray; }
+const PlistValue::Array& PlistValue::asArray() const {
+    return m_array ? *m_array : kEmptyArray;
+}
 
 std::string PlistValue::asString(const std::string& fallback) const {
     return (m_type == Type::None || m_type == Type::Dict || m_type == Type::Array) ? fallback : m_text;
@@ -82,7 +86,9 @@ double PlistValue::asDouble(double fallback) const {
     return end == m_text.c_str() ? fallback : v;
 }
 
-int PlistValue::asInt(int fallback) const { return static_cast<int>(asDouble(fallback)); }
+int PlistValue::asInt(int fallback) const {
+    return static_cast<int>(asDouble(fallback));
+}
 
 bool PlistValue::asBool(bool fallback) const {
     if (m_type == Type::Bool) return m_text == "1";

@@ -9,7 +9,9 @@ Random& Random::shared() {
     return instance;
 }
 
-void Random::seed(uint32_t value) { m_engine.seed(value); }
+void Random::seed(uint32_t value) {
+    m_engine.seed(value);
+}
 
 double Random::real(double a, double b) {
     if (!(a < b)) return a;

@@ -21,11 +21,19 @@ private:
 };
 
 /// Shorthands for the shared generator.
-inline double random_real(double a, double b) { return Random::shared().real(a, b); }
-inline int random_int(int a, int b) { return Random::shared().integer(a, b); }
+inline double random_real(double a, double b) {
+    return Random::shared().real(a, b);
+}
+inline int random_int(int a, int b) {
+    return Random::shared().integer(a, b);
+}
 /// Uniform real in [0, 1).
-inline float rand_0_1() { return static_cast<float>(Random::shared().real(0.0, 1.0)); }
+inline float rand_0_1() {
+    return static_cast<float>(Random::shared().real(0.0, 1.0));
+}
 /// Uniform real in [-1, 1).
-inline float rand_minus1_1() { return static_cast<float>(Random::shared().real(-1.0, 1.0)); }
+inline float rand_minus1_1() {
+    return static_cast<float>(Random::shared().real(-1.0, 1.0));
+}
 
 }  // namespace engine

@@ -22,7 +22,9 @@ Director* Director::getInstance() {
     return g_director;
 }
 
-Director* Director::peekInstance() { return g_director; }
+Director* Director::peekInstance() {
+    return g_director;
+}
 
 void Director::destroyInstance() {
     if (!g_director) return;
@@ -127,15 +129,25 @@ void Director::swapScenes() {
     m_runningScene->onEnterTransitionDidFinish();
 }
 
-void Director::setOpenGLView(GLView* view) { m_view = view ? view : m_headlessView.get(); }
+void Director::setOpenGLView(GLView* view) {
+    m_view = view ? view : m_headlessView.get();
+}
 
-void Director::setRenderer(Renderer* renderer) { m_renderer = renderer ? renderer : m_nullRenderer.get(); }
+void Director::setRenderer(Renderer* renderer) {
+    m_renderer = renderer ? renderer : m_nullRenderer.get();
+}
 
-Size Director::getWinSize() const { return m_view->getDesignResolutionSize(); }
+Size Director::getWinSize() const {
+    return m_view->getDesignResolutionSize();
+}
 
-Size Director::getVisibleSize() const { return m_view->getVisibleSize(); }
+Size Director::getVisibleSize() const {
+    return m_view->getVisibleSize();
+}
 
-Vec2 Director::getVisibleOrigin() const { return m_view->getVisibleOrigin(); }
+Vec2 Director::getVisibleOrigin() const {
+    return m_view->getVisibleOrigin();
+}
 
 void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) m_animationInterval = seconds;
@@ -188,8 +200,8 @@ void Director::runLoop() {
         if (!m_view->pollEvents()) end();
         mainLoop();
         if (!m_manualClock) {
-            auto next = start + std::chrono::duration_cast<clock::duration>(
-                                    std::chrono::duration<double>(m_animationInterval));
+            auto next =
+                start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(m_animationInterval));
             std::this_thread::sleep_until(next);
         }
     }

@@ -35,7 +35,9 @@ FileUtils* FileUtils::getInstance() {
     return slot.get();
 }
 
-void FileUtils::destroyInstance() { instanceSlot().reset(); }
+void FileUtils::destroyInstance() {
+    instanceSlot().reset();
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     m_searchPaths.clear();
@@ -51,14 +53,17 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     }
 }
 
-void FileUtils::setDefaultResourceRootPath(const std::string& path) { m_resourceRoot = withSlash(path); }
+void FileUtils::setDefaultResourceRootPath(const std::string& path) {
+    m_resourceRoot = withSlash(path);
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
     std::error_code ec;
     if (filename[0] == '/') return fs::exists(filename, ec) ? filename : "";
     for (const auto& dir : m_searchPaths) {
-        std::string candidate = dir[0] == '/' || m_resourceRoot.empty() ? dir + filename : m_resourceRoot + dir + filename;
+        std::string candidate =
+            dir[0] == '/' || m_resourceRoot.empty() ? dir + filename : m_resourceRoot + dir + filename;
         if (fs::exists(candidate, ec)) return candidate;
     }
     std::string candidate = m_resourceRoot + filename;
@@ -201,10 +206,16 @@ void FileUtils::setWritablePath(const std::string& path) {
     createDirectory(m_writablePath);
 }
 
-void FileUtils::setDecodeKey(const std::string& ext, int key) { m_keys[ext] = key; }
+void FileUtils::setDecodeKey(const std::string& ext, int key) {
+    m_keys[ext] = key;
+}
 
-void FileUtils::clearDecodeKeys() { m_keys.clear(); }
+void FileUtils::clearDecodeKeys() {
+    m_keys.clear();
+}
 
-void FileUtils::setDecodeHook(DecodeHook hook) { m_hook = std::move(hook); }
+void FileUtils::setDecodeHook(DecodeHook hook) {
+    m_hook = std::move(hook);
+}
 
 }  // namespace engine

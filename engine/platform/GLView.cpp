@@ -24,8 +24,12 @@ void GLView::updateDesignResolution() {
     float sx = m_frameSize.width / m_designSize.width;
     float sy = m_frameSize.height / m_designSize.height;
     switch (m_policy) {
-        case ResolutionPolicy::SHOW_ALL: sx = sy = std::min(sx, sy); break;
-        case ResolutionPolicy::NO_BORDER: sx = sy = std::max(sx, sy); break;
+        case ResolutionPolicy::SHOW_ALL:
+            sx = sy = std::min(sx, sy);
+            break;
+        case ResolutionPolicy::NO_BORDER:
+            sx = sy = std::max(sx, sy);
+            break;
         case ResolutionPolicy::FIXED_WIDTH:
             sy = sx;
             m_designSize.height = m_frameSize.height / sx;
@@ -34,7 +38,8 @@ void GLView::updateDesignResolution() {
             sx = sy;
             m_designSize.width = m_frameSize.width / sy;
             break;
-        case ResolutionPolicy::EXACT_FIT: break;
+        case ResolutionPolicy::EXACT_FIT:
+            break;
     }
     m_scaleX = sx;
     m_scaleY = sy;
@@ -76,10 +81,18 @@ void forwardTouch(EventTouch::EventCode code, int id, const Vec2& designPoint) {
 }
 }  // namespace
 
-void GLView::handleTouchBegin(int id, const Vec2& p) { forwardTouch(EventTouch::EventCode::BEGAN, id, p); }
-void GLView::handleTouchMove(int id, const Vec2& p) { forwardTouch(EventTouch::EventCode::MOVED, id, p); }
-void GLView::handleTouchEnd(int id, const Vec2& p) { forwardTouch(EventTouch::EventCode::ENDED, id, p); }
-void GLView::handleTouchCancel(int id, const Vec2& p) { forwardTouch(EventTouch::EventCode::CANCELLED, id, p); }
+void GLView::handleTouchBegin(int id, const Vec2& p) {
+    forwardTouch(EventTouch::EventCode::BEGAN, id, p);
+}
+void GLView::handleTouchMove(int id, const Vec2& p) {
+    forwardTouch(EventTouch::EventCode::MOVED, id, p);
+}
+void GLView::handleTouchEnd(int id, const Vec2& p) {
+    forwardTouch(EventTouch::EventCode::ENDED, id, p);
+}
+void GLView::handleTouchCancel(int id, const Vec2& p) {
+    forwardTouch(EventTouch::EventCode::CANCELLED, id, p);
+}
 
 void GLView::handleKey(int keyCode, bool pressed) {
     if (EventDispatcher* d = dispatcher()) d->handleKey(static_cast<EventKeyboard::KeyCode>(keyCode), pressed);

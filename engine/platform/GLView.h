@@ -44,7 +44,9 @@ public:
     void handleKey(int keyCode, bool pressed);
 
     /// Called with false when the app goes to the background (focus lost, minimised), true when it returns.
-    void setForegroundHandler(std::function<void(bool foreground)> handler) { m_foregroundHandler = std::move(handler); }
+    void setForegroundHandler(std::function<void(bool foreground)> handler) {
+        m_foregroundHandler = std::move(handler);
+    }
     void notifyForeground(bool foreground) {
         if (m_foregroundHandler) m_foregroundHandler(foreground);
     }

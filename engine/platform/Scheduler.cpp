@@ -68,10 +68,9 @@ void Scheduler::compact() {
     auto dead = [](const std::unique_ptr<Entry>& e) { return e->dead; };
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), dead), m_timers.end());
     m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), dead), m_updates.end());
-    std::stable_sort(m_updates.begin(), m_updates.end(),
-                     [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
-                         return a->priority < b->priority;
-                     });
+    std::stable_sort(
+        m_updates.begin(), m_updates.end(),
+        [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) { return a->priority < b->priority; });
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
@@ -106,9 +105,13 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return find(key, target, false) != nullptr;
 }
 
-bool Scheduler::isUpdateScheduled(const void* target) const { return find("", target, true) != nullptr; }
+bool Scheduler::isUpdateScheduled(const void* target) const {
+    return find("", target, true) != nullptr;
+}
 
-void Scheduler::pauseTarget(void* target) { m_paused[target] = true; }
+void Scheduler::pauseTarget(void* target) {
+    m_paused[target] = true;
+}
 
 void Scheduler::resumeTarget(void* target) {
     auto it = m_paused.find(target);
@@ -165,7 +168,7 @@ void Scheduler::tick(Entry& e, float dt) {
     ++e.timesRun;
     bool last = e.repeat != REPEAT_FOREVER && e.timesRun > e.repeat;
     if (last) e.dead = true;  // before the call, so the callback may schedule the same key anew
-    e.callback(ran);  // entries are never freed while a frame runs, so this stays valid
+    e.callback(ran);          // entries are never freed while a frame runs, so this stays valid
 }
 
 void Scheduler::update(float dt) {

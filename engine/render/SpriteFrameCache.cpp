@@ -27,9 +27,13 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return slot().get();
 }
 
-void SpriteFrameCache::destroyInstance() { slot().reset(); }
+void SpriteFrameCache::destroyInstance() {
+    slot().reset();
+}
 
-SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+SpriteFrameCache::~SpriteFrameCache() {
+    removeSpriteFrames();
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (isSpriteFramesWithFileLoaded(plist)) return true;

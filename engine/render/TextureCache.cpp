@@ -24,9 +24,13 @@ TextureCache* TextureCache::getInstance() {
     return slot().get();
 }
 
-void TextureCache::destroyInstance() { slot().reset(); }
+void TextureCache::destroyInstance() {
+    slot().reset();
+}
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+}
 
 Texture2D* TextureCache::decodeImage(const unsigned char* data, size_t size, const std::string& name) {
     if (!data || size == 0) return nullptr;

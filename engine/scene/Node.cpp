@@ -36,7 +36,9 @@ Node* Node::create() {
     return node;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 Node::~Node() {
     for (Node* child : m_children) {
@@ -85,7 +87,9 @@ void Node::setContentSize(const Size& size) {
     onContentSizeChanged();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float sx, float sy) {
     m_scaleX = sx;
@@ -145,9 +149,13 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -157,7 +165,9 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
     return convertToNodeSpaceAR(touch->getLocation());
@@ -187,9 +197,13 @@ Color3B Node::getDisplayedColor() const {
 
 // -- tree -------------------------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_localZOrder : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->m_tag : INVALID_TAG); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->m_tag : INVALID_TAG);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!canAdopt(child)) return;
@@ -400,7 +414,9 @@ size_t Node::getNumberOfRunningActions() const {
 
 // -- schedules --------------------------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     if (Scheduler* s = scheduler()) {
@@ -414,14 +430,17 @@ void Node::unscheduleUpdate() {
 
 void Node::update(float) {}
 
-void Node::schedule(SchedulerFunc callback, const std::string& key) { schedule(std::move(callback), 0.0f, key); }
+void Node::schedule(SchedulerFunc callback, const std::string& key) {
+    schedule(std::move(callback), 0.0f, key);
+}
 
 void Node::schedule(SchedulerFunc callback, float interval, const std::string& key) {
     schedule(std::move(callback), interval, Scheduler::REPEAT_FOREVER, 0.0f, key);
 }
 
 void Node::schedule(SchedulerFunc callback, float interval, unsigned int repeat, float delay, const std::string& key) {
-    if (Scheduler* s = scheduler()) s->schedule(std::move(callback), this, interval, repeat, delay, isPausedForNewWork(), key);
+    if (Scheduler* s = scheduler())
+        s->schedule(std::move(callback), this, interval, repeat, delay, isPausedForNewWork(), key);
 }
 
 void Node::scheduleOnce(SchedulerFunc callback, float delay, const std::string& key) {

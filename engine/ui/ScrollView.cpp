@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/CallFunc.h"
 #include "engine/actions/ActionEase.h"
+#include "engine/actions/CallFunc.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/events/EventDispatcher.h"
@@ -96,7 +96,9 @@ Vec2 ScrollView::clampOffset(const Vec2& offset) const {
     return Vec2(clampf(offset.x, lo.x, hi.x), clampf(offset.y, lo.y, hi.y));
 }
 
-Vec2 ScrollView::getContentOffset() const { return m_container ? m_container->getPosition() : Vec2(); }
+Vec2 ScrollView::getContentOffset() const {
+    return m_container ? m_container->getPosition() : Vec2();
+}
 
 void ScrollView::moveContainer(const Vec2& offset) {
     if (!m_container) return;
@@ -195,10 +197,17 @@ void ScrollView::onTouchMoved(Touch* touch) {
     m_touchMoved = true;
     m_touchPoint = point;
     switch (m_direction) {
-        case Direction::VERTICAL: delta.x = 0; break;
-        case Direction::HORIZONTAL: delta.y = 0; break;
-        case Direction::NONE: delta = Vec2(); break;
-        case Direction::BOTH: break;
+        case Direction::VERTICAL:
+            delta.x = 0;
+            break;
+        case Direction::HORIZONTAL:
+            delta.y = 0;
+            break;
+        case Direction::NONE:
+            delta = Vec2();
+            break;
+        case Direction::BOTH:
+            break;
     }
     if (m_moveCheck && !m_moveCheck(this, delta)) return;
     Vec2 offset = getContentOffset();

@@ -43,7 +43,9 @@ long TableView::cellCount() const {
     return std::max(0L, m_dataSource->numberOfCellsInTableView(const_cast<TableView*>(this)));
 }
 
-float TableView::alongAxis(const Vec2& v) const { return getDirection() == Direction::HORIZONTAL ? v.x : v.y; }
+float TableView::alongAxis(const Vec2& v) const {
+    return getDirection() == Direction::HORIZONTAL ? v.x : v.y;
+}
 
 void TableView::updateCellPositions() {
     long count = cellCount();
@@ -91,7 +93,9 @@ TableViewCell* TableView::cellAtIndex(long idx) const {
     return nullptr;
 }
 
-std::vector<TableViewCell*> TableView::getCellsUsed() const { return m_cellsUsed; }
+std::vector<TableViewCell*> TableView::getCellsUsed() const {
+    return m_cellsUsed;
+}
 
 TableViewCell* TableView::dequeueCell() {
     if (m_cellsFree.empty()) return nullptr;
@@ -186,9 +190,13 @@ void TableView::updateCellAtIndex(long idx) {
     if (TableViewCell* cell = m_dataSource->tableCellAtIndex(this, idx)) placeCell(cell, idx);
 }
 
-void TableView::insertCellAtIndex(long) { reloadData(); }
+void TableView::insertCellAtIndex(long) {
+    reloadData();
+}
 
-void TableView::removeCellAtIndex(long) { reloadData(); }
+void TableView::removeCellAtIndex(long) {
+    reloadData();
+}
 
 void TableView::onScrolled() {
     layoutVisibleCells();

@@ -17,7 +17,10 @@ class TableViewCell;
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
-    virtual Size tableCellSizeForIndex(TableView* table, long idx) { (void)idx; return cellSizeForTable(table); }
+    virtual Size tableCellSizeForIndex(TableView* table, long idx) {
+        (void)idx;
+        return cellSizeForTable(table);
+    }
     virtual Size cellSizeForTable(TableView*) { return Size(); }
     /// The cell for a row: a recycled one from dequeueCell(), filled anew, or a new autoreleased one.
     virtual TableViewCell* tableCellAtIndex(TableView* table, long idx) = 0;

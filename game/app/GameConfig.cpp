@@ -43,7 +43,9 @@ void GameConfig::initData() {
     }
 }
 
-float GameConfig::getDesignScale() const { return designHScale == bgScale ? designWScale : designHScale; }
+float GameConfig::getDesignScale() const {
+    return designHScale == bgScale ? designWScale : designHScale;
+}
 
 void GameConfig::adpativeScreen() {
     Size design = getInstance()->getDesignResolutionSize();

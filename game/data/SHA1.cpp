@@ -5,7 +5,9 @@
 #include <cstring>
 
 namespace {
-uint32_t rotl(uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
+uint32_t rotl(uint32_t x, int c) {
+    return (x << c) | (x >> (32 - c));
+}
 }  // namespace
 
 SHA1::SHA1() : m_state{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}, m_buffer{} {}

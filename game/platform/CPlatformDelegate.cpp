@@ -7,9 +7,9 @@
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/UserDefault.h"
 #include "gui/xomUiHelper.h"
+#include "i18n/CSingleton.h"
 #include "platform/CAndroidIosDelegate.h"
 #include "platform/CJavaHelper.h"
-#include "i18n/CSingleton.h"
 
 namespace {
 

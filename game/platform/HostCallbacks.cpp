@@ -1,9 +1,9 @@
 #include "platform/HostCallbacks.h"
 
+#include "i18n/CSingleton.h"
 #include "platform/CAdsDelegate.h"
 #include "platform/CAndroidIosDelegate.h"
 #include "platform/CPlatformDelegate.h"
-#include "i18n/CSingleton.h"
 
 extern "C" {
 

@@ -30,7 +30,9 @@ void over(float* dst, float r, float g, float b, float a) {
     dst[3] = outA;
 }
 
-float channel(uint32_t rgb, int shift) { return static_cast<float>((rgb >> shift) & 0xFF) / 255.f; }
+float channel(uint32_t rgb, int shift) {
+    return static_cast<float>((rgb >> shift) & 0xFF) / 255.f;
+}
 
 // Alpha of a rendered glyph surface, as floats.
 std::vector<float> alphaOf(SDL_Surface* s) {
@@ -83,9 +85,16 @@ std::vector<uint32_t> codepoints(const std::string& s) {
 
 std::string utf8(uint32_t cp) {
     std::string s;
-    if (cp < 0x80) s += static_cast<char>(cp);
-    else if (cp < 0x800) { s += static_cast<char>(0xC0 | (cp >> 6)); s += static_cast<char>(0x80 | (cp & 0x3F)); }
-    else { s += static_cast<char>(0xE0 | (cp >> 12)); s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)); s += static_cast<char>(0x80 | (cp & 0x3F)); }
+    if (cp < 0x80)
+        s += static_cast<char>(cp);
+    else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
     return s;
 }
 
@@ -139,7 +148,10 @@ bool drawGlyph(TTF_Font* font, const FontStyle& st, uint32_t cp, Glyph& g) {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             if (cv.at(x, y)[3] > 1.f / 255.f) {
-                x0 = std::min(x0, x); y0 = std::min(y0, y); x1 = std::max(x1, x); y1 = std::max(y1, y);
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
             }
     g.code = cp;
     g.advance = adv + o;
@@ -181,12 +193,18 @@ bool makeFont(const FontStyle& st, const std::string& fntPath, bool scrambled, i
 
     // One shelf row after another on a page 512 wide (grown when a glyph is wider).
     int width = 512;
-    for (const auto& g : glyphs) while (g.w + 4 > width) width *= 2;
+    for (const auto& g : glyphs)
+        while (g.w + 4 > width) width *= 2;
     int x = 2, y = 2, shelf = 0;
     for (auto& g : glyphs) {
         if (g.w == 0) continue;
-        if (x + g.w + 2 > width) { x = 2; y += shelf + 2; shelf = 0; }
-        g.x = x; g.y = y;
+        if (x + g.w + 2 > width) {
+            x = 2;
+            y += shelf + 2;
+            shelf = 0;
+        }
+        g.x = x;
+        g.y = y;
         x += g.w + 2;
         shelf = std::max(shelf, g.h);
     }

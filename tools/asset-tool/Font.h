@@ -9,11 +9,11 @@ namespace assettool {
 
 struct FontStyle {
     std::string ttf;
-    int size = 64;            ///< pixel size handed to the TTF renderer
-    std::string glyphs;       ///< UTF-8; a space is always added
+    int size = 64;       ///< pixel size handed to the TTF renderer
+    std::string glyphs;  ///< UTF-8; a space is always added
     uint32_t fillTop = 0xFFFFFF, fillBottom = 0xFFFFFF, edge = 0x5FF2FF, glow = 0x5FF2FF;
-    int edgeWidth = 3;        ///< outline thickness, pixels
-    int glowRadius = 6;       ///< blur radius of the glow, pixels
+    int edgeWidth = 3;   ///< outline thickness, pixels
+    int glowRadius = 6;  ///< blur radius of the glow, pixels
 };
 
 /// Writes `fntPath` and its page "<stem>_0.png" beside it.

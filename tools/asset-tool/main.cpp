@@ -26,7 +26,9 @@ int usage() {
     return 2;
 }
 
-uint32_t colour(const char* s) { return static_cast<uint32_t>(std::strtoul(s[0] == '#' ? s + 1 : s, nullptr, 16)); }
+uint32_t colour(const char* s) {
+    return static_cast<uint32_t>(std::strtoul(s[0] == '#' ? s + 1 : s, nullptr, 16));
+}
 
 int finish(int argc, char** argv) {
     if (argc != 6) return usage();
@@ -70,7 +72,10 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     const std::string cmd = argv[1];
-    int rc = cmd == "finish" ? finish(argc, argv) : cmd == "pack" ? pack(argc, argv) : cmd == "font" ? font(argc, argv) : usage();
+    int rc = cmd == "finish" ? finish(argc, argv)
+             : cmd == "pack" ? pack(argc, argv)
+             : cmd == "font" ? font(argc, argv)
+                             : usage();
     IMG_Quit();
     return rc;
 }

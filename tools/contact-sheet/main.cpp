@@ -74,15 +74,19 @@ int main(int argc, char** argv) {
         std::stringstream ls(line);
         std::string kind, path;
         if (!(ls >> kind >> path) || kind[0] == '#') continue;
-        if (kind == "picture") pictures.push_back(path);
-        else if (kind == "sheet") pictures.push_back(pageOf(tree, path, sheetPage));
-        else if (kind == "font") pictures.push_back(pageOf(tree, path, fontPage));
+        if (kind == "picture")
+            pictures.push_back(path);
+        else if (kind == "sheet")
+            pictures.push_back(pageOf(tree, path, sheetPage));
+        else if (kind == "font")
+            pictures.push_back(pageOf(tree, path, fontPage));
     }
     std::sort(pictures.begin(), pictures.end());
     pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
 
     const int rows = (static_cast<int>(pictures.size()) + kCols - 1) / kCols;
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kCols * kTile, rows * (kTile + kLabel), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* sheet =
+        SDL_CreateRGBSurfaceWithFormat(0, kCols * kTile, rows * (kTile + kLabel), 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, 8, 8, 20));
     int missing = 0;
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -92,7 +96,8 @@ int main(int argc, char** argv) {
             for (int x = 0; x < kTile - 8; x += 12) {
                 SDL_Rect r{cx + 4 + x, cy + 4 + y, std::min(12, kTile - 8 - x), std::min(12, kTile - 8 - y)};
                 const bool odd = ((x + y) / 12) % 2;
-                SDL_FillRect(sheet, &r, odd ? SDL_MapRGB(sheet->format, 40, 40, 62) : SDL_MapRGB(sheet->format, 26, 26, 44));
+                SDL_FillRect(sheet, &r,
+                             odd ? SDL_MapRGB(sheet->format, 40, 40, 62) : SDL_MapRGB(sheet->format, 26, 26, 44));
             }
         SDL_Surface* pic = pictures[i].empty() ? nullptr : loadPicture(tree + "/" + pictures[i], key);
         std::string label = pictures[i];
@@ -110,7 +115,8 @@ int main(int argc, char** argv) {
             SDL_Rect r{cx + 4, cy + 4, kTile - 8, kTile - 8};
             SDL_FillRect(sheet, &r, SDL_MapRGB(sheet->format, 160, 20, 40));
         }
-        SDL_Surface* text = TTF_RenderUTF8_Blended_Wrapped(font, label.c_str(), SDL_Color{230, 230, 255, 255}, kTile - 8);
+        SDL_Surface* text =
+            TTF_RenderUTF8_Blended_Wrapped(font, label.c_str(), SDL_Color{230, 230, 255, 255}, kTile - 8);
         if (text) {
             SDL_Rect dst{cx + 4, cy + kTile, text->w, text->h};
             SDL_BlitSurface(text, nullptr, sheet, &dst);

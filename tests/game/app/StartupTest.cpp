@@ -36,7 +36,9 @@ TEST(GameConfig, AdaptsTheDesignSizeToTheFrame) {
     engine::Director::destroyInstance();
 }
 
-std::vector<unsigned char> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<unsigned char> bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(DataDecode, UnscramblesOnlyFilesEndingInTheMarker) {
     const int key = 0x1234A5;
