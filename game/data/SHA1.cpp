@@ -1,16 +1,12 @@
 #include "data/SHA1.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-
 namespace {
 uint32_t rotl(uint32_t x, int c) {
     return (x << c) | (x >> (32 - c));
 }
 }  // namespace
 
-SHA1::SHA1() : m_state{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}, m_buffer{} {}
+SHA1::SHA1() : m_state{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0} {}
 
 void SHA1::transform(const uint8_t block[64]) {
     uint32_t w[80];
@@ -51,27 +47,14 @@ void SHA1::transform(const uint8_t block[64]) {
 
 void SHA1::addBytes(const char* data, size_t length) {
     if (m_finished) return;
-    const auto* p = reinterpret_cast<const uint8_t*>(data);
-    m_length += length;
-    while (length > 0) {
-        size_t take = std::min(length, sizeof m_buffer - m_buffered);
-        std::memcpy(m_buffer + m_buffered, p, take);
-        m_buffered += take;
-        p += take;
-        length -= take;
-        if (m_buffered == sizeof m_buffer) {
-            transform(m_buffer);
-            m_buffered = 0;
-        }
-    }
+    m_block.add(reinterpret_cast<const uint8_t*>(data), length, [this](const uint8_t* block) { transform(block); });
 }
 
 std::array<uint8_t, 20> SHA1::getDigest() {
     if (!m_finished) {
-        uint64_t bits = m_length * 8;
+        uint64_t bits = m_block.length() * 8;
         char pad[72] = {static_cast<char>(0x80)};
-        size_t padLength = (m_buffered < 56) ? 56 - m_buffered : 120 - m_buffered;
-        addBytes(pad, padLength);
+        addBytes(pad, m_block.padLength());
         char lengthBytes[8];
         for (int i = 0; i < 8; ++i) lengthBytes[i] = static_cast<char>(bits >> (56 - 8 * i));
         addBytes(lengthBytes, 8);
@@ -83,11 +66,5 @@ std::array<uint8_t, 20> SHA1::getDigest() {
 
 std::string SHA1::getFingerprint() {
     auto digest = getDigest();
-    std::string hex;
-    char two[3];
-    for (uint8_t byte : digest) {
-        std::snprintf(two, sizeof two, "%02x", byte);
-        hex += two;
-    }
-    return hex;
+    return DigestBlock::toHex(digest.data(), digest.size());
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/DigestBlock.h"
+
 class SHA1 {
 public:
     SHA1();
@@ -19,9 +21,7 @@ private:
     void transform(const uint8_t block[64]);
 
     uint32_t m_state[5];
-    uint64_t m_length = 0;
-    uint8_t m_buffer[64];
-    size_t m_buffered = 0;
+    DigestBlock m_block;
     bool m_finished = false;
     std::array<uint8_t, 20> m_digest{};
 };

@@ -1,9 +1,5 @@
 #include "data/md5.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-
 namespace {
 constexpr uint32_t kSine[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
@@ -23,7 +19,7 @@ uint32_t rotl(uint32_t x, int c) {
 }
 }  // namespace
 
-MD5::MD5() : m_state{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, m_buffer{} {}
+MD5::MD5() : m_state{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
 
 void MD5::transform(const uint8_t block[64]) {
     uint32_t m[16];
@@ -62,27 +58,14 @@ void MD5::transform(const uint8_t block[64]) {
 
 void MD5::addBytes(const void* data, size_t length) {
     if (m_finished) return;
-    const auto* p = static_cast<const uint8_t*>(data);
-    m_length += length;
-    while (length > 0) {
-        size_t take = std::min(length, sizeof m_buffer - m_buffered);
-        std::memcpy(m_buffer + m_buffered, p, take);
-        m_buffered += take;
-        p += take;
-        length -= take;
-        if (m_buffered == sizeof m_buffer) {
-            transform(m_buffer);
-            m_buffered = 0;
-        }
-    }
+    m_block.add(static_cast<const uint8_t*>(data), length, [this](const uint8_t* block) { transform(block); });
 }
 
 std::array<uint8_t, 16> MD5::getDigest() {
     if (!m_finished) {
-        uint64_t bits = m_length * 8;
+        uint64_t bits = m_block.length() * 8;
         uint8_t pad[72] = {0x80};
-        size_t padLength = (m_buffered < 56) ? 56 - m_buffered : 120 - m_buffered;
-        addBytes(pad, padLength);
+        addBytes(pad, m_block.padLength());
         uint8_t lengthBytes[8];
         for (int i = 0; i < 8; ++i) lengthBytes[i] = static_cast<uint8_t>(bits >> (8 * i));
         addBytes(lengthBytes, 8);
@@ -94,13 +77,7 @@ std::array<uint8_t, 16> MD5::getDigest() {
 
 std::string MD5::getHexDigest() {
     auto digest = getDigest();
-    std::string hex;
-    char two[3];
-    for (uint8_t byte : digest) {
-        std::snprintf(two, sizeof two, "%02x", byte);
-        hex += two;
-    }
-    return hex;
+    return DigestBlock::toHex(digest.data(), digest.size());
 }
 
 std::string md5(const std::string& text) {
