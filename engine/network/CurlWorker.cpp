@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -21,7 +23,29 @@ struct Active {
     char error[CURL_ERROR_SIZE] = {};
     long long received = 0;
     CURL* easy = nullptr;
+    // Framing of the last response seen (a redirect starts a new one).
+    bool chunked = false;
+    bool hasLength = false;
+    bool overCap = false;
+    bool excess = false;
 };
+
+// libcurl reads a body only up to its announced length and keeps quiet about the rest except in its
+// informational text; more bytes than announced mean the length (and so the file) is wrong.
+int onDebug(CURL*, curl_infotype type, char* text, size_t size, void* user) {
+    if (type == CURLINFO_TEXT && std::string(text, size).find("Excess found") != std::string::npos)
+        static_cast<Active*>(user)->excess = true;
+    return 0;
+}
+
+bool startsWithNoCase(const char* text, size_t size, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    if (size < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
 
 size_t onWrite(char* data, size_t size, size_t count, void* user) {
     auto* active = static_cast<Active*>(user);
@@ -29,6 +53,11 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
     if (*active->transfer->cancelled) return 0;
     curl_off_t expected = -1;
     curl_easy_getinfo(active->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    long long cap = active->transfer->maxBytes;
+    if (cap > 0 && active->received + static_cast<long long>(bytes) > cap) {
+        active->overCap = true;
+        return 0;
+    }
     active->received += static_cast<long long>(bytes);
     if (active->transfer->onData && !active->transfer->onData(data, bytes, static_cast<long long>(expected))) return 0;
     return bytes;
@@ -36,8 +65,19 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
 
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
     auto* active = static_cast<Active*>(user);
-    if (active->transfer->onHeader) active->transfer->onHeader(data, size * count);
-    return size * count;
+    size_t bytes = size * count;
+    if (startsWithNoCase(data, bytes, "http/")) {
+        active->chunked = false;
+        active->hasLength = false;
+    } else if (startsWithNoCase(data, bytes, "content-length:")) {
+        active->hasLength = true;
+    } else if (startsWithNoCase(data, bytes, "transfer-encoding:")) {
+        std::string value(data, bytes);
+        for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        active->chunked = value.find("chunked") != std::string::npos;
+    }
+    if (active->transfer->onHeader) active->transfer->onHeader(data, bytes);
+    return bytes;
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -92,7 +132,7 @@ struct CurlWorker::Impl {
         curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols(t.url));
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
         // Certificates and host names are always checked; there is deliberately no switch to turn this off.
@@ -104,12 +144,16 @@ struct CurlWorker::Impl {
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, t.lowSpeedLimitBytes);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, t.lowSpeedTimeSeconds);
         }
+        if (t.maxBytes > 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
         curl_easy_setopt(easy, CURLOPT_FAILONERROR, t.failOnHttpError ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->error);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, active.get());
+        curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onDebug);
+        curl_easy_setopt(easy, CURLOPT_DEBUGDATA, active.get());
+        curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, active.get());
@@ -130,9 +174,32 @@ struct CurlWorker::Impl {
         running.emplace(easy, std::move(active));
     }
 
+    // libcurl calls a body that ends when the connection closes complete, though a cut there looks the same.
+    static CURLcode checkComplete(Active& active, const CurlResult& result) {
+        long version = CURL_HTTP_VERSION_NONE;
+        curl_easy_getinfo(active.easy, CURLINFO_HTTP_VERSION, &version);
+        bool selfFramed = version == CURL_HTTP_VERSION_2_0 || version == CURL_HTTP_VERSION_3;
+        bool noBody = result.httpStatus == 204 || result.httpStatus == 304;
+        if (!selfFramed && !noBody && !active.chunked && !active.hasLength) {
+            std::snprintf(active.error, sizeof active.error,
+                          "the response has neither a Content-Length nor chunked framing, so a cut cannot be seen");
+            return CURLE_WEIRD_SERVER_REPLY;
+        }
+        if (active.excess) {
+            std::snprintf(active.error, sizeof active.error, "the server sent more than the %lld bytes announced",
+                          result.expected);
+            return CURLE_PARTIAL_FILE;
+        }
+        if (result.expected >= 0 && result.received != result.expected) {
+            std::snprintf(active.error, sizeof active.error, "received %lld bytes of the %lld announced",
+                          result.received, result.expected);
+            return CURLE_PARTIAL_FILE;
+        }
+        return CURLE_OK;
+    }
+
     void finish(Active& active, CURLcode code) {
         CurlResult result;
-        result.curlCode = code;
         result.received = active.received;
         result.cancelled = *active.transfer->cancelled;
         if (active.easy) {
@@ -141,6 +208,14 @@ struct CurlWorker::Impl {
             curl_easy_getinfo(active.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
             result.expected = static_cast<long long>(expected);
         }
+        if (active.overCap) {
+            code = CURLE_FILESIZE_EXCEEDED;
+            std::snprintf(active.error, sizeof active.error, "the body is longer than %lld bytes",
+                          active.transfer->maxBytes);
+        } else if (code == CURLE_OK && !result.cancelled && active.easy) {
+            code = checkComplete(active, result);
+        }
+        result.curlCode = code;
         if (code != CURLE_OK) result.error = active.error[0] ? active.error : curl_easy_strerror(code);
         if (active.transfer->onDone) active.transfer->onDone(result);
         if (active.easy) {
@@ -188,6 +263,10 @@ struct CurlWorker::Impl {
         }
     }
 };
+
+const char* CurlWorker::redirectProtocols(const std::string& url) {
+    return startsWithNoCase(url.data(), url.size(), "https://") ? "https" : "http,https";
+}
 
 CurlWorker::CurlWorker() : m_impl(std::make_unique<Impl>()) {}
 

@@ -3,6 +3,11 @@
 //
 // Transfers are described without curl types. Their callbacks run on the worker thread; owners hop to the
 // main thread themselves. Destruction aborts what still runs (each gets onDone with cancelled set), then joins.
+//
+// A transfer that libcurl calls complete is checked once more before onDone hears of it, so that a body that
+// cannot be told apart from a cut one never passes as whole: an HTTP/1 response needs a Content-Length or
+// chunked framing (else 8), the bytes received must equal the announced length (else 18), and a body past
+// maxBytes ends the transfer (63). A redirect never leaves https, nor http(s) at all.
 #pragma once
 
 #include <atomic>
@@ -34,6 +39,7 @@ struct CurlTransfer {
     long totalTimeoutSeconds = 0;  // 0: none
     long lowSpeedLimitBytes = 0;   // a transfer slower than this ...
     long lowSpeedTimeSeconds = 0;  // ... for this long fails with 28 (0: off)
+    long long maxBytes = 0;        // a longer body fails with 63 (0: no cap)
 
     // Worker thread. onData answers false to abort the transfer (it then ends as a write error, 23).
     std::function<bool(const char* data, size_t size, long long expected)> onData;
@@ -56,6 +62,9 @@ public:
     void start(std::shared_ptr<CurlTransfer> transfer);
     /// Marks every queued and running transfer cancelled; thread-safe.
     void cancelAll();
+
+    /// The schemes a transfer of `url` may be redirected to: only https when it starts on https.
+    static const char* redirectProtocols(const std::string& url);
 
 private:
     struct Impl;

@@ -1,11 +1,14 @@
 #include "engine/network/Downloader.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/network/CurlWorker.h"
@@ -18,6 +21,19 @@ namespace {
 constexpr int kCurlHttpError = 22;  // CURLE_HTTP_RETURNED_ERROR
 
 std::atomic<unsigned long> g_tempSerial{0};
+const char kPartMarker[] = ".part-";
+
+// "<target>.part-<pid>-<n>" of a process that no longer runs.
+bool isLeftover(const std::string& name) {
+    size_t at = name.rfind(kPartMarker);
+    if (at == std::string::npos || at == 0) return false;
+    const char* digits = name.c_str() + at + sizeof kPartMarker - 1;
+    char* end = nullptr;
+    long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || pid <= 0) return false;
+    if (pid == static_cast<long>(getpid())) return false;
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 }  // namespace
 
@@ -70,7 +86,8 @@ void Downloader::fail(const std::shared_ptr<Job>& job, int code, int internal, c
 
 std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std::string& srcUrl,
                                                                        const std::string& storagePath,
-                                                                       const std::string& identifier) {
+                                                                       const std::string& identifier,
+                                                                       DownloadContentCheck check) {
     auto task = std::make_shared<DownloadTask>(DownloadTask{identifier, srcUrl, storagePath});
     auto job = std::make_shared<Job>();
     job->task = task;
@@ -82,7 +99,7 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
         fail(job, ERROR_INVALID_PARAMS, 0, "empty URL or storage path");
         return task;
     }
-    job->tempPath = storagePath + ".part-" + std::to_string(getpid()) + "-" + std::to_string(++g_tempSerial);
+    job->tempPath = storagePath + kPartMarker + std::to_string(getpid()) + "-" + std::to_string(++g_tempSerial);
     job->file = std::fopen(job->tempPath.c_str(), "wb");
     if (!job->file) {
         int error = errno;
@@ -96,6 +113,8 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
     transfer->connectTimeoutSeconds = m_hints.connectTimeoutSeconds;
     transfer->lowSpeedLimitBytes = m_hints.lowSpeedLimitBytes;
     transfer->lowSpeedTimeSeconds = m_hints.lowSpeedTimeSeconds;
+    transfer->totalTimeoutSeconds = m_hints.totalTimeoutSeconds;
+    transfer->maxBytes = m_hints.maxBytes;
     transfer->onData = [job](const char* data, size_t size, long long expected) {
         if (std::fwrite(data, 1, size, job->file) != size) {
             job->fileErrno = errno ? errno : EIO;
@@ -109,7 +128,7 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
         });
         return true;
     };
-    transfer->onDone = [job](const CurlResult& result) {
+    transfer->onDone = [job, check = std::move(check)](const CurlResult& result) {
         if (std::fclose(job->file) != 0 && !job->fileErrno) job->fileErrno = errno ? errno : EIO;
         job->file = nullptr;
         auto discard = [&job] { std::remove(job->tempPath.c_str()); };
@@ -132,6 +151,12 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
             fail(job, ERROR_IMPL_INTERNAL, internal, message);
             return;
         }
+        std::string reason;
+        if (check && !check(job->tempPath, reason)) {
+            discard();
+            fail(job, ERROR_CONTENT_REJECTED, 0, "refused by the content check: " + reason);
+            return;
+        }
         if (std::rename(job->tempPath.c_str(), job->task->storagePath.c_str()) != 0) {
             int error = errno;
             discard();
@@ -146,6 +171,21 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
     };
     m_worker->start(std::move(transfer));
     return task;
+}
+
+int Downloader::removeLeftovers(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!it->is_regular_file(ec) || !isLeftover(name)) continue;
+        if (fs::remove(it->path(), ec)) {
+            ++removed;
+            log("Downloader: removed the left-over \"%s\"", it->path().c_str());
+        }
+    }
+    return removed;
 }
 
 void Downloader::cancelAll() {

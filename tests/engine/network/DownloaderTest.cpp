@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -9,6 +13,8 @@
 
 #include "Pump.h"
 #include "TestServer.h"
+#include "engine/audio/Mp3Probe.h"
+#include "engine/network/CurlWorker.h"
 #include "engine/network/Downloader.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -17,6 +23,7 @@ using namespace engine;
 using namespace engine::network;
 using korvane_test::pumpFor;
 using korvane_test::pumpUntil;
+using korvane_test::RawServer;
 using korvane_test::TestServer;
 
 namespace {
@@ -63,8 +70,8 @@ std::string readFile(const std::string& path) {
 class DownloaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvane-download-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = ::testing::TempDir() + "korvane-download-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = std::string(pattern) + "/";
         target = dir + "1234.mp3";
     }
@@ -231,6 +238,83 @@ TEST_F(DownloaderTest, ACallbackMayDestroyItsDownloader) {
     EXPECT_EQ(errors, 1) << "the second task died with its downloader";
     EXPECT_EQ(downloader, nullptr);
     EXPECT_TRUE(folder().empty());
+}
+
+TEST_F(DownloaderTest, AWrongBodyNeverLandsAsTheFile) {
+    std::string body(300, 'x');
+    RawServer unframed("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
+    RawServer tooLong("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n" + body);
+    DownloaderHints small;
+    small.maxBytes = 100 * 1024;
+    auto mp3 = [](const std::string& path, std::string& reason) { return Mp3Probe::isWholeMp3File(path, reason); };
+    struct Case {
+        std::string name, url;
+        DownloaderHints hints;
+        DownloadContentCheck check;
+        int code, internal;
+    } cases[] = {
+        {"ended by closing", unframed.url("/1234.mp3"), {}, nullptr, Downloader::ERROR_IMPL_INTERNAL, 8},
+        {"longer than announced", tooLong.url("/1234.mp3"), {}, nullptr, Downloader::ERROR_IMPL_INTERNAL, 18},
+        {"over the cap, announced", server.url("/file"), small, nullptr, Downloader::ERROR_IMPL_INTERNAL, 63},
+        {"over the cap, chunked", server.url("/chunked"), small, nullptr, Downloader::ERROR_IMPL_INTERNAL, 63},
+        {"redirect off http",
+         server.url("/redirect-to/ftp://127.0.0.1/1234.mp3"),
+         {},
+         nullptr,
+         Downloader::ERROR_IMPL_INTERNAL,
+         1},
+        {"a 200 page", server.url("/page"), {}, mp3, Downloader::ERROR_CONTENT_REJECTED, 0},
+    };
+    for (const Case& c : cases) {
+        Downloader downloader(c.hints);
+        Record record;
+        listen(downloader, record);
+        downloader.createDownloadFileTask(c.url, target, "", c.check);
+        ASSERT_TRUE(pumpUntil([&] { return record.finished(); })) << c.name;
+        pumpFor(0.05);
+        EXPECT_EQ(record.successes, 0) << c.name;
+        EXPECT_EQ(record.errorCode, c.code) << c.name << ": " << record.errorStr;
+        EXPECT_EQ(record.internalCode, c.internal) << c.name << ": " << record.errorStr;
+        EXPECT_TRUE(folder().empty()) << c.name;
+    }
+}
+
+TEST_F(DownloaderTest, ChunkedBodiesAndAcceptedContentLand) {
+    Downloader downloader;
+    Record record;
+    listen(downloader, record);
+    int checked = 0;
+    downloader.createDownloadFileTask(server.url("/chunked"), target, "",
+                                      [&checked](const std::string& path, std::string&) {
+                                          ++checked;
+                                          return readFile(path) == TestServer::fileBytes();
+                                      });
+    ASSERT_TRUE(pumpUntil([&] { return record.finished(); }));
+    EXPECT_EQ(record.successes, 1) << record.errorStr;
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(readFile(target), TestServer::fileBytes());
+}
+
+TEST_F(DownloaderTest, RedirectsNeverLeaveHttps) {
+    EXPECT_STREQ(CurlWorker::redirectProtocols("https://cdn.example/1.mp3"), "https");
+    EXPECT_STREQ(CurlWorker::redirectProtocols("HTTPS://cdn.example/1.mp3"), "https");
+    EXPECT_STREQ(CurlWorker::redirectProtocols("http://cdn.example/1.mp3"), "http,https");
+}
+
+TEST_F(DownloaderTest, LeftOversOfDeadProcessesAreRemovedAtStart) {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    std::string dead = "1234.mp3.part-" + std::to_string(child) + "-1";
+    std::string mine = "1234.mp3.part-" + std::to_string(getpid()) + "-7";
+    for (const std::string& name : {dead, mine, std::string("1234.mp3"), std::string("notes.part-x")})
+        std::ofstream(dir + name) << "bytes";
+    EXPECT_EQ(Downloader::removeLeftovers(dir), 1);
+    auto left = folder();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"1234.mp3", mine, "notes.part-x"}));
+    EXPECT_EQ(Downloader::removeLeftovers(dir + "no-such-folder"), 0);
 }
 
 }  // namespace

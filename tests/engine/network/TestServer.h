@@ -27,6 +27,51 @@ inline int closedPort() {
     return port;
 }
 
+/// A server that speaks HTTP only as far as a misbehaving peer does: every connection gets `reply` verbatim,
+/// then the server closes it. For replies the HTTP library will not produce (no framing, too much body).
+class RawServer {
+public:
+    explicit RawServer(std::string reply) : m_reply(std::move(reply)) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        ::listen(m_fd, 4);
+        m_thread = std::thread([this] {
+            for (;;) {
+                int peer = ::accept(m_fd, nullptr, nullptr);
+                if (peer < 0 || m_stopping) {
+                    if (peer >= 0) ::close(peer);
+                    return;
+                }
+                char request[4096];
+                (void)::recv(peer, request, sizeof request, 0);
+                (void)::send(peer, m_reply.data(), m_reply.size(), MSG_NOSIGNAL);
+                ::shutdown(peer, SHUT_RDWR);
+                ::close(peer);
+            }
+        });
+    }
+    ~RawServer() {
+        m_stopping = true;
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+private:
+    std::string m_reply;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
 class TestServer {
 public:
     static constexpr size_t kFileSize = 200 * 1024 + 123;
@@ -62,6 +107,25 @@ public:
         // Trickles the file out over a few seconds.
         m_server.Get("/stream",
                      [this](const httplib::Request&, httplib::Response& res) { serve(res, kFileSize, kFileSize, 40); });
+        // A 200 page where a file was asked for.
+        m_server.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><body>Sorry, try later</body></html>", "text/html");
+        });
+        // Streams the file without announcing a length (chunked framing).
+        m_server.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                static const std::string bytes = fileBytes();
+                if (offset >= bytes.size()) {
+                    sink.done();
+                    return true;
+                }
+                sink.write(bytes.data() + offset, std::min<size_t>(16 * 1024, bytes.size() - offset));
+                return true;
+            });
+        });
+        m_server.Get(R"(/redirect-to/(.+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect(req.matches[1].str());
+        });
         m_server.Get("/sleep", [this](const httplib::Request&, httplib::Response& res) {
             for (int i = 0; i < 300 && !m_stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
