@@ -3,9 +3,18 @@ add_compile_options(-Wall -Wextra)
 if(KORVANE_WERROR)
   add_compile_options(-Werror)
 endif()
+# The same source must compute the same floats on every compiler: the run's determinism hash depends on it,
+# and a fused multiply-add rounds differently from a multiply and an add.
+add_compile_options(-ffp-contract=off)
+if(KORVANE_ASSERTS)
+  add_compile_definitions(KORVANE_ASSERTS=1)
+endif()
+# float-cast-overflow is not part of GCC's "undefined" group: named, so a float too large for its integer is
+# caught on both compilers.
 if(KORVANE_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   # GCC's flow analysis is confused by the sanitizers' instrumentation (false "maybe uninitialized"
   # inside libstdc++'s <regex> and <functional>); the plain build keeps the warning.
   add_compile_options(-Wno-maybe-uninitialized)
@@ -24,7 +33,7 @@ if(KORVANE_FUZZ)
   endif()
   # pointer-overflow stays recoverable so that tests/fuzz/ubsan.supp can silence RapidJSON's own report
   # (suppressions only apply to checks that may continue).
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=all
                       -fsanitize-recover=pointer-overflow)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()

@@ -4,9 +4,11 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <cfloat>
 
 #include "engine/armature/ArmatureData.h"
 #include "engine/base/Log.h"
+#include "engine/base/Math.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 
@@ -27,7 +29,10 @@ using Value = rapidjson::Value;
 
 float number(const Value& object, const char* key, float fallback) {
     auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetFloat() : fallback;
+    if (it == object.MemberEnd() || !it->value.IsNumber()) return fallback;
+    // A double past the float range has no float value: clamped rather than converted.
+    return static_cast<float>(
+        clampf(it->value.GetDouble(), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 bool has(const Value& object, const char* key) {
     auto it = object.FindMember(key);
@@ -60,7 +65,7 @@ BoneData parseBone(const Value& b) {
     BoneData bone;
     bone.name = text(b, "name");
     bone.parent = text(b, "parent");
-    bone.z = static_cast<int>(number(b, "z", 0));
+    bone.z = clampToInt(number(b, "z", 0));
     if (const Value* displays = array(b, "displays"))
         for (const Value& d : displays->GetArray()) bone.displays.push_back(d.IsString() ? d.GetString() : "");
     bone.x = number(b, "x", 0);
@@ -85,14 +90,14 @@ std::vector<KeyFrame> parseTrack(const Value& frames, const BoneData& bone, cons
     previous.opacity = bone.opacity;
     for (const Value* f : sorted) {
         KeyFrame k = previous;
-        k.frame = std::max(0, static_cast<int>(number(*f, "frame", 0)));
+        k.frame = std::max(0, clampToInt(number(*f, "frame", 0)));
         if (has(*f, "x")) k.x = number(*f, "x", 0);
         if (has(*f, "y")) k.y = number(*f, "y", 0);
         if (has(*f, "rotation")) k.rotation = number(*f, "rotation", 0);
         if (has(*f, "scaleX")) k.scaleX = number(*f, "scaleX", 1);
         if (has(*f, "scaleY")) k.scaleY = number(*f, "scaleY", 1);
         if (has(*f, "opacity")) k.opacity = std::clamp(number(*f, "opacity", 255), 0.0f, 255.0f);
-        if (has(*f, "display")) k.display = static_cast<int>(number(*f, "display", 0));
+        if (has(*f, "display")) k.display = clampToInt(number(*f, "display", 0));
         std::string ease = text(*f, "ease");
         if (!ease.empty() && !easeOf(ease, k.ease))
             log("ArmatureDataManager: %s: unknown ease \"%s\", using linear", where.c_str(), ease.c_str()),
@@ -122,7 +127,8 @@ bool ArmatureDataManager::parse(const std::string& json, const std::string& fold
                                 std::map<std::string, std::shared_ptr<ArmatureData>>& out,
                                 std::set<std::string>& sheets) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
+    // Iterative: nesting cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         log("ArmatureDataManager: \"%s\" is not JSON (%s at %zu)", file.c_str(),
             doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "not an object",
@@ -167,7 +173,7 @@ bool ArmatureDataManager::parse(const std::string& json, const std::string& fold
                 movement.name = text(m, "name");
                 movement.fps = number(m, "fps", 60);
                 if (movement.fps <= 0) movement.fps = 60;
-                movement.duration = std::max(0, static_cast<int>(number(m, "duration", 0)));
+                movement.duration = std::max(0, clampToInt(number(m, "duration", 0)));
                 auto loop = m.FindMember("loop");
                 movement.loop = loop != m.MemberEnd() && loop->value.IsBool() && loop->value.GetBool();
                 if (const Value* tracks = array(m, "tracks"))

@@ -147,5 +147,13 @@ template <typename T>
 inline T clampf(T value, T lo, T hi) {
     return value < lo ? lo : (value > hi ? hi : value);
 }
+/// A number read from outside as an int: truncated towards zero, clamped to the int range, `fallback` for
+/// NaN. (Converting a float that does not fit is undefined behaviour, so every such read goes through here.)
+inline int clampToInt(double value, int fallback = 0) {
+    if (std::isnan(value)) return fallback;
+    if (value <= -2147483648.0) return INT32_MIN;
+    if (value >= 2147483647.0) return INT32_MAX;
+    return static_cast<int>(value);
+}
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/Math.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -15,20 +16,28 @@ const PlistValue kNone;
 const PlistValue::Dict kEmptyDict;
 const PlistValue::Array kEmptyArray;
 
-PlistValue parseElement(const tinyxml2::XMLElement* e) {
+// Deeper than any real property list; beyond it nesting is dropped, so hostile input cannot exhaust the stack.
+constexpr int kMaxDepth = 64;
+
+PlistValue parseElement(const tinyxml2::XMLElement* e, int depth = 0) {
+    if (depth > kMaxDepth) {
+        log("plist: nesting deeper than %d levels is ignored", kMaxDepth);
+        return PlistValue();
+    }
     const char* name = e->Name();
     if (std::strcmp(name, "dict") == 0) {
         PlistValue::Dict dict;
         for (const auto* k = e->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
             const auto* v = k->NextSiblingElement();
             if (!v) break;
-            dict[k->GetText() ? k->GetText() : ""] = parseElement(v);
+            dict[k->GetText() ? k->GetText() : ""] = parseElement(v, depth + 1);
         }
         return PlistValue::makeDict(std::move(dict));
     }
     if (std::strcmp(name, "array") == 0) {
         PlistValue::Array array;
-        for (const auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) array.push_back(parseElement(c));
+        for (const auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
+            array.push_back(parseElement(c, depth + 1));
         return PlistValue::makeArray(std::move(array));
     }
     const char* text = e->GetText() ? e->GetText() : "";
@@ -87,7 +96,7 @@ double PlistValue::asDouble(double fallback) const {
 }
 
 int PlistValue::asInt(int fallback) const {
-    return static_cast<int>(asDouble(fallback));
+    return clampToInt(asDouble(fallback), fallback);
 }
 
 bool PlistValue::asBool(bool fallback) const {

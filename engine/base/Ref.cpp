@@ -1,7 +1,6 @@
 #include "engine/base/Ref.h"
 
-#include <cassert>
-
+#include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 
 namespace engine {
@@ -9,12 +8,12 @@ namespace engine {
 Ref::~Ref() = default;
 
 void Ref::retain() {
-    assert(m_referenceCount > 0 && "retain on a dead object");
+    if (!KORVANE_ASSERT(m_referenceCount > 0, "retain on a dead object")) return;
     ++m_referenceCount;
 }
 
 void Ref::release() {
-    assert(m_referenceCount > 0 && "release on a dead object");
+    if (!KORVANE_ASSERT(m_referenceCount > 0, "release on a dead object")) return;
     if (--m_referenceCount == 0) delete this;
 }
 

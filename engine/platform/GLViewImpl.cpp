@@ -1,8 +1,11 @@
 #include "engine/platform/GLViewImpl.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLContext.h"
@@ -14,7 +17,32 @@ constexpr int KEY_BACK = 6;
 constexpr int KEY_MENU = 18;
 }  // namespace
 
+namespace {
+GLViewImpl::Failure g_lastFailure = GLViewImpl::Failure::NONE;
+
+// The GL driver's modules stay loaded until the process ends: unloading them at exit buys nothing, and the
+// driver's own allocations would then be reported by the leak checker against no module at all, so they
+// could not be told from ours.
+int pinDriverModule(dl_phdr_info* info, size_t, void*) {
+    static const char* const kDriver[] = {"libEGL_mesa", "libGLX_mesa", "libgallium", "_dri.so", "libLLVM", "libglapi"};
+    const char* name = info->dlpi_name;
+    if (!name || !*name) return 0;
+    for (const char* part : kDriver) {
+        if (std::strstr(name, part)) {
+            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+GLViewImpl::Failure GLViewImpl::lastFailure() {
+    return g_lastFailure;
+}
+
 std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
+    g_lastFailure = Failure::OTHER;
     if (options.headless) {
         // Explicit, so an inherited DISPLAY or a sound server never decides where a headless run goes.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -23,9 +51,17 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
     std::unique_ptr<GLViewImpl> view(new GLViewImpl());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("GLViewImpl: SDL video cannot start: %s", SDL_GetError());
+        if (!options.headless) g_lastFailure = Failure::NO_DISPLAY;
         return nullptr;
     }
     view->m_videoInitialised = true;
+    // Without a display SDL falls back to a driver that draws nowhere: a window nobody can see is no window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!options.headless && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        log("GLViewImpl: no display (SDL chose the \"%s\" video driver)", driver);
+        g_lastFailure = Failure::NO_DISPLAY;
+        return nullptr;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -52,10 +88,12 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(view->m_window, static_cast<SDL_GLContext>(view->m_context));
+    dl_iterate_phdr(pinDriverModule, nullptr);
     // Headless runs pace their own frames; a window follows the display when it can.
     SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
     GLContext::setCurrent(true);
     view->refreshFrameSize();
+    g_lastFailure = Failure::NONE;
     return view;
 }
 

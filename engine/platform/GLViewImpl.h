@@ -25,7 +25,12 @@ public:
     };
 
     /// Opens the window and makes its context current; nullptr (and a log line) when SDL or GL fail.
+    /// A window that is not headless needs a display: where SDL finds none (or picks its offscreen or dummy
+    /// driver), creation fails with Failure::NO_DISPLAY.
     static std::unique_ptr<GLViewImpl> create(const Options& options);
+    enum class Failure { NONE, NO_DISPLAY, OTHER };
+    /// Why the last create() failed (NONE after a success).
+    static Failure lastFailure();
     ~GLViewImpl() override;
 
     bool pollEvents() override;

@@ -1,6 +1,9 @@
 #include "engine/platform/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/base/Assert.h"
 
 namespace engine {
 
@@ -153,6 +156,7 @@ void Scheduler::runMainThreadTasks() {
 }
 
 void Scheduler::tick(Entry& e, float dt) {
+    if (!KORVANE_ASSERT(e.callback, "Scheduler: an entry without a callback")) return;
     if (e.isUpdate) {
         e.callback(dt);
         return;
@@ -172,6 +176,9 @@ void Scheduler::tick(Entry& e, float dt) {
 }
 
 void Scheduler::update(float dt) {
+    // A frame inside a frame would tick entries twice and compact the lists under the outer walk.
+    if (!KORVANE_ASSERT(!m_updating, "Scheduler::update called from a scheduled callback")) return;
+    if (!KORVANE_ASSERT(std::isfinite(dt) && dt >= 0, "Scheduler::update given a negative or non-finite dt")) dt = 0;
     dt *= m_timeScale;
     m_updating = true;
     // Indices, not iterators: callbacks may append entries, which wait for the next frame.

@@ -3,6 +3,7 @@
 #include "engine/platform/UserDefault.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <charconv>
@@ -67,21 +68,6 @@ UserDefault::~UserDefault() {
 // -------------------------------------------------------------------------------------------------- [open]
 
 namespace {
-// Failures that say nothing about the file itself: moving a sound file aside for them would hide the
-// player's settings for no reason.
-bool isTransient(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_INTERRUPT:
-        case SQLITE_FULL:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The first column of the first row as text; `rc` is SQLITE_ROW when there was one.
 std::string firstText(sqlite3* db, const char* sql, int& rc) {
     sqlite3_stmt* stmt = nullptr;
@@ -110,12 +96,58 @@ std::string asideName(const std::string& path) {
 void UserDefault::open() {
     OpenResult result = tryOpen(m_path);
     if (result == OpenResult::BAD_FILE && moveAside()) result = tryOpen(m_path);
+    // A sound file that cannot be written (or whose folder cannot be) is still the player's progress: read it.
+    if (result == OpenResult::READ_ONLY || result == OpenResult::UNAVAILABLE) {
+        std::error_code ec;
+        if (fs::exists(m_path, ec) && tryOpenReadOnly(m_path) == OpenResult::OK) {
+            m_persistent = true;
+            m_readOnly = true;
+            log("UserDefault: \"%s\" cannot be written; its values are read, and changes last for this run only",
+                m_path.c_str());
+            return;
+        }
+    }
     if (result == OpenResult::OK) {
         m_persistent = true;
         return;
     }
     log("UserDefault: cannot use \"%s\"; settings are kept in memory for this run only", m_path.c_str());
     if (tryOpen(kMemory) != OpenResult::OK) log("UserDefault: cannot open even an in-memory store");
+}
+
+namespace {
+// Only SQLite's own verdict on the bytes makes a file unusable; every other failure (permissions, locks, a
+// full disk, a folder that cannot be written) says nothing about what the file holds.
+bool isBadFile(int rc) {
+    return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+}
+}  // namespace
+
+// Checked before anything is written, so a file that is moved aside is kept exactly as it was found.
+UserDefault::OpenResult UserDefault::checkFile(sqlite3* db, const std::string& path) {
+    int rc = SQLITE_OK;
+    auto fail = [&](const char* step) {
+        log("UserDefault: \"%s\": %s failed: %s", path.c_str(), step,
+            sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        return isBadFile(rc) ? OpenResult::BAD_FILE : OpenResult::UNAVAILABLE;
+    };
+    std::string verdict = firstText(db, "PRAGMA quick_check", rc);
+    if (rc != SQLITE_ROW) return fail("quick_check");
+    if (verdict != "ok") {
+        log("UserDefault: \"%s\" fails its integrity check: %s", path.c_str(), verdict.c_str());
+        return OpenResult::BAD_FILE;
+    }
+    std::string tables = firstText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'data'", rc);
+    if (rc != SQLITE_ROW) return fail("reading the table");
+    if (tables != "0") {
+        std::string columns = firstText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('data')", rc);
+        if (rc != SQLITE_ROW) return fail("reading the table");
+        if (columns != "key,type,value") {
+            log("UserDefault: \"%s\" holds a table \"data\" of another shape (%s)", path.c_str(), columns.c_str());
+            return OpenResult::BAD_FILE;
+        }
+    }
+    return OpenResult::OK;
 }
 
 UserDefault::OpenResult UserDefault::tryOpen(const std::string& path) {
@@ -133,7 +165,7 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path) {
         log("UserDefault: \"%s\": %s failed: %s", path.c_str(), step,
             m_db && sqlite3_errcode(m_db) != SQLITE_OK ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         close();
-        return isTransient(rc) || !existed ? OpenResult::UNAVAILABLE : OpenResult::BAD_FILE;
+        return existed && isBadFile(rc) ? OpenResult::BAD_FILE : OpenResult::UNAVAILABLE;
     };
 
     int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -144,31 +176,14 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path) {
     int persistLog = 1;
     sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
     if (sqlite3_db_readonly(m_db, "main") == 1) {
-        step = "opening for writing";
-        return fail(SQLITE_READONLY);
+        close();
+        return OpenResult::READ_ONLY;
     }
 
-    // Checked before anything is written, so a file that is moved aside is kept exactly as it was found.
-    step = "quick_check";
-    std::string verdict = firstText(m_db, "PRAGMA quick_check", rc);
-    if (rc != SQLITE_ROW) return fail(rc);
-    if (verdict != "ok") {
-        log("UserDefault: \"%s\" fails its integrity check: %s", path.c_str(), verdict.c_str());
+    OpenResult checked = checkFile(m_db, path);
+    if (checked != OpenResult::OK) {
         close();
-        return OpenResult::BAD_FILE;
-    }
-    step = "reading the table";
-    std::string tables =
-        firstText(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'data'", rc);
-    if (rc != SQLITE_ROW) return fail(rc);
-    if (tables != "0") {
-        std::string columns = firstText(m_db, "SELECT group_concat(name, ',') FROM pragma_table_info('data')", rc);
-        if (rc != SQLITE_ROW) return fail(rc);
-        if (columns != "key,type,value") {
-            log("UserDefault: \"%s\" holds a table \"data\" of another shape (%s)", path.c_str(), columns.c_str());
-            close();
-            return OpenResult::BAD_FILE;
-        }
+        return existed ? checked : OpenResult::UNAVAILABLE;
     }
 
     // WAL with synchronous=FULL syncs the log on every commit, so a set that returned survives a kill
@@ -184,21 +199,63 @@ UserDefault::OpenResult UserDefault::tryOpen(const std::string& path) {
     if (rc != SQLITE_OK) return fail(rc);
 
     step = "creating the table";
-    rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
-                      nullptr, nullptr, nullptr);
+    rc = prepareStatements();
     if (rc != SQLITE_OK) return fail(rc);
+    persistLog = 0;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
+    return OpenResult::OK;
+}
 
-    step = "preparing statements";
-    rc = sqlite3_prepare_v2(m_db, "SELECT type, value FROM data WHERE key = ?1", -1, &m_select, nullptr);
+// The file is copied into memory: its values are all there, nothing can reach the file, and the run's own
+// changes still read back.
+UserDefault::OpenResult UserDefault::tryOpenReadOnly(const std::string& path) {
+    close();
+    sqlite3* file = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr);
+    OpenResult checked = rc == SQLITE_OK ? checkFile(file, path) : OpenResult::UNAVAILABLE;
+    std::string folder = fs::path(path).parent_path().string();
+    if (checked == OpenResult::UNAVAILABLE && access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) {
+        // A log file cannot be opened beside the database in a folder that cannot be written; read the
+        // database file alone then. (Not for a file that is only locked: its writer may be mid-change.)
+        sqlite3_close(file);
+        file = nullptr;
+        std::string uri = "file:" + path + "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        checked = rc == SQLITE_OK ? checkFile(file, path) : OpenResult::UNAVAILABLE;
+        if (checked == OpenResult::OK) log("UserDefault: \"%s\" is read without its log", path.c_str());
+    }
+    if (checked == OpenResult::OK) {
+        rc = sqlite3_open_v2(kMemory, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_backup* copy = rc == SQLITE_OK ? sqlite3_backup_init(m_db, "main", file, "main") : nullptr;
+        if (copy) {
+            sqlite3_backup_step(copy, -1);
+            rc = sqlite3_backup_finish(copy);
+        } else if (rc == SQLITE_OK) {
+            rc = sqlite3_errcode(m_db);
+        }
+        if (rc == SQLITE_OK) rc = prepareStatements();
+        if (rc != SQLITE_OK) {
+            log("UserDefault: cannot copy \"%s\" into memory: %s", path.c_str(), sqlite3_errstr(rc));
+            checked = OpenResult::UNAVAILABLE;
+        }
+    }
+    sqlite3_close(file);
+    if (checked != OpenResult::OK) close();
+    return checked;
+}
+
+int UserDefault::prepareStatements() {
+    int rc =
+        sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)",
+                     nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(m_db, "SELECT type, value FROM data WHERE key = ?1", -1, &m_select, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO data(key, type, value) VALUES(?1, ?2, ?3)", -1, &m_upsert,
                                 nullptr);
     }
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(m_db, "DELETE FROM data WHERE key = ?1", -1, &m_delete, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    persistLog = 0;
-    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
-    return OpenResult::OK;
+    return rc;
 }
 
 void UserDefault::close() {
@@ -209,6 +266,7 @@ void UserDefault::close() {
     if (m_db) sqlite3_close(m_db);
     m_db = nullptr;
     m_persistent = false;
+    m_readOnly = false;
 }
 
 // The log travels with its database: left behind, SQLite would replay its frames into the fresh file.
@@ -398,14 +456,18 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 
 bool UserDefault::write(const std::string& key, Kind kind, const std::function<int(sqlite3_stmt*)>& bindValue) {
     if (!m_upsert) return false;
+    bool durable = noteWrite();
     sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(m_upsert, 2, kindName(static_cast<int>(kind)), -1, SQLITE_STATIC);
     bindValue(m_upsert);
     int rc = sqlite3_step(m_upsert);
-    if (rc != SQLITE_DONE) log("UserDefault: cannot store \"%s\": %s", key.c_str(), sqlite3_errmsg(m_db));
+    if (rc != SQLITE_DONE) {
+        log("UserDefault: cannot store \"%s\": %s", key.c_str(), sqlite3_errmsg(m_db));
+        m_writeFailed = true;
+    }
     sqlite3_reset(m_upsert);
     sqlite3_clear_bindings(m_upsert);
-    return rc == SQLITE_DONE;
+    return durable && rc == SQLITE_DONE;
 }
 
 namespace {
@@ -438,14 +500,28 @@ bool UserDefault::setStringForKey(const std::string& key, const std::string& val
     });
 }
 
+bool UserDefault::noteWrite() {
+    if (canSave()) return true;
+    if (!m_refusalLogged) {
+        m_refusalLogged = true;
+        log("UserDefault: changes are not saved (\"%s\" %s); they last for this run only", m_path.c_str(),
+            m_readOnly ? "cannot be written" : "could not be used");
+    }
+    return false;
+}
+
 bool UserDefault::deleteValueForKey(const std::string& key) {
     if (!m_delete) return false;
+    bool durable = noteWrite();
     sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(m_delete);
-    if (rc != SQLITE_DONE) log("UserDefault: cannot delete \"%s\": %s", key.c_str(), sqlite3_errmsg(m_db));
+    if (rc != SQLITE_DONE) {
+        log("UserDefault: cannot delete \"%s\": %s", key.c_str(), sqlite3_errmsg(m_db));
+        m_writeFailed = true;
+    }
     sqlite3_reset(m_delete);
     sqlite3_clear_bindings(m_delete);
-    return rc == SQLITE_DONE;
+    return durable && rc == SQLITE_DONE;
 }
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 // each set returns, so a crash or a kill at any moment loses at most the set in flight, never the file.
 //
 // One store per process, opened on first use: the file given to setDatabasePath, else "UserDefault.sqlite"
-// in the file layer's writable folder. A file that is not a usable settings database is moved aside (kept,
-// never deleted) and a fresh store takes its place. Main thread only.
+// in the file layer's writable folder. A file that SQLite says is not a database, or that fails its integrity
+// check, is moved aside (kept, never deleted) and a fresh store takes its place. A sound file that cannot be
+// written (read-only, or in a folder that cannot be written) is read as it is: its values are kept, the run's
+// changes read back but are not saved, and canSave() says so. Main thread only.
 #pragma once
 
 #include <functional>
@@ -35,7 +37,8 @@ public:
     double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
 
-    /// Each answers true once the value is committed to disk; a failure is logged and answers false.
+    /// Each answers true once the value is committed to disk; a failure is logged and answers false. A store
+    /// that cannot save still takes the value for this run (and logs that once).
     bool setBoolForKey(const std::string& key, bool value);
     bool setIntegerForKey(const std::string& key, int value);
     bool setFloatForKey(const std::string& key, float value);
@@ -48,6 +51,8 @@ public:
 
     /// False when no file could be used and the store lives in memory for this run only.
     bool isPersistent() const { return m_persistent; }
+    /// False when changes are not saved: the file is read-only, no file could be used, or a write failed.
+    bool canSave() const { return m_persistent && !m_readOnly && !m_writeFailed; }
 
     ~UserDefault();
     UserDefault(const UserDefault&) = delete;
@@ -55,11 +60,16 @@ public:
 
 private:
     enum class Kind { BOOL, INTEGER, FLOAT, DOUBLE, STRING };
-    enum class OpenResult { OK, BAD_FILE, UNAVAILABLE };
+    enum class OpenResult { OK, BAD_FILE, READ_ONLY, UNAVAILABLE };
 
     explicit UserDefault(const std::string& path);
     void open();
     OpenResult tryOpen(const std::string& path);
+    OpenResult tryOpenReadOnly(const std::string& path);
+    static OpenResult checkFile(sqlite3* db, const std::string& path);
+    int prepareStatements();
+    /// Before a write: true when it will be durable; logs the first refusal.
+    bool noteWrite();
     void close();
     bool moveAside() const;
 
@@ -72,6 +82,9 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     bool m_persistent = false;
+    bool m_readOnly = false;
+    bool m_writeFailed = false;
+    bool m_refusalLogged = false;
     std::set<std::string> m_loggedKeys;
 };
 

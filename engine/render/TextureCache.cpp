@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -32,12 +35,85 @@ TextureCache::~TextureCache() {
     removeAllTextures();
 }
 
+namespace {
+enum class PictureKind { PNG, JPEG, OTHER };
+
+PictureKind kindOf(const std::string& name) {
+    size_t dot = name.find_last_of("./");
+    if (dot == std::string::npos || name[dot] != '.') return PictureKind::OTHER;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "png") return PictureKind::PNG;
+    if (extension == "jpg" || extension == "jpeg") return PictureKind::JPEG;
+    return PictureKind::OTHER;
+}
+
+// Larger than any picture of the game; a header that claims more is refused before the decoder allocates.
+constexpr uint32_t kMaxSide = 8192;
+
+uint32_t bigEndian(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The size a picture's header announces; false when the header cannot be found.
+bool announcedSize(PictureKind kind, const unsigned char* data, size_t size, uint32_t& w, uint32_t& h) {
+    if (kind == PictureKind::PNG) {
+        // Signature (8), IHDR length and type (8), then width and height.
+        if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+        w = bigEndian(data + 16, 4);
+        h = bigEndian(data + 20, 4);
+        return true;
+    }
+    // JPEG: walk the marker segments to the first start-of-frame.
+    size_t at = 2;
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF) return false;
+        unsigned char marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        uint32_t length = bigEndian(data + at + 2, 2);
+        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (at + 9 > size) return false;
+            h = bigEndian(data + at + 5, 2);
+            w = bigEndian(data + at + 7, 2);
+            return true;
+        }
+        if (length < 2) return false;
+        at += 2 + length;
+    }
+    return false;
+}
+}  // namespace
+
 Texture2D* TextureCache::decodeImage(const unsigned char* data, size_t size, const std::string& name) {
-    if (!data || size == 0) return nullptr;
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return nullptr;
+    PictureKind kind = kindOf(name);
+    if (kind == PictureKind::OTHER) {
+        log("TextureCache: \"%s\" is neither .png nor .jpg; not decoded", name.c_str());
+        return nullptr;
+    }
+    uint32_t w = 0, h = 0;
+    if (!announcedSize(kind, data, size, w, h) || w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
+        log("TextureCache: \"%s\" announces no usable size (%u x %u; at most %u a side)", name.c_str(), w, h, kMaxSide);
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* loaded = nullptr;
+    if (rw) loaded = kind == PictureKind::PNG ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    if (rw) SDL_RWclose(rw);
     if (!loaded) {
-        log("TextureCache: cannot decode \"%s\": %s", name.c_str(), IMG_GetError());
+        log("TextureCache: cannot decode \"%s\" as %s: %s", name.c_str(), kind == PictureKind::PNG ? "PNG" : "JPEG",
+            IMG_GetError());
+        return nullptr;
+    }
+    if (loaded->w <= 0 || loaded->h <= 0) {
+        SDL_FreeSurface(loaded);
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // R,G,B,A bytes in memory

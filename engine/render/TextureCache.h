@@ -30,8 +30,10 @@ public:
     void removeUnusedTextures();
     size_t getTextureCount() const { return m_textures.size(); }
 
-    /// Decodes picture bytes (PNG, JPG) into a straight-alpha texture (autoreleased), or nullptr.
-    static Texture2D* decodeImage(const unsigned char* data, size_t size, const std::string& nameForLog);
+    /// Decodes picture bytes into a straight-alpha texture (autoreleased), or nullptr. The bytes are decoded
+    /// as what `name` says they are: ".png" as PNG, ".jpg"/".jpeg" as JPEG, anything else not at all, so a
+    /// file can never reach a decoder of some other format by its contents.
+    static Texture2D* decodeImage(const unsigned char* data, size_t size, const std::string& name);
 
 private:
     TextureCache() = default;

@@ -1,5 +1,7 @@
 #include "app/GameApplication.h"
 
+#include <cstdint>
+
 #include "app/CSceneEx.h"
 #include "app/DataDecode.h"
 #include "app/GameConfig.h"
@@ -8,6 +10,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/network/Downloader.h"
+#include "engine/platform/AppConfig.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
@@ -51,8 +55,15 @@ void GameApplication::initGLContextAttrs() {
 bool GameApplication::applicationDidFinishLaunching() {
     auto* files = engine::FileUtils::getInstance();
     files->setDecodeHook(xom_DataDecodeFun);
-    files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
-    files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
+    // The configuration may name the key of pictures scrambled by another build; the build's own is the default.
+    const long long configured =
+        engine::AppConfig::getInteger(engine::AppConfig::DATA_CRYPTO_KEY, KORVANE_DATA_CRYPTO_KEY);
+    const int key =
+        configured >= INT32_MIN && configured <= INT32_MAX ? static_cast<int>(configured) : KORVANE_DATA_CRYPTO_KEY;
+    files->setDecodeKey("png", key);
+    files->setDecodeKey("jpg", key);
+    // Song downloads cut by a kill of an earlier run leave their temporary files behind.
+    engine::network::Downloader::removeLeftovers(files->getWritablePath() + "mp3/");
 
     auto* director = engine::Director::getInstance();
     if (!director->getOpenGLView()) {

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
 #include "gui/xomUIProgressBar.h"
 #include "gui/xomUiHelper.h"
@@ -12,6 +13,7 @@
 #include "i18n/MultiLanguageManager.h"
 #include "i18n/MySelfLabelTTF.h"
 #include "screens/PlayScene.h"
+#include "screens/TextDialog.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ constexpr const char* kEffects[] = {
 constexpr const char* kSongs[] = {"cv/20004.mp3", "cv/20008.mp3"};
 // The song of a new player's first run, played until the home scene exists.
 constexpr int kFirstRunSong = 20004;
+// A string-table key; where a table lacks it, the key itself is shown.
+constexpr const char* kProgressNotSaved = "Progress cannot be saved on this device";
 
 SplashScene::SceneFactory& nextSceneFactory() {
     static SplashScene::SceneFactory factory;
@@ -113,7 +117,18 @@ void SplashScene::updateProgress(float) {
     }
     // The replacement takes effect at the next scene swap; one hand-over only.
     unschedule(kProgressKey);
+    if (!engine::UserDefault::getInstance()->canSave()) warnProgressNotSaved(next);
     engine::Director::getInstance()->replaceScene(next);
+}
+
+// The player must know before playing that what they earn will be gone at the next start.
+void SplashScene::warnProgressNotSaved(engine::Scene* next) {
+    if (next->getChildByName("mTextDialog")) return;
+    TextDialog* toast = TextDialog::create();
+    toast->setName("mTextDialog");
+    next->addChild(toast, 110);
+    toast->setNodeString("qx_bg_3.png", kProgressNotSaved, 100, 31, 0.5f, 2.5f, engine::Rect(240, 60, 1, 1), 120, 50,
+                         0);
 }
 
 void SplashScene::loadedCallback(engine::Texture2D*) {

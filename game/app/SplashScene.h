@@ -40,6 +40,8 @@ public:
 
 private:
     SplashScene() = default;
+    /// Puts a toast on `next` when the settings store cannot save.
+    void warnProgressNotSaved(engine::Scene* next);
 
     float m_progress = 0;
     bool m_isPreloaded = false;

@@ -109,7 +109,8 @@ bool parseBeatmapTracks(const std::string& jsonText, float unitSeconds, std::vec
         return false;
     }
     rapidjson::Document doc;
-    doc.Parse(jsonText.data(), jsonText.size());
+    // Iterative: nesting cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(jsonText.data(), jsonText.size());
     if (doc.HasParseError()) {
         engine::log("data/BeatmapParser: JSON error at offset %zu: %s", doc.GetErrorOffset(),
                     rapidjson::GetParseError_En(doc.GetParseError()));

@@ -10,6 +10,7 @@
 #include "data/SongModel.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -140,7 +141,8 @@ void GameData::loadCatalogue() {
 }
 
 void GameData::applyColumn(SongModel* song, unsigned int column, const char* cell) {
-    const int value = std::atoi(cell);
+    // atoi's result is undefined past the int range; strtod then a clamp is not.
+    const int value = engine::clampToInt(std::strtod(cell, nullptr));
     switch (column) {
         case 0:
             song->setSongNum(value);
@@ -158,7 +160,7 @@ void GameData::applyColumn(SongModel* song, unsigned int column, const char* cel
             song->setSongTiles(value);
             break;
         case 5:
-            song->setSongBpm(static_cast<int>(std::strtod(cell, nullptr)));
+            song->setSongBpm(engine::clampToInt(std::strtod(cell, nullptr)));
             break;
         case 6:
             song->setSongIcon(value);

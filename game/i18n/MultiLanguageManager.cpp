@@ -88,7 +88,8 @@ void MultiLanguageManager::readLanguageList(const std::string& fileName) {
     }
     rapidjson::Document doc;
     const std::string text = files->getStringFromFile(fileName);
-    doc.Parse(text.c_str(), text.size());
+    // Iterative: nesting cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
         engine::log("i18n/MultiLanguageManager: %s is not valid JSON (offset %zu: %s); no language is offered",
                     fileName.c_str(), doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));

@@ -58,6 +58,14 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.scriptFile, v); }},
         {"--play", "SONG_ID", "after the splash, play one run of that song; print its result as one JSON line and exit",
          toSongId},
+        {"--repeat", "N", "with --play: play the run N times back to back in one process (1 to 10000)",
+         [](HostOptions& o, const std::string& v) {
+             char* end = nullptr;
+             long n = std::strtol(v.c_str(), &end, 10);
+             if (v.empty() || *end != '\0' || n < 1 || n > 10000) return false;
+             o.playRepeat = static_cast<int>(n);
+             return true;
+         }},
         {"--autoplay", "", "let the built-in player steer every landing (also: the script's autoplay on|off)",
          [](HostOptions& o, const std::string&) { return o.autoplay = true; }},
         {"--screenshot", "FILE", "save the first frame as PNG and quit",

@@ -95,14 +95,14 @@ int DesktopHost::run() {
         }
         m_script = std::make_unique<ScriptDriver>(std::move(commands), m_options.scriptFile, m_options.screenshotDir);
     }
-    if (!openView()) return 1;
+    if (!openView()) return engine::GLViewImpl::lastFailure() == engine::GLViewImpl::Failure::NO_DISPLAY ? 2 : 1;
     startServices(config);
 
     m_autoplay = std::make_unique<Autoplay>(m_view.get());
     m_autoplay->setEnabled(m_options.autoplay);
     if (m_script) m_script->setAutoplayHandler([this](bool on) { m_autoplay->setEnabled(on); });
     if (m_options.playSong != 0) {
-        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_autoplay.get());
+        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_autoplay.get(), m_options.playRepeat);
         m_playMode->install();
     }
 
@@ -153,7 +153,11 @@ bool DesktopHost::openView() {
     options.headless = m_options.headless;
     m_view = engine::GLViewImpl::create(options);
     if (!m_view) {
-        std::fprintf(stderr, "korvane: cannot open a window%s\n", m_options.headless ? "" : " (try --headless)");
+        if (engine::GLViewImpl::lastFailure() == engine::GLViewImpl::Failure::NO_DISPLAY) {
+            std::fprintf(stderr, "korvane: no display to open a window on; run with --headless to play without one\n");
+        } else {
+            std::fprintf(stderr, "korvane: cannot open a window%s\n", m_options.headless ? "" : " (try --headless)");
+        }
         return false;
     }
     m_renderer = std::make_unique<engine::GLRenderer>(m_view.get());

@@ -17,7 +17,8 @@ struct HostOptions {
     std::string screenshotFile;
     bool haveSeed = false;
     uint32_t seed = 0;
-    int playSong = 0;  // 0: no --play; the splash goes on to the game's first scene
+    int playSong = 0;    // 0: no --play; the splash goes on to the game's first scene
+    int playRepeat = 1;  // runs of the --play song, back to back
     bool autoplay = false;
 };
 

@@ -9,7 +9,8 @@
 #include "host/desktop/Autoplay.h"
 #include "screens/PlayScene.h"
 
-PlayMode::PlayMode(int songId, Autoplay* autoplay) : m_songId(songId), m_autoplay(autoplay) {}
+PlayMode::PlayMode(int songId, Autoplay* autoplay, int repeat)
+    : m_songId(songId), m_autoplay(autoplay), m_repeat(repeat < 1 ? 1 : repeat) {}
 
 PlayMode::~PlayMode() {
     SplashScene::setNextSceneFactory(nullptr);
@@ -32,17 +33,26 @@ void PlayMode::install() {
             engine::Director::getInstance()->end();
             return engine::Scene::create();
         }
-        PlayScene* scene = PlayScene::create(m_songId);
-        scene->setResultCallback([this](const PlayScene::Result& r) {
-            m_resultLine = formatResult(r.passed, r.blocks, r.stars, r.diamonds, r.songId);
-            std::printf("%s\n", m_resultLine.c_str());
-            std::fflush(stdout);
-            m_exitCode = 0;
-            if (m_autoplay) m_autoplay->release();
-            engine::Director::getInstance()->end();
-        });
-        return scene;
+        return makeRun();
     });
+}
+
+engine::Scene* PlayMode::makeRun() {
+    PlayScene* scene = PlayScene::create(m_songId);
+    scene->setResultCallback([this](const PlayScene::Result& r) {
+        std::printf("%s\n", formatResult(r.passed, r.blocks, r.stars, r.diamonds, r.songId).c_str());
+        std::fflush(stdout);
+        if (++m_runsDone < m_repeat) {
+            // The next run replaces this one at the next scene swap.
+            engine::Director::getInstance()->replaceScene(makeRun());
+            return;
+        }
+        m_resultLine = formatResult(r.passed, r.blocks, r.stars, r.diamonds, r.songId);
+        m_exitCode = 0;
+        if (m_autoplay) m_autoplay->release();
+        engine::Director::getInstance()->end();
+    });
+    return scene;
 }
 
 void PlayMode::afterFrame() {

@@ -7,11 +7,15 @@
 #include <string>
 
 class Autoplay;
+namespace engine {
+class Scene;
+}
 
 class PlayMode {
 public:
-    /// `autoplay` (may be null) must outlive the mode; whether it plays is its own switch.
-    PlayMode(int songId, Autoplay* autoplay);
+    /// `autoplay` (may be null) must outlive the mode; whether it plays is its own switch. `repeat` runs are
+    /// played back to back (a fresh play scene each), each printing its line; the loop ends after the last.
+    PlayMode(int songId, Autoplay* autoplay, int repeat = 1);
     ~PlayMode();
 
     /// Makes the splash hand over to the play scene; call before the application launches.
@@ -29,8 +33,12 @@ public:
     static std::string formatResult(int passed, int blocks, int stars, int diamonds, int songId);
 
 private:
+    engine::Scene* makeRun();
+
     int m_songId;
     Autoplay* m_autoplay;
+    int m_repeat = 1;
+    int m_runsDone = 0;
     int m_exitCode = 1;
     std::string m_resultLine;
 };

@@ -32,8 +32,8 @@ void sleepMs(int ms) {
 class AudioEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/korvane-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = ::testing::TempDir() + "korvane-audio-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         g_dir = pattern;
         makeMp3("song.mp3", 4.0, 440);
         makeMp3("short.mp3", 1.0, 660);

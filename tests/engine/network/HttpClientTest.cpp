@@ -80,7 +80,9 @@ TEST_F(HttpClientTest, GetAndPostDeliverStatusBodyAndTagOnTheMainThread) {
     EXPECT_EQ(post.body, "korvane:a=1&b=2");
 }
 
-TEST_F(HttpClientTest, ErrorStatusesAndUnreachableHostsFail) {
+TEST_F(HttpClientTest, ErrorStatusesUnreachableHostsAndUnframedRepliesFail) {
+    // A reply ended only by closing the connection cannot be told from a cut one.
+    korvane_test::RawServer unframed("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{\"data\":{\"t\":\"17");
     struct Case {
         std::string url;
         long code;
@@ -89,6 +91,7 @@ TEST_F(HttpClientTest, ErrorStatusesAndUnreachableHostsFail) {
         {server.url("/status/404"), 404, "nope"},
         {server.url("/status/500"), 500, "nope"},
         {"http://127.0.0.1:" + std::to_string(korvane_test::closedPort()) + "/x", 0, ""},
+        {unframed.url("/rest"), 200, "{\"data\":{\"t\":\"17"},
     };
     for (const Case& c : cases) {
         Reply reply;

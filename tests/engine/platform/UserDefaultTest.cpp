@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -292,15 +293,77 @@ TEST_F(UserDefaultTest, AnEmptyFileIsAnEmptyStoreNotACorruptOne) {
     EXPECT_TRUE(asideFiles().empty());
 }
 
-TEST_F(UserDefaultTest, AnUnreadableFileIsMovedAside) {
+// Permissions say nothing about what a file holds: it stays where it is.
+TEST_F(UserDefaultTest, AnUnreadableFileIsLeftInPlace) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     UserDefault::getInstance()->setIntegerForKey("Gold", 1);
     UserDefault::destroyInstance();
     chmod(path.c_str(), 0);
     UserDefault* store = UserDefault::getInstance();
-    EXPECT_TRUE(store->isPersistent());
+    EXPECT_FALSE(store->canSave());
     EXPECT_EQ(store->getIntegerForKey("Gold", -1), -1);
-    EXPECT_EQ(asideFiles().size(), 1u);
+    EXPECT_TRUE(asideFiles().empty());
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(reopen()->getIntegerForKey("Gold"), 1);
+}
+
+// Runs `scenario` as a user that owns nothing here (root passes every permission check), answering its exit
+// code: 0 when every expectation held, else the number of the first that failed.
+int asAnotherUser(const fs::path& dir, const std::function<int()>& scenario) {
+    if (geteuid() != 0) return scenario();
+    // The other user must reach the folder: open the way through the temporary folders above it.
+    for (fs::path p = dir; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        struct stat info {};
+        if (stat(p.c_str(), &info) == 0 && info.st_uid == 0) chmod(p.c_str(), info.st_mode | 0011);
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        UserDefault::destroyInstance();
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+        int failed = scenario();
+        UserDefault::destroyInstance();
+        _exit(failed);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(UserDefaultTest, AStoreThatCannotBeWrittenIsReadAndKept) {
+    struct Case {
+        const char* name;
+        mode_t fileMode, folderMode;
+    } cases[] = {
+        {"a read-only file", 0444, 0777},
+        {"a folder that cannot be written", 0666, 0555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chmod(dir.path().c_str(), 0700);
+        fs::remove(path);
+        UserDefault::getInstance()->setIntegerForKey("Gold", 42);
+        UserDefault::getInstance()->setStringForKey("game_lang", "fr");
+        UserDefault::destroyInstance();
+        const std::string before = TempDir::read(path);
+        chmod(path.c_str(), c.fileMode);
+        chmod(dir.path().c_str(), c.folderMode);
+
+        int failed = asAnotherUser(dir.path(), [] {
+            UserDefault* store = UserDefault::getInstance();
+            if (!store->isPersistent() || store->canSave()) return 1;
+            if (store->getIntegerForKey("Gold") != 42 || store->getStringForKey("game_lang") != "fr") return 2;
+            if (store->setIntegerForKey("Gold", 43)) return 3;    // refused: it cannot last
+            if (store->getIntegerForKey("Gold") != 43) return 4;  // yet this run sees it
+            return 0;
+        });
+        EXPECT_EQ(failed, 0);
+        chmod(dir.path().c_str(), 0700);
+        chmod(path.c_str(), 0600);
+        EXPECT_TRUE(asideFiles().empty()) << "a sound store is never moved aside";
+        EXPECT_EQ(TempDir::read(path), before) << "nothing reached the file";
+        EXPECT_EQ(reopen()->getIntegerForKey("Gold"), 42);
+        UserDefault::destroyInstance();
+    }
 }
 
 // A file held by another process is sound: it must not be moved aside, and nothing in it may be lost.
@@ -314,7 +377,8 @@ TEST_F(UserDefaultTest, ALockedFileIsLeftAloneAndTheStoreRunsInMemory) {
 
     UserDefault* store = UserDefault::getInstance();
     EXPECT_FALSE(store->isPersistent());
-    EXPECT_TRUE(store->setIntegerForKey("Gold", 7));
+    EXPECT_FALSE(store->canSave());
+    EXPECT_FALSE(store->setIntegerForKey("Gold", 7)) << "a value kept in memory is not saved";
     EXPECT_EQ(store->getIntegerForKey("Gold"), 7);
     EXPECT_TRUE(asideFiles().empty());
 

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "app/DataDecode.h"
+#include "app/GameApplication.h"
 #include "app/GameConfig.h"
+#include "engine/platform/AppConfig.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "tests/support/GameTestFixture.h"
 
 namespace {
 
@@ -82,6 +89,42 @@ TEST(DataDecode, PlistVariantTerminatesOnlyWhereThereIsRoom) {
     xom_DataDecodeFun_plist("b.plist", plain.data(), &size, 0);
     EXPECT_EQ(size, 3u);
     EXPECT_EQ(plain, bytes("abc"));
+}
+
+}  // namespace
+
+namespace {
+
+class LaunchTest : public GameTestFixture {};
+
+TEST_F(LaunchTest, TheConfiguredDataCryptoKeyDecodesThePictures) {
+    engine::AppConfig::set(engine::AppConfig::DATA_CRYPTO_KEY, "85");  // low byte 0x55
+    GameApplication app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    std::string scrambled = "\x89PNG bytes";
+    for (char& c : scrambled) c = static_cast<char>(c ^ 0x55);
+    auto* files = engine::FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + "probe.png";
+    ASSERT_TRUE(files->writeStringToFile(scrambled + "dataencrypto", path));
+    std::vector<uint8_t> read = files->getDataFromFile(path);
+    EXPECT_EQ(std::string(read.begin(), read.end()), "\x89PNG bytes");
+    engine::AppConfig::clear();
+}
+
+TEST_F(LaunchTest, LeftOversOfAKilledDownloadGoAtLaunch) {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    auto* files = engine::FileUtils::getInstance();
+    const std::string folder = files->getWritablePath() + "mp3/";
+    files->createDirectory(folder);
+    const std::string leftOver = folder + "20001.mp3.part-" + std::to_string(child) + "-1";
+    ASSERT_TRUE(files->writeStringToFile("half a song", leftOver));
+    ASSERT_TRUE(files->writeStringToFile("a whole song", folder + "20001.mp3"));
+    GameApplication app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_FALSE(files->isFileExist(leftOver));
+    EXPECT_TRUE(files->isFileExist(folder + "20001.mp3"));
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "gui/xomUIProgressBar.h"
 #include "i18n/MultiLangLabelTTF.h"
@@ -136,6 +138,24 @@ TEST_F(SplashSceneTest, FactoryWithoutASceneLeavesTheSplashFullUntilOneComes) {
     const int calls = factoryCalls;
     step(0.1f);
     EXPECT_EQ(factoryCalls, calls);
+}
+
+TEST_F(SplashSceneTest, APlayerWhoseProgressCannotBeSavedIsToldSo) {
+    for (bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "a store that saves" : "a store that cannot");
+        // A regular file where the store's folder should be: no store can be made, the values live in memory.
+        std::string blocker = engine::FileUtils::getInstance()->getWritablePath() + "blocker";
+        engine::FileUtils::getInstance()->writeStringToFile("x", blocker);
+        engine::UserDefault::setDatabasePath(saving ? blocker + ".sqlite" : blocker + "/UserDefault.sqlite");
+        ASSERT_EQ(engine::UserDefault::getInstance()->canSave(), saving);
+        next = nullptr;
+        installNext();
+        splash = SplashScene::create();
+        engine::Director::getInstance()->replaceScene(splash.get());
+        for (int i = 0; i < 104 && scene() != next; ++i) frame();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getChildByName("mTextDialog") != nullptr, !saving);
+    }
 }
 
 }  // namespace

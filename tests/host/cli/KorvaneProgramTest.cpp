@@ -60,6 +60,21 @@ TEST(KorvaneProgram, BadUsageExitsWithTwoAndSaysWhy) {
     EXPECT_NE(o.err.find("bad.script: line 2: unknown command \"fly\""), std::string::npos) << o.err;
 }
 
+TEST(KorvaneProgram, WithoutADisplayOrHeadlessItStopsAndSaysSo) {
+    TempDir dir;
+    // No display server to reach, and the test environment's offscreen driver, which SDL would fall back on.
+    for (const char* driver : {"offscreen", "dummy", ""}) {
+        std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=" + driver +
+                              " '" KORVANE_BINARY_DIR "/korvane' --fixed-step --data-dir data > out.txt 2> err.txt";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << driver;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << driver;
+        std::string err = TempDir::read(dir / "err.txt");
+        EXPECT_NE(err.find("no display"), std::string::npos) << driver << ": " << err;
+        EXPECT_NE(err.find("--headless"), std::string::npos) << driver << ": " << err;
+    }
+}
+
 TEST(KorvaneProgram, ScriptTapsAndTakesAScreenshotHeadless) {
     TempDir dir;
     dir.write("run.script", "wait 0.5\ntap 360,640\ndrag 100,100 600,100 0.2\nscreenshot first\ndump-tree\nquit\n");

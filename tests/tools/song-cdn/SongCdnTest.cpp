@@ -48,8 +48,8 @@ long long gameReadsTime(const std::string& body) {
 class SongCdnTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvane-cdn-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = ::testing::TempDir() + "korvane-cdn-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         engine::FileUtils::getInstance()->createDirectory(root + "/reviewList");
         song.resize(300 * 1024);
