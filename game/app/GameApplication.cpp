@@ -11,11 +11,13 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/network/Downloader.h"
-#include "engine/platform/AppConfig.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/services/AppConfig.h"
+#include "engine/services/FileUtils.h"
+#include "screens/FullTouchDialog.h"
+#include "screens/ProgressTouchDialog.h"
 
 #ifndef KORVANE_DATA_CRYPTO_KEY
 #error "KORVANE_DATA_CRYPTO_KEY must come from the build: it has to match the scrambled pictures"
@@ -53,6 +55,8 @@ void GameApplication::initGLContextAttrs() {
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
+    FullTouchDialog::installAsAdBlocker();
+    ProgressTouchDialog::installAsAdWaitCover();
     auto* files = engine::FileUtils::getInstance();
     files->setDecodeHook(xom_DataDecodeFun);
     // The configuration may name the key of pictures scrambled by another build; the build's own is the default.

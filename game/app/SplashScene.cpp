@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
+#include "app/PlayScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/UserDefault.h"
 #include "gui/xomUIProgressBar.h"
 #include "gui/xomUiHelper.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 #include "i18n/MySelfLabelTTF.h"
-#include "screens/PlayScene.h"
 #include "screens/TextDialog.h"
 
 namespace {
@@ -39,12 +39,7 @@ SplashScene::SceneFactory& nextSceneFactory() {
 
 SplashScene* SplashScene::create() {
     auto* scene = new SplashScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::autoreleased(scene, scene->init());
 }
 
 void SplashScene::setNextSceneFactory(SceneFactory factory) {

@@ -5,9 +5,9 @@
 
 #include "FuzzFiles.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/PropertyList.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/services/PropertyList.h"
 
 namespace {
 void visit(const engine::PlistValue& value, int depth) {

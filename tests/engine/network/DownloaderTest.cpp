@@ -17,7 +17,7 @@
 #include "engine/network/CurlWorker.h"
 #include "engine/network/Downloader.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 using namespace engine;
 using namespace engine::network;

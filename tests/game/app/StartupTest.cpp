@@ -8,10 +8,10 @@
 #include "app/DataDecode.h"
 #include "app/GameApplication.h"
 #include "app/GameConfig.h"
-#include "engine/platform/AppConfig.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/services/AppConfig.h"
+#include "engine/services/FileUtils.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
