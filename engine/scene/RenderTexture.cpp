@@ -1,5 +1,7 @@
 #include "engine/scene/RenderTexture.h"
 
+#include <SDL_thread.h>
+
 #include "engine/base/Log.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Renderer.h"
@@ -115,8 +117,12 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool keepAlpha, Save
     PendingSave save;
     save.path = path;
     save.callback = std::move(callback);
-    save.done = std::async(std::launch::async,
-                           [image = std::move(image), path, keepAlpha] { return image.saveToPNG(path, keepAlpha); });
+    save.done = std::async(std::launch::async, [image = std::move(image), path, keepAlpha] {
+        bool saved = image.saveToPNG(path, keepAlpha);
+        // SDL keeps per-thread state (its error text) that it frees on its own threads only.
+        SDL_TLSCleanup();
+        return saved;
+    });
     if (m_pending.empty()) {
         retain();  // released when the last pending save has reported
         Stage::get()->getScheduler()->schedule([this](float) { pollSaves(); }, this, 0, false, SAVE_KEY);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureData.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/Bone.h"
 #include "engine/base/AutoreleasePool.h"
@@ -258,3 +259,31 @@ TEST_F(Armatures, UnknownNamesAndBrokenFilesGiveEmptyNodes) {
     step(2);
     EXPECT_TRUE(live->getAnimation()->isPlaying());
 }
+
+namespace {
+
+TEST(ArmatureParse, HostileNumbersAndNestingNeverBreakTheReader) {
+    using Armatures = std::map<std::string, std::shared_ptr<engine::ArmatureData>>;
+    const size_t depth = 1000000;
+    struct Case {
+        const char* name;
+        std::string json;
+        bool parses;
+    } cases[] = {
+        {"nested a million deep", std::string(depth, '[') + std::string(depth, ']'), false},
+        {"a number past the double range",
+         R"({"format":"korvane-armature","armatures":[{"name":"a","bones":[{"name":"b","z":1e999}]}]})", false},
+        {"numbers past the int and float ranges",
+         R"({"format":"korvane-armature","armatures":[{"name":"a","bones":[{"name":"b","z":1e300,"x":-1e300}],
+             "movements":[{"name":"m","fps":1e300,"duration":-1e300,
+             "tracks":[{"bone":"b","frames":[{"frame":1e119,"display":-1e119,"x":1e300}]}]}]}]})",
+         true},
+    };
+    for (const Case& c : cases) {
+        Armatures out;
+        std::set<std::string> sheets;
+        EXPECT_EQ(engine::ArmatureDataManager::parse(c.json, "", c.name, out, sheets), c.parses) << c.name;
+    }
+}
+
+}  // namespace

@@ -137,3 +137,26 @@ TEST_F(Schedules, UpdateRunsEveryFrameByPriorityAndPausedTargetsWait) {
     EXPECT_EQ(order.size(), 4u);
     scheduler->unscheduleAllForTarget(&late);
 }
+
+namespace {
+
+// The test build aborts on a broken invariant, so a fault is seen where it happens.
+TEST(SchedulerInvariants, AFrameInsideAFrameOrANegativeStepAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            engine::Scheduler scheduler;
+            int target = 0;
+            scheduler.scheduleUpdate([&scheduler](float) { scheduler.update(0.016f); }, &target, 0, false);
+            scheduler.update(0.016f);
+        },
+        "Scheduler::update called from a scheduled callback");
+    EXPECT_DEATH(
+        {
+            engine::Scheduler scheduler;
+            scheduler.update(-1.0f);
+        },
+        "negative or non-finite");
+}
+
+}  // namespace

@@ -173,3 +173,23 @@ TEST(BeatmapParse, SecondAttributesStayAliveWithTheirMainBlock) {
     EXPECT_EQ(x->getBlockStr(), "x");
     releaseBlockList(blocks);
 }
+
+// Nesting a million deep would exhaust the stack of a recursive parser; the beatmap is simply not one.
+TEST(BeatmapParse, InputNestedAMillionDeepGivesNoBlocks) {
+    const size_t depth = 1000000;
+    const std::string texts[] = {std::string(depth, '[') + std::string(depth, ']'), std::string(depth, '['),
+                                 "{\"a\":" + std::string(depth, '[') + std::string(depth, ']') + "}"};
+    for (const std::string& json : texts) {
+        std::vector<BlockAttribute*> main, second;
+        EXPECT_FALSE(parseBeatmapTracks(json, 0.3f, main, second) && !main.empty());
+        EXPECT_TRUE(main.empty());
+        releaseBlockList(main);
+        releaseBlockList(second);
+        bool ok = true;
+        std::vector<BlockAttribute*> blocks = parseBeatmapText(
+            tulmSaveData(reinterpret_cast<const unsigned char*>(json.data()), static_cast<unsigned int>(json.size())),
+            0.3f, &ok);
+        EXPECT_TRUE(blocks.empty());
+        releaseBlockList(blocks);
+    }
+}

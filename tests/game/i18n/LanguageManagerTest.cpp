@@ -211,3 +211,18 @@ TEST_F(LanguageManager, TableItemsApplyInOrderAndSkipHalfEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list nested a million deep would exhaust the stack of a recursive parser.
+TEST_F(LanguageManager, AListNestedAMillionDeepOffersNoLanguage) {
+    const size_t depth = 1000000;
+    for (const std::string& text : {std::string(depth, '[') + std::string(depth, ']'), std::string(depth, '[')}) {
+        write(kList, text);
+        manager()->init(kList);
+        EXPECT_EQ(manager()->getSupportLanguageCount(), 0);
+        MultiLanguageManager::destroyInstance();
+    }
+}
+
+}  // namespace
