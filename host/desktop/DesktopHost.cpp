@@ -225,6 +225,8 @@ bool DesktopHost::openView() {
     options.width = window.width;
     options.height = window.height;
     options.fullscreen = window.fullscreen;
+    // A portrait game: a wide window or a fullscreen desktop shows it in a phone-shaped frame.
+    options.widestAspect = 9.0f / 16.0f;
     std::string icon =
         engine::FileUtils::getInstance()->getStringFromFile(m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png");
     if (!icon.empty()) options.iconPng = std::move(icon);
