@@ -8,9 +8,9 @@
 #include "AssetChecks.h"
 #include "app/DataDecode.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
 #include "screens/GameReliveDialog.h"
 
 namespace {
