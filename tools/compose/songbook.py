@@ -177,7 +177,7 @@ SONGS = [
                    "second": "d3q a3q a2q e3q | b2q f#3q f#2q c#3q | g2q d3q d2q a2q | g2q d3q a2q e3q"},
          },
          form=["M", "M", "rest:1", "Q", "E", "E", "rest:2", "M^", "Q", "E", "M"]),
-    Song(id=20015, sound=dict(lead="hollow", accompaniment="pad", drums="none", leadGain=0.6, reverb=0.3, accompanimentGain=0.24),
+    Song(id=20015, sound=dict(lead="hollow", accompaniment="pluck", drums="none", leadGain=0.6, reverb=0.3, accompanimentGain=0.24),
          title="Morning Mood", author="Edvard Grieg", type=1, bpm=90, meter=3, download=0, price=0,
          stars=(8, 15, 25), hot=False, flats=False, pattern="arp",
          sections={
