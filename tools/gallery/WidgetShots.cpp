@@ -77,7 +77,7 @@ void buttons(Scene* s, int press) {
 void messageBox(Scene* s, bool two, bool press) {
     Stage::background(s, "song/sy3_bg_1.jpg");
     configureBoxes();
-    xomUIMessageBox* box = two ? xomUIMessageBox::createWithTwoButtons(nullptr, 480, 420)
+    xomUIMessageBox* box = two ? xomUIMessageBox::createWithTwoButtons(nullptr, 620, 420)
                                : xomUIMessageBox::createWithOneButton("lb_piece05.png", 400, 420);
     box->setTitle(two ? "Leave the song? Your progress in this run is lost." : "Saved to your photos");
     box->show(s);
@@ -170,6 +170,6 @@ bool widgetShots(Gallery& g) {
     ok &= g.shoot("widget_check_box", "xomUICheckBox", Rect(160, 460, 400, 560), 1,
                   {{"unchecked", 0.2f, [](Scene* s) { checkBoxes(s, 0); }},
                    {"checked", 0.2f, [](Scene* s) { checkBoxes(s, 1); }},
-                   {"unchecked, pressed", 0.3f, [](Scene* s) { checkBoxes(s, 2); }}});
+                   {"pressed", 0.3f, [](Scene* s) { checkBoxes(s, 2); }}});
     return ok;
 }
