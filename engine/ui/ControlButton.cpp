@@ -6,7 +6,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/Director.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -160,12 +160,12 @@ void ControlButton::onEnter() {
     m_listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
     m_listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
     m_listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    Stage::get()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
 }
 
 void ControlButton::onExit() {
     if (m_listener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+        Stage::get()->getEventDispatcher()->removeEventListener(m_listener);
         m_listener = nullptr;
     }
     m_pushed = false;

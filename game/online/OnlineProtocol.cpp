@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "engine/platform/AppConfig.h"
+#include "engine/services/AppConfig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/platform/HostBridge.h"
+#include "engine/services/HostBridge.h"
 #include "platform/MultiplayerMessage.h"
 
 using engine::HostBridge;

@@ -1,6 +1,6 @@
 #include "platform/NativeAdsDelegate.h"
 
-#include "engine/platform/HostBridge.h"
+#include "engine/services/HostBridge.h"
 
 using engine::HostBridge;
 

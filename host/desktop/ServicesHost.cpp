@@ -11,7 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/services/Scheduler.h"
 
 namespace host {
 

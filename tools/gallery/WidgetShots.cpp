@@ -49,7 +49,7 @@ void configureBoxes() {
 // Four rows of buttons: pictures with picture titles, colour layers with a text title, a bitmap-font
 // title, and a disabled one; `press` holds a finger on the button of that row (-1: none).
 void buttons(Scene* s, int press) {
-    Stage::background(s, "song/sy3_bg_1.jpg");
+    ::Stage::background(s, "song/sy3_bg_1.jpg");
     xomUiGlobalData* global = xomUiGlobalData::getInstance();
     global->m_fontColor = Color3B::WHITE;
     global->m_fontSize = 30;
@@ -75,7 +75,7 @@ void buttons(Scene* s, int press) {
 }
 
 void messageBox(Scene* s, bool two, bool press) {
-    Stage::background(s, "song/sy3_bg_1.jpg");
+    ::Stage::background(s, "song/sy3_bg_1.jpg");
     configureBoxes();
     xomUIMessageBox* box = two ? xomUIMessageBox::createWithTwoButtons(nullptr, 620, 420)
                                : xomUIMessageBox::createWithOneButton("lb_piece05.png", 400, 420);
@@ -88,7 +88,7 @@ void messageBox(Scene* s, bool two, bool press) {
 }
 
 void sprites(Scene* s, bool press) {
-    Stage::background(s, "song/sy3_bg_1.jpg");
+    ::Stage::background(s, "song/sy3_bg_1.jpg");
     xomUiGlobalData::getInstance()->m_fontColor = Color3B::WHITE;
     xomUiGlobalData::getInstance()->m_fontSize = 34;
     struct Row {
@@ -123,7 +123,7 @@ void sprites(Scene* s, bool press) {
 }
 
 void checkBoxes(Scene* s, int state) {
-    Stage::background(s, "song/sy3_bg_1.jpg");
+    ::Stage::background(s, "song/sy3_bg_1.jpg");
     xomUICheckBox* sw = xomUICheckBox::create("setting/sz_bt_1_2.png", "setting/sz_bt_1_1.png");
     sw->setPosition(W / 2, 900);
     s->addChild(sw);

@@ -1,6 +1,7 @@
 // The online clients against the local maker's server, started once for the suite on a free loopback port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <list>
 #include <memory>
@@ -11,8 +12,8 @@
 
 #include "MakerServerProcess.h"
 #include "engine/network/HttpClient.h"
-#include "engine/platform/AppConfig.h"
 #include "engine/platform/Director.h"
+#include "engine/services/AppConfig.h"
 #include "i18n/CSingleton.h"
 #include "online/CHttpServer.h"
 #include "online/COnlineParamsManager.h"
@@ -25,6 +26,11 @@ namespace {
 using Params = std::list<OnlineParamModel>;
 using Records = std::list<WorldBestRecordModel>;
 const std::string kKey = "korvane-records";
+
+std::vector<std::string> sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 class OnlineClientsTest : public GameTestFixture {
 protected:
@@ -163,7 +169,8 @@ TEST_F(OnlineClientsTest, WorldRecordIsSignedWithSha1AndTheKeyNeverTravels) {
     manager->setBestRecord("a", "wrong key", 2, 70);
     manager->setBestRecord("my app", kKey, 3, 30);  // escaped on the wire, signed as given
     ASSERT_TRUE(pumpUntil([manager] { return manager->getPendingCount() == 0; }));
-    const std::vector<std::string> requests = server->requests();
+    // Requests run side by side and arrive in any order; sorted, the first two are sn=a's.
+    const std::vector<std::string> requests = sorted(server->requests());
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0], "POST /api/WorldBestRecord/Set?sn=a&type=1&record=50&sign=" + expected);
     EXPECT_EQ(requests[2].rfind("POST /api/WorldBestRecord/Set?sn=my%20app&type=3&record=30&sign=", 0), 0u);
@@ -185,10 +192,12 @@ TEST_F(OnlineClientsTest, PromotionAddressTagsAndHandlers) {
     promotions->send(4, false, "com.a,com.b");
     promotions->send(9, true, "");  // no handler: dropped
     ASSERT_TRUE(pumpUntil([promotions] { return promotions->getPendingCount() == 0; }));
-    EXPECT_EQ(server->requests(),
+    // Requests run side by side: they arrive and complete in any order.
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(sorted(server->requests()),
               (std::vector<std::string>{"GET /api/Promotion?type=3&sn=Android_xyz",
-                                        "POST /api/Promotion?type=4&sn=Android_xyz&installed=com.a%2Ccom.b",
-                                        "GET /api/Promotion?type=9&sn=Android_xyz"}));
+                                        "GET /api/Promotion?type=9&sn=Android_xyz",
+                                        "POST /api/Promotion?type=4&sn=Android_xyz&installed=com.a%2Ccom.b"}));
     EXPECT_EQ(heard, (std::vector<std::string>{"3:{\"type\":\"3\",\"sn\":\"Android_xyz\",\"apps\":[]}",
                                                "4:{\"type\":\"4\",\"sn\":\"Android_xyz\",\"apps\":[]}"}));
 
@@ -197,6 +206,7 @@ TEST_F(OnlineClientsTest, PromotionAddressTagsAndHandlers) {
     promotions->send(3, true, "");
     promotions->send(server->base() + "api/Promotion?type=4", "4", true);
     ASSERT_TRUE(pumpUntil([promotions] { return promotions->getPendingCount() == 0; }));
+    std::sort(heard.begin(), heard.end());
     EXPECT_EQ(heard, (std::vector<std::string>{"3:HttpError", "4:HttpError"}));
 }
 
