@@ -15,9 +15,8 @@ constexpr int kZoomActionTag = 0xC0B7;
 }
 
 ControlButton* ControlButton::create() {
-    auto* button = new ControlButton();
+    auto* button = autoreleased(new ControlButton());
     button->init();
-    button->autorelease();
     return button;
 }
 

@@ -33,19 +33,17 @@ void centreIn(Node* node, const engine::Size& size) {
 }  // namespace
 
 xomUIButton* xomUIButton::make(Node* normal, Node* down, Node* normalTitle, Node* downTitle) {
-    auto* button = new xomUIButton();
+    auto* button = engine::autoreleased(new xomUIButton());
     button->m_normalTitle = normalTitle;
     button->m_downTitle = downTitle;
     button->init(normal, down, nullptr);
-    button->autorelease();
     return button;
 }
 
 xomUIButton* xomUIButton::create(const char* normalImage, const char* downImage, const char* normalTitleImage,
                                  const char* downTitleImage) {
-    auto* button = new xomUIButton();
+    auto* button = engine::autoreleased(new xomUIButton());
     button->init(normalImage, downImage, normalTitleImage, downTitleImage);
-    button->autorelease();
     return button;
 }
 

@@ -5,10 +5,9 @@
 #include "gui/xomUISpriteEx.h"
 
 xomUICheckBox* xomUICheckBox::make(xomUISpriteEx* unchecked, xomUISpriteEx* checked) {
-    auto* box = new xomUICheckBox();
+    auto* box = engine::autoreleased(new xomUICheckBox());
     box->init();
     box->initWithNode(unchecked, checked);
-    box->autorelease();
     return box;
 }
 

@@ -48,8 +48,7 @@ xomUIButton* xomUIMessageBox::makeButton(const std::string (&images)[4]) {
 }
 
 xomUIMessageBox* xomUIMessageBox::createWithOneButton(const char* backgroundImage, int width, int height) {
-    auto* box = new xomUIMessageBox(backgroundImage, width, height);
-    box->autorelease();
+    auto* box = engine::autoreleased(new xomUIMessageBox(backgroundImage, width, height));
     box->m_leftButton = makeButton(m_leftBtnImages);
     box->m_leftButton->setTag(0);
     box->m_leftButton->setEndTouchCallback(
@@ -59,8 +58,7 @@ xomUIMessageBox* xomUIMessageBox::createWithOneButton(const char* backgroundImag
 }
 
 xomUIMessageBox* xomUIMessageBox::createWithTwoButtons(const char* backgroundImage, int width, int height) {
-    auto* box = new xomUIMessageBox(backgroundImage, width, height);
-    box->autorelease();
+    auto* box = engine::autoreleased(new xomUIMessageBox(backgroundImage, width, height));
     box->m_leftButton = makeButton(m_leftBtnImages);
     box->m_leftButton->setTag(0);
     box->m_leftButton->setEndTouchCallback(

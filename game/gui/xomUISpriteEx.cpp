@@ -22,7 +22,7 @@ constexpr float kZoomSeconds = 0.1f;
 }  // namespace
 
 xomUISpriteEx* xomUISpriteEx::make(engine::SpriteFrame* frame, const std::string& normalName, bool zoom) {
-    auto* sprite = new xomUISpriteEx();
+    auto* sprite = engine::autoreleased(new xomUISpriteEx());
     if (frame) {
         sprite->initWithSpriteFrame(frame);
     } else {
@@ -30,7 +30,6 @@ xomUISpriteEx* xomUISpriteEx::make(engine::SpriteFrame* frame, const std::string
     }
     sprite->m_normalFrame = normalName;
     sprite->m_zoomOnTouch = zoom;
-    sprite->autorelease();
     return sprite;
 }
 

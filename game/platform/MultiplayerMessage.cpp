@@ -7,10 +7,9 @@
 #include "engine/base/Log.h"
 
 MultiplayerMessage* MultiplayerMessage::create(int type, const std::string& value) {
-    auto* message = new MultiplayerMessage();
+    auto* message = engine::autoreleased(new MultiplayerMessage());
     message->m_type = type;
     message->m_value = value;
-    message->autorelease();
     return message;
 }
 
