@@ -157,6 +157,33 @@ TEST_F(SpriteExTest, MarginsHiddenParentsAndDisabling) {
     EXPECT_EQ(taps, 2);
 }
 
+TEST_F(SpriteExTest, MultiTouchModeUsesTheFirstTouchAndOnlyTheParentsVisibility) {
+    engine::Node* holder = engine::Node::create();
+    engine::Node* outer = engine::Node::create();
+    outer->addChild(holder);
+    scene()->addChild(outer);
+    int taps = 0;
+    xomUISpriteEx* s = xomUISpriteEx::create("song/kk4.png");
+    s->setTouchMode(1);
+    s->setPosition(360, 640);
+    s->setEndTouchCallback(engine::CallFunc::create([&taps] { ++taps; }));
+    holder->addChild(s);
+    step(0.02f);
+    tap(Vec2(360, 640));
+    EXPECT_EQ(taps, 1);
+    outer->setVisible(false);
+    tap(Vec2(360, 640));
+    EXPECT_EQ(taps, 2) << "only the parent's visibility counts in this mode";
+    holder->setVisible(false);
+    tap(Vec2(360, 640));
+    EXPECT_EQ(taps, 2);
+    s->setTouchMode(7);
+    s->regTouchEvent();
+    holder->setVisible(true);
+    tap(Vec2(360, 640));
+    EXPECT_EQ(taps, 2) << "an unknown mode registers nothing";
+}
+
 TEST_F(SpriteExTest, DownFrameShowsWhilePressedAndTextSpritesSizeToTheirLabel) {
     int taps = 0;
     xomUISpriteEx* s = xomUISpriteEx::create("song/H_X2.png", "song/H_X.png");
