@@ -28,6 +28,7 @@
 #include "host/desktop/HostConfig.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
+#include "host/desktop/ServicesHost.h"
 #include "host/desktop/WindowState.h"
 
 namespace host {
@@ -287,6 +288,12 @@ void DesktopHost::startServices(const HostConfig& config) {
     AdsHost::parseMode(config.get("ads_mode"), mode);  // checked when the configuration was read
     m_ads = std::make_unique<AdsHost>(mode, std::strtof(config.get("ads_demo_seconds").c_str(), nullptr));
     m_ads->registerMethods();
+
+    ServicesHost::Options services;
+    services.window = functions.window;
+    services.dataDir = dataDir;
+    m_services = std::make_unique<ServicesHost>(services);
+    m_services->registerMethods();
 }
 
 void DesktopHost::afterFrame() {
@@ -317,6 +324,7 @@ void DesktopHost::shutDown() {
     engine::AudioEngine::destroyInstance();
     m_script.reset();
     m_ads.reset();
+    m_services.reset();
     m_functions.reset();
     m_device.reset();
     m_analytics.reset();
