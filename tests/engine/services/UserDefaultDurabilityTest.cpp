@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,7 +65,10 @@ TEST(UserDefaultDurability, EverySetThatReturnedSurvivesSigkill) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
 
-    for (int round = 0; round < 5; ++round) {
+    // The suite runs a few rounds; KORVANE_KILL_ROUNDS runs a longer campaign (1,000 locally).
+    const char* wanted = std::getenv("KORVANE_KILL_ROUNDS");
+    const int rounds = wanted && std::atoi(wanted) > 0 ? std::atoi(wanted) : 5;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         UserDefault::destroyInstance();
         UserDefault::setDatabasePath(path);

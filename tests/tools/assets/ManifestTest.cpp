@@ -1,5 +1,7 @@
 // The asset tree the build produces holds everything the game loads, and the engine's own loaders read
 // every entry of it through the game's decode hook.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,6 +130,13 @@ protected:
                 px.insert(px.end(), {c.r, c.g, c.b, c.a});
             }
         ASSERT_TRUE(Image(w, h, px, false).saveToPNG((root / rel).string(), true));
+        if (rel.size() > 4 && rel.compare(rel.size() - 4, 4, ".jpg") == 0) {
+            // Pictures are decoded as what their name says: a ".jpg" must hold a JPEG.
+            SDL_Surface* png = IMG_Load((root / rel).string().c_str());
+            ASSERT_NE(png, nullptr);
+            ASSERT_EQ(IMG_SaveJPG(png, (root / rel).string().c_str(), 95), 0);
+            SDL_FreeSurface(png);
+        }
         if (!scramble) return;
         std::string bytes = readText((root / rel).string());
         for (auto& c : bytes) c = static_cast<char>(c ^ (KORVANE_DATA_CRYPTO_KEY & 0xFF));
