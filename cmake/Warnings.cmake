@@ -17,7 +17,9 @@ if(KORVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   # GCC's flow analysis is confused by the sanitizers' instrumentation (false "maybe uninitialized"
   # inside libstdc++'s <regex> and <functional>); the plain build keeps the warning.
-  add_compile_options(-Wno-maybe-uninitialized)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # Adds one module library from every source file under DIR.

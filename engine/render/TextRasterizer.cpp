@@ -182,7 +182,7 @@ std::vector<Run> visualRuns(const Paragraph& p, size_t begin, size_t end, const 
     for (Run& r : runs) r.width = measureRun(fonts.plain[r.font], r);
 
     // Reverse every maximal sequence of runs at or above each level, highest level first.
-    FriBidiLevel maxLevel = 0, minOdd = 255;
+    FriBidiLevel maxLevel = 0, minOdd = 127;  // above any level (at most 125); 255 would wrap to -1
     for (const Run& r : runs) {
         maxLevel = std::max(maxLevel, r.level);
         if (r.level & 1) minOdd = std::min(minOdd, r.level);

@@ -132,6 +132,9 @@ public:
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // stop() before the loop runs is lost and the join would wait forever: a test that makes no request
+        // ends that early on a loaded machine.
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     ~TestServer() {
