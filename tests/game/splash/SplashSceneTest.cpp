@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HomeScene.h"
 #include "app/SplashScene.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
@@ -12,7 +13,6 @@
 #include "gui/xomUIProgressBar.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MySelfLabelTTF.h"
-#include "screens/PlayScene.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -114,9 +114,9 @@ TEST_F(SplashSceneTest, PreloadsEffectsThenTwoSongsExactlyOnce) {
     EXPECT_EQ(scene(), next);
 }
 
-TEST_F(SplashSceneTest, WithoutAFactoryTheFirstRunIsPlayed) {
+TEST_F(SplashSceneTest, WithoutAFactoryTheHomeSceneFollows) {
     step(2.0f);
-    EXPECT_NE(dynamic_cast<PlayScene*>(scene()), nullptr);
+    EXPECT_NE(dynamic_cast<HomeScene*>(scene()), nullptr);
 }
 
 TEST_F(SplashSceneTest, FactoryWithoutASceneLeavesTheSplashFullUntilOneComes) {
