@@ -11,6 +11,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "gui/xomUiHelper.h"
 #include "screens/CollectRewardDialog.h"
@@ -135,6 +136,19 @@ TEST_F(CollectRewardDialogTest, RemovedMidFlightCreditsOnce) {
     step(2);
     EXPECT_EQ(gold(), 120);
     EXPECT_EQ(goldPosts, 1);
+}
+
+TEST_F(CollectRewardDialogTest, APushedSceneHoldsTheCoinsUntilItIsPopped) {
+    start(LOTTERY_REWARD_TYPE_GOLD, 20);
+    step(0.3f);
+    engine::Director::getInstance()->pushScene(engine::Scene::create());
+    step(3);
+    EXPECT_EQ(gold(), 100) << "nothing lands while the scene is covered";
+    EXPECT_EQ(goldPosts, 0);
+    engine::Director::getInstance()->popScene();
+    step(landing());
+    EXPECT_EQ(gold(), 120);
+    EXPECT_EQ(finishes, 1);
 }
 
 TEST_F(CollectRewardDialogTest, TouchGuardBlocksButtonsUntilTheCoinsAreGone) {
