@@ -151,7 +151,7 @@ void GameOver::initView() {
     }
 
     addTitle(sNode);
-    addStars(sNode, t);
+    addStars(sNode);
     addScore(sNode, t);
     addGoldLine(panel, t);
     payGold(panel, t);
@@ -175,7 +175,7 @@ void GameOver::addTitle(engine::Node* sNode) {
     onSpAcFade(name, 0.2f);
 }
 
-void GameOver::addStars(engine::Node* sNode, float) {
+void GameOver::addStars(engine::Node* sNode) {
     const engine::Vec2 c = centre();
     const engine::Vec2 slots[3] = {{c.x - 135, c.y + 355}, {c.x, c.y + 395}, {c.x + 135, c.y + 355}};
     for (int k = 0; k < 3; ++k) {

@@ -55,7 +55,7 @@ private:
     GameOver() = default;
     void applyRecords();
     void addTitle(engine::Node* sNode);
-    void addStars(engine::Node* sNode, float t);
+    void addStars(engine::Node* sNode);
     void addScore(engine::Node* sNode, float t);
     void addGoldLine(engine::Node* panel, float t);
     void payGold(engine::Node* panel, float t);
