@@ -35,12 +35,7 @@ CollectRewardDialog* CollectRewardDialog::create(LOTTERY_REWARD_TYPE type, int c
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     dialog->m_initPos = engine::Vec2(win.width / 2, win.height / 2 - 250);
     dialog->m_endPos = engine::Vec2(win.width / 2, win.height / 2 - 560);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::autoreleased(dialog, dialog->init());
 }
 
 void CollectRewardDialog::initView() {

@@ -21,11 +21,11 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/FirebaseAnalyticsService.h"
@@ -84,12 +84,7 @@ SongModel* currentSong() {
 
 GameOver* GameOver::create() {
     auto* layer = new GameOver();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleased(layer, layer->init());
 }
 
 void GameOver::onEnter() {

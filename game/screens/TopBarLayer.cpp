@@ -37,12 +37,7 @@ TopBarLayer::~TopBarLayer() {
 
 TopBarLayer* TopBarLayer::create() {
     auto* bar = new TopBarLayer();
-    if (!bar->init()) {
-        delete bar;
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return engine::autoreleased(bar, bar->init());
 }
 
 bool TopBarLayer::init() {
