@@ -110,8 +110,7 @@ TableViewCell* TableView::dequeueCell() {
     TableViewCell* cell = m_cellsFree.front();
     m_cellsFree.erase(m_cellsFree.begin());
     // Our reference goes to the pool: a cell the data source does not use is freed with the frame.
-    cell->autorelease();
-    return cell;
+    return autoreleased(cell);
 }
 
 void TableView::recycleCell(TableViewCell* cell) {

@@ -9,7 +9,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 using namespace engine;
 
