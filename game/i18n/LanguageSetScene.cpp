@@ -8,6 +8,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -24,6 +25,7 @@
 namespace {
 constexpr float kRowHeight = 100;
 constexpr float kNotchDrop = 70;
+constexpr float kTitleGap = 12;
 const engine::Color3B kTitleColor(165, 233, 255);
 }  // namespace
 
@@ -37,7 +39,13 @@ LanguageSetScene* LanguageSetScene::create() {
     return layer;
 }
 
+LanguageSetScene::LanguageSetScene() {
+    engine::NotificationCenter::getInstance()->addObserver(
+        this, [this](engine::Ref*) { placeTitleIcon(); }, "notify_language");
+}
+
 LanguageSetScene::~LanguageSetScene() {
+    engine::NotificationCenter::getInstance()->removeObserver(this, "notify_language");
     if (!m_headerListener) return;
     if (auto* director = engine::Director::peekInstance()) {
         director->getEventDispatcher()->removeEventListener(m_headerListener);
@@ -113,14 +121,19 @@ void LanguageSetScene::initView() {
     bar->addChild(titleBg, 1);
     const engine::Size titleSize = titleBg->getContentSize();
     engine::Sprite* icon = xom_CreateSprite("setting/szyy_ic_1.png");
-    icon->setPosition(titleSize.width * 0.25f, titleSize.height * 0.5f);
+    icon->setName("mTitleIcon");
     titleBg->addChild(icon);
+    m_titleIcon = icon;
+    placeTitleIcon();
     MultiLangLabelTTF* title = MultiLangLabelTTF::create(
         "language", 46, engine::Size::ZERO, engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     title->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
     title->setColor(kTitleColor);
     title->setName("mTitleLabel");
     title->setPosition(titleSize.width / 2, titleSize.height / 2);
+    // Centred, the title may reach as far as the icon on either side.
+    const float iconEdge = titleSize.width * 0.25f + icon->getContentSize().width / 2;
+    title->setFitWidth(2 * (titleSize.width / 2 - iconEdge - kTitleGap));
     titleBg->addChild(title);
 
     if (MySprite* back = xom_CreateMySprite(
@@ -131,6 +144,14 @@ void LanguageSetScene::initView() {
         back->setName("mBackBtn");
         addChild(back, 10);
     }
+}
+
+void LanguageSetScene::placeTitleIcon() {
+    if (!m_titleIcon || !m_titleIcon->getParent()) return;
+    // The icon leads the title: on its left, or on its right in a right-to-left language.
+    const engine::Size& size = m_titleIcon->getParent()->getContentSize();
+    const bool mirrored = MultiLanguageManager::getInstance()->isRightToLeft();
+    m_titleIcon->setPosition(size.width * (mirrored ? 0.75f : 0.25f), size.height * 0.5f);
 }
 
 void LanguageSetScene::showCurrentLanguage(float viewHeight) {

@@ -32,15 +32,17 @@ public:
     void onExit() override;
 
 private:
-    LanguageSetScene() = default;
+    LanguageSetScene();
     void initView();
     void showCurrentLanguage(float viewHeight);
+    void placeTitleIcon();
     /// Fills the table's current cell with the row of the table's current index.
     void _cellProcess(xomUITableView* table);
 
     engine::EventListenerTouchOneByOne* m_headerListener = nullptr;  // retained
     BackCallback m_backCallback;
     engine::Node* m_headerBar = nullptr;    // child
+    engine::Node* m_titleIcon = nullptr;    // child of the title
     xomUITableView* m_tableView = nullptr;  // child
     bool m_viewBuilt = false;
 };

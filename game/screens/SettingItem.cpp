@@ -1,15 +1,19 @@
 #include "screens/SettingItem.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
 #include "gui/xomUiHelper.h"
+#include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 
 namespace {
 constexpr float kIconX = 0.105f;
 constexpr float kTitleX = 0.25f;
 constexpr float kArrawX = 0.85f;
+constexpr float kTitleGap = 16;
 }  // namespace
 
 SettingItem::SettingItem() {
@@ -84,4 +88,19 @@ void SettingItem::layoutRow() {
             if (auto* sprite = dynamic_cast<engine::Sprite*>(child.node)) sprite->setFlippedX(mirrored);
         }
     }
+    fitTitle();
+}
+
+void SettingItem::fitTitle() {
+    auto* title = dynamic_cast<MultiLangLabelTTF*>(m_titleTTF);
+    if (!title) return;
+    // The title may run up to whatever stands after it in the row (arrow, switch, value), or the row's end.
+    const float width = getContentSize().width;
+    float end = width - kTitleGap;
+    for (const RowChild& child : m_rowChildren) {
+        if (child.node == m_titleTTF || child.xFraction <= kTitleX) continue;
+        end =
+            std::min(end, child.xFraction * width - child.ltrAnchorX * child.node->getContentSize().width - kTitleGap);
+    }
+    title->setFitWidth(std::max(1.0f, end - kTitleX * width));
 }

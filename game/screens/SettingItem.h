@@ -37,6 +37,8 @@ private:
     void initView();
     /// Places every row child for the current language's direction.
     void layoutRow();
+    /// A localised title shrinks to the room left before the next thing in the row.
+    void fitTitle();
 
     struct RowChild {
         engine::Node* node;  // child of this row

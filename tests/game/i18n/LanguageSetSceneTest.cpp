@@ -256,7 +256,11 @@ TEST_F(LanguageSetSceneTest, ArabicMirrorsTheRowsOfBothScreensAndBackAgain) {
     EXPECT_NEAR(findNode("SettingLayer/mScrollView/mRows/mSoundItem/mSwitcher")->getPositionX(),
                 0.16f * sound->getContentSize().width, 0.01);
 
+    engine::Node* titleBg = findNode("SettingLayer/mLanguageLayer/mHeaderBar/mTitleBg");
+    EXPECT_NEAR(titleBg->getChildByName("mTitleIcon")->getPositionX(), 0.75f * titleBg->getContentSize().width, 0.01);
+
     MultiLanguageManager::getInstance()->changeLanguage(kEnglish);
+    EXPECT_NEAR(titleBg->getChildByName("mTitleIcon")->getPositionX(), 0.25f * titleBg->getContentSize().width, 0.01);
     EXPECT_EQ(name->getAnchorPoint(), engine::Vec2::ANCHOR_MIDDLE_LEFT);
     EXPECT_NEAR(german->getChildByName("mTickSprite")->getPositionX(), width - 100, 0.01);
     EXPECT_NEAR(sound->getTitleTTF()->getPositionX(), 0.25f * sound->getContentSize().width, 0.01);
