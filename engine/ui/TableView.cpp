@@ -8,10 +8,9 @@
 namespace engine {
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize) {
-    auto* table = new TableView();
+    auto* table = autoreleased(new TableView());
     table->initWithViewSize(viewSize);
     table->setDataSource(dataSource);
-    table->autorelease();
     table->reloadData();
     return table;
 }
