@@ -12,6 +12,7 @@
 #include "i18n/MultiLangLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
+#include "screens/SettingLayer.h"
 #include "screens/SongLayer.h"
 #include "screens/TextDialog.h"
 
@@ -192,7 +193,7 @@ void HomeScene::addOverLayer() {
 void HomeScene::addSetLayer() {
     GameData::getInstance()->playEffect("mp3/btn.mp3");
     if (getChildByName("SettingLayer")) return;
-    engine::Layer* settings = engine::Layer::create();
+    SettingLayer* settings = SettingLayer::create();
     settings->setName("SettingLayer");
     addChild(settings, kSettingZ);
 }

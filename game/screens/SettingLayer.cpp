@@ -9,10 +9,10 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "gui/xomUiHelper.h"
-#include "i18n/LanguageSetScene.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
+#include "screens/LanguageSetScene.h"
 #include "screens/SettingItem.h"
 #include "screens/Switcher.h"
 

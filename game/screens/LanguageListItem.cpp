@@ -1,4 +1,4 @@
-#include "i18n/LanguageListItem.h"
+#include "screens/LanguageListItem.h"
 
 #include <cmath>
 
@@ -62,7 +62,7 @@ bool LanguageListItem::init() {
     const bool loaded = initWithFile(rowPicture(isCurrent()));
     m_loadingPicture = false;
     if (!loaded) {
-        engine::log("i18n/LanguageListItem: no row picture %s", rowPicture(isCurrent()));
+        engine::log("screens/LanguageListItem: no row picture %s", rowPicture(isCurrent()));
         return false;
     }
     initView();

@@ -1,4 +1,4 @@
-#include "i18n/LanguageSetScene.h"
+#include "screens/LanguageSetScene.h"
 
 #include <algorithm>
 
@@ -17,10 +17,10 @@
 #include "engine/ui/TableViewCell.h"
 #include "gui/xomUITableView.h"
 #include "gui/xomUiHelper.h"
-#include "i18n/LanguageListItem.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 #include "platform/CPlatformDelegate.h"
+#include "screens/LanguageListItem.h"
 
 namespace {
 constexpr float kRowHeight = 100;
