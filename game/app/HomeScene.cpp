@@ -13,6 +13,7 @@
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
 #include "screens/GameOver.h"
+#include "screens/SettingLayer.h"
 #include "screens/SongLayer.h"
 #include "screens/TextDialog.h"
 #include "screens/TopBarLayer.h"
@@ -199,7 +200,7 @@ void HomeScene::addOverLayer() {
 void HomeScene::addSetLayer() {
     GameData::getInstance()->playEffect("mp3/btn.mp3");
     if (getChildByName("SettingLayer")) return;
-    engine::Layer* settings = engine::Layer::create();
+    SettingLayer* settings = SettingLayer::create();
     settings->setName("SettingLayer");
     addChild(settings, kSettingZ);
 }
