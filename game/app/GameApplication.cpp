@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLRenderer.h"
+#include "screens/HttpDownLoadingHelper.h"
 
 #ifndef KORVANE_DATA_CRYPTO_KEY
 #error "KORVANE_DATA_CRYPTO_KEY must come from the build: it has to match the scrambled pictures"
@@ -28,6 +29,8 @@ GameApplication::GameApplication(bool headless) : m_headless(headless) {
 
 GameApplication::~GameApplication() {
     if (g_instance == this) g_instance = nullptr;
+    // Transfers in flight end here, while the Director they report through still exists.
+    HttpDownLoadingHelper::destroyInstance();
     m_ownRenderer.reset();
     m_ownView.reset();
 }
@@ -53,6 +56,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     files->setDecodeHook(xom_DataDecodeFun);
     files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
     files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
+    HttpDownLoadingHelper::removeStrayFiles();
 
     auto* director = engine::Director::getInstance();
     if (!director->getOpenGLView()) {

@@ -31,6 +31,7 @@
 #include "platform/FirebaseAnalyticsService.h"
 #include "platform/FullAdsHandler.h"
 #include "platform/VideoAdsHandler.h"
+#include "screens/HttpDownLoadingHelper.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ std::string makeTempDir() {
 
 // The game's singletons keep state across a "restart"; this is the one place that knows them all.
 void resetGameSingletons() {
+    HttpDownLoadingHelper::destroyInstance();
     GameData::destroyInstance();
     VideoAdsHandler::destroyInstance();
     FullAdsHandler::destroyInstance();
