@@ -22,9 +22,9 @@
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
-#include "engine/platform/AppConfig.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/services/AppConfig.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Scheduler.h"
 
 namespace {
 

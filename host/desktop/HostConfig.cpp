@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/platform/AppConfig.h"
+#include "engine/services/AppConfig.h"
 
 #ifndef KORVANE_DATA_CRYPTO_KEY
 #error "KORVANE_DATA_CRYPTO_KEY comes from the asset build"
