@@ -1,5 +1,6 @@
 #include "screens/DownLoadLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/GameData.h"
@@ -21,7 +22,18 @@ namespace {
 
 constexpr const char* kLoadTimeKey = "DownLoadLayer.updateLoadTime";
 constexpr const char* kSlowKey = "Download speed is slow, please wait a moment!";
-const engine::Color3B kTextColor(52, 55, 147);
+constexpr float kFontSize = 38;
+constexpr float kNoticeWidth = 520;
+constexpr float kNoticeHeight = 200;
+constexpr float kSmallestFontSize = 24;
+const engine::Color4B kTextColor(52, 55, 147, 255);
+// The deep-blue text would vanish into the night sky; a pale glow edge keeps it readable.
+const engine::Color4B kTextEdge(165, 233, 255, 255);
+
+void styleText(engine::Label* label) {
+    label->setTextColor(kTextColor);
+    label->enableOutline(kTextEdge, 2);
+}
 
 /// "code3" with its "%d" replaced by `code`, then `internalCode`. The translation is only text: any other
 /// '%' in it stays as it is.
@@ -115,20 +127,22 @@ void DownLoadLayer::initView() {
     addChild(spinner);
     const float textTop = 180 - spinner->getContentSize().height / 2 - 10;
 
-    // Text hangs from the top of its box, just under the spinner, so that two lines stay on the screen.
-    m_noticeLabel = MultiLangLabelTTF::create(kSlowKey, 38, engine::Size(520, 200), engine::TextHAlignment::CENTER,
-                                              engine::TextVAlignment::TOP);
+    // The text hangs from just under the spinner, as wide as a 520 x 200 box; its height is left open so
+    // that fitNotice() can measure it.
+    m_noticeLabel = MultiLangLabelTTF::create(kSlowKey, kFontSize, engine::Size(kNoticeWidth, 0),
+                                              engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     m_noticeLabel->setName("mNoticeLabel");
-    m_noticeLabel->setColor(kTextColor);
+    styleText(m_noticeLabel);
     m_noticeLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
     m_noticeLabel->setPosition(win.width / 2, textTop);
     m_noticeLabel->setVisible(false);
     addChild(m_noticeLabel, 1);
+    fitNotice();
 
-    m_percentLabel = MySelfLabelTTF::create("Loading...0%", 38, engine::Size::ZERO, engine::TextHAlignment::CENTER,
-                                            engine::TextVAlignment::TOP);
+    m_percentLabel = MySelfLabelTTF::create("Loading...0%", kFontSize, engine::Size::ZERO,
+                                            engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     m_percentLabel->setName("mPercentLabel");
-    m_percentLabel->setColor(kTextColor);
+    styleText(m_percentLabel);
     m_percentLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
     m_percentLabel->setPosition(win.width / 2, textTop);
     addChild(m_percentLabel);
@@ -181,6 +195,7 @@ void DownLoadLayer::updataDownLoadSuccess(int code, int internalCode) {
             m_noticeLabel->updateView("code2");
         else
             m_noticeLabel->setString(formatCode3(code, internalCode));
+        fitNotice();
         m_noticeLabel->setVisible(true);
     }
     showCloseButton();
@@ -199,6 +214,19 @@ void DownLoadLayer::updateLoadTime(float dt) {
 void DownLoadLayer::onClose(engine::Ref*) {
     GameData::getInstance()->playEffect("mp3/btn.mp3");
     removeFromParent();
+}
+
+// A long translation would run off the bottom of the screen below the spinner: it gets a smaller font
+// until it fits there (and in the 200-unit box).
+void DownLoadLayer::fitNotice() {
+    if (!m_noticeLabel) return;
+    const float room = std::min(kNoticeHeight, m_noticeLabel->getPositionY() - 8);
+    float size = kFontSize;
+    m_noticeLabel->setSystemFontSize(size);
+    while (m_noticeLabel->getContentSize().height > room && size > kSmallestFontSize) {
+        size -= 2;
+        m_noticeLabel->setSystemFontSize(size);
+    }
 }
 
 void DownLoadLayer::showCloseButton() {

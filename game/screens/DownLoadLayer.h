@@ -61,6 +61,7 @@ private:
     void initView();
     void listen();
     void showCloseButton();
+    void fitNotice();
 
     std::string m_songStr;
     int m_songID = -1;

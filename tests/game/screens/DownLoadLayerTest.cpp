@@ -228,6 +228,8 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
             text += std::to_string(c.internal);
         }
         EXPECT_EQ(layer->getNoticeLabel()->getString(), text);
+        const MultiLangLabelTTF* notice = layer->getNoticeLabel();
+        EXPECT_GE(notice->getPositionY() - notice->getContentSize().height, 0.0f) << "the text fits on the screen";
         EXPECT_EQ(stat("time-requests"), c.timeRequests) << "the time service is asked at most once";
         EXPECT_EQ(songFolder(), std::vector<std::string>{}) << "no file and no temporary file stay";
         EXPECT_EQ(GameData::getInstance()->IsNeedDownLoad(kSong), 1);
