@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/PlayScene.h"
 #include "data/GameData.h"
 #include "data/MySprite.h"
 #include "data/md5.h"
@@ -312,6 +313,54 @@ TEST_F(DownloadTest, TransfersOfAnEarlierDownloadNeverSpeakForTheCurrentOne) {
     EXPECT_FALSE(helper->getRetryUsed());
     EXPECT_EQ(stat("time-requests"), 0) << "the cut transfer of the first download is not retried";
     EXPECT_EQ(songFolder(), std::vector<std::string>{"20017r.mp3"});
+}
+
+TEST_F(DownloadTest, ThePlaySceneStartsTheRunAfterTheDownloadOrSaysHowTheDownloadEnded) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> cdnArgs;
+        bool closeAfterNotice;
+        bool runs;
+        PlayScene::DownloadFailure failure;
+    } cases[] = {
+        {"downloaded", {}, false, true, {}},
+        {"HTTP error", {"--status", "503"}, false, false, {kSong, false, -3, 22}},
+        {"closed while slow", {"--slow-ms", slowFor(1.5)}, true, false, {kSong, true, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startCdn(c.cdnArgs);
+        std::filesystem::remove(songPath());
+        std::vector<PlayScene::DownloadFailure> failures;
+        PlayScene* play = PlayScene::create(kSong);
+        play->setDownloadFailedCallback([&](const PlayScene::DownloadFailure& f) { failures.push_back(f); });
+        engine::Director::getInstance()->replaceScene(play);
+        step(0.1f);
+        ASSERT_NE(findNode("mDownLoadLayer"), nullptr) << "the song needs its download first";
+        if (c.closeAfterNotice) {
+            step(16.0f);
+            auto* layer = dynamic_cast<DownLoadLayer*>(findNode("mDownLoadLayer"));
+            ASSERT_NE(layer, nullptr);
+            layer->onClose(nullptr);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return play->getHomeLayer() || !failures.empty(); }));
+        step(0.5f);
+        EXPECT_EQ(play->getHomeLayer() != nullptr, c.runs);
+        if (c.runs) {
+            EXPECT_TRUE(failures.empty());
+            EXPECT_EQ(findNode("mDownLoadLayer"), nullptr);
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].songId, c.failure.songId);
+            EXPECT_EQ(failures[0].closed, c.failure.closed);
+            EXPECT_EQ(failures[0].code, c.failure.code);
+            EXPECT_EQ(failures[0].internalCode, c.failure.internalCode);
+        }
+        engine::network::HttpClient::destroyInstance();
+        HttpDownLoadingHelper::destroyInstance();
+        engine::Director::getInstance()->replaceScene(engine::Scene::create());
+        step(0.1f);
+    }
 }
 
 TEST_F(DownloadTest, APreviewIsFetchedFromTheReviewListFolder) {
