@@ -14,6 +14,9 @@ namespace engine {
 namespace {
 constexpr int KEY_BACK = 6;
 constexpr int KEY_MENU = 18;
+constexpr int KEY_ENTER = 10;
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_SPACE = 32;
 }  // namespace
 
 std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
@@ -207,7 +210,10 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
                 setFullscreen(!m_fullscreen);
                 break;
             }
-            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) handleKey(KEY_BACK, pressed);
+            if (k == SDLK_AC_BACK) handleKey(KEY_BACK, pressed);
+            if (k == SDLK_ESCAPE) handleKey(KEY_ESCAPE, pressed);
+            if (k == SDLK_SPACE) handleKey(KEY_SPACE, pressed);
+            if (k == SDLK_RETURN || k == SDLK_KP_ENTER) handleKey(KEY_ENTER, pressed);
             if (k == SDLK_MENU || k == SDLK_F1 || k == SDLK_APPLICATION) handleKey(KEY_MENU, pressed);
             break;
         }
