@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/PlayScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -11,7 +12,6 @@
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 #include "i18n/MySelfLabelTTF.h"
-#include "screens/PlayScene.h"
 
 namespace {
 

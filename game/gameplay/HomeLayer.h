@@ -17,6 +17,7 @@ namespace engine {
 class Event;
 class Node;
 class Ref;
+class Scale9Sprite;
 class Sprite;
 class Touch;
 }  // namespace engine
@@ -135,6 +136,16 @@ private:
     float winH() const;
     engine::Node* blockHolder();
     void pauseOrResumeBlock(BlockSprite* block, bool pause);
+    // Steps of addNextBlock, in the order it takes them (the random draws keep that order).
+    void placeAndFly(BlockSprite* block, float gap, float lead, float hold);
+    engine::Scale9Sprite* addPillarLayer(BlockSprite* block, int picture);
+    engine::Sprite* addPillarTop(BlockSprite* block, float R, float lead);
+    void markPillarTop(engine::Sprite* ding, float lead);
+    void addPillarLayers(BlockSprite* block, float R, float lead);
+    // Steps of isCollsion.
+    void takePerfectMarker(BlockSprite* block);
+    bool takeMiss(engine::Sprite* ball);
+    void rewardLanding(BlockSprite* block, int judgement);
     void landingBurst(BlockSprite* block, const engine::Vec2& worldCentre);
     void flashSp6(BlockSprite* block);
 

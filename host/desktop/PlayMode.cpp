@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "app/PlayScene.h"
 #include "app/SplashScene.h"
 #include "data/GameData.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
-#include "screens/PlayScene.h"
 
 PlayMode::PlayMode(int songId, Autoplay* autoplay) : m_songId(songId), m_autoplay(autoplay) {}
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayScene.h"
 #include "app/SplashScene.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
@@ -12,7 +13,6 @@
 #include "gui/xomUIProgressBar.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MySelfLabelTTF.h"
-#include "screens/PlayScene.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/PlayScene.h"
+#include "app/PlayScene.h"
 
 #include "data/GameData.h"
 #include "engine/base/Log.h"
