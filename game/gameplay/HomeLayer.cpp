@@ -4,6 +4,8 @@
 // HomeLayerJudgement.cpp, HomeLayerEndOfRun.cpp).
 #include "gameplay/HomeLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "data/BlockAttribute.h"
@@ -40,6 +42,7 @@ HomeLayer::HomeLayer() {
 HomeLayer::~HomeLayer() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     unscheduleAllCallbacks();
+    releaseClock();
 }
 
 HomeLayer* HomeLayer::create() {
@@ -52,13 +55,20 @@ HomeLayer* HomeLayer::create() {
     return layer;
 }
 
+// A scene pushed over the run (an ad placeholder) makes the layer leave the stage and enter it again:
+// the view is built once, leaving pauses the run and its music, and coming back leaves it paused until
+// the next touch, as coming back from the background does.
 void HomeLayer::onEnter() {
-    initView();
+    if (!m_viewBuilt) {
+        m_viewBuilt = true;
+        initView();
+    }
     engine::Layer::onEnter();
 }
 
 void HomeLayer::onExit() {
-    engine::AudioEngine::getInstance()->stopBackgroundMusic(true);
+    onStopGame(nullptr);
+    releaseClock();
     engine::Layer::onExit();
 }
 
@@ -302,6 +312,7 @@ void HomeLayer::onStartGame(engine::Ref*) {
         addCrosshairJump();
         schedule([this](float dt) { updateBlocks(dt); }, kUpdateKey);
         showSong();
+        holdClockToMusic();
     } else if (m_isPaused) {
         m_isPaused = false;
         schedule([this](float dt) { updateBlocks(dt); }, kUpdateKey);
@@ -311,6 +322,7 @@ void HomeLayer::onStartGame(engine::Ref*) {
         audio->setMusicPosition(m_songTime * 0.9984f);
         for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, false);
         if (engine::Node* ball = getChildByName("mCrosshair")) actions()->resumeTarget(ball);
+        holdClockToMusic();
     }
     if (!m_isStopped && m_showBallBase) {
         m_showBallBase = false;
@@ -326,6 +338,7 @@ void HomeLayer::onStopGame(engine::Ref*) {
     if (m_isStopped || m_isPaused) return;
     m_isPaused = true;
     unschedule(kUpdateKey);
+    releaseClock();
     for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, true);
     if (engine::Node* ball = getChildByName("mCrosshair")) actions()->pauseTarget(ball);
 }
@@ -346,6 +359,51 @@ void HomeLayer::pauseOrResumeBlock(BlockSprite* block, bool pause) {
             actions()->resumeTarget(node);
         }
     }
+}
+
+void HomeLayer::holdClockToMusic() {
+    if (!engine::AudioEngine::getInstance()->isMusicPositionLive()) return;
+    engine::Director::getInstance()->setFrameTimeFilter(this, [this](float dt) { return steerFrame(dt); });
+    m_clockFresh = true;
+    if (m_worstAvDrift < 0) m_worstAvDrift = 0;
+}
+
+void HomeLayer::releaseClock() {
+    engine::Director::getInstance()->clearFrameTimeFilter(this);
+}
+
+// The run advances by frame time, as ever, plus a share of its distance from the music when that is more
+// than a couple of milliseconds. One frame never moves the run by more than two usual frames, so a stall
+// of the frame loop is caught up over the next frames instead of in one jump.
+float HomeLayer::steerFrame(float dt) {
+    constexpr float kDeadBand = 0.002f;
+    constexpr float kGain = 0.25f;
+    auto* audio = engine::AudioEngine::getInstance();
+    if (m_isStopped || m_isPaused || !audio->isMusicPositionLive()) {
+        // The song is over (or the run halted): the clock goes on by frame time alone.
+        releaseClock();
+        return dt;
+    }
+    const float interval = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
+    if (m_typicalFrame <= 0) m_typicalFrame = interval;
+    const float typical = std::max(interval, m_typicalFrame);
+    if (dt < 2 * typical) m_typicalFrame += 0.05f * (dt - m_typicalFrame);
+
+    const float music = audio->getMusicPosition();
+    float step;
+    if (m_clockFresh) {
+        // The clock starts (or resumes) with the music, not with the long frame that started it.
+        m_clockFresh = false;
+        step = std::clamp(music - m_songTime, 0.0f, 2 * typical);
+    } else {
+        const float base = std::min(dt, 2 * typical);
+        const float error = music - (m_songTime + base);
+        float correction = 0;
+        if (std::abs(error) > kDeadBand) correction = std::clamp(kGain * error, -0.5f * base, typical);
+        step = std::clamp(base + correction, 0.0f, 2 * typical);
+    }
+    m_worstAvDrift = std::max(m_worstAvDrift, std::abs(music - (m_songTime + step)));
+    return step;
 }
 
 void HomeLayer::showSong() {

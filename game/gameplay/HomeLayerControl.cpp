@@ -88,16 +88,67 @@ void HomeLayer::onTouchCancelled(engine::Touch*, engine::Event*) {}
 void HomeLayer::addCrosshairJump() {
     auto* ball = getChildByName<engine::Sprite*>("mCrosshair");
     if (m_jumpIndex >= static_cast<int>(m_blockAttributes.size()) || !ball) return;
-    float dt = m_blockAttributes[m_jumpIndex]->getBlockTime() - m_songTime;
+    const float beat = m_blockAttributes[m_jumpIndex]->getBlockTime();
+    float dt = beat - m_songTime;
     m_jumpTime = dt;
-    if (!onJumpForBlock(ball, dt)) {
-        for (int tries = 0; tries < 3; ++tries) {
-            addNextBlock();
-            if (onJumpForBlock(ball, m_jumpTime)) break;
-        }
+    // A beat the clock has already reached (the end of a hold chained to it) is landed on in this frame;
+    // the jump itself then takes no time.
+    const float flight = std::max(0.0f, m_jumpTime);
+    bool found = onJumpForBlock(ball, flight);
+    for (int tries = 0; !found && tries < 3; ++tries) {
+        addNextBlock();
+        found = onJumpForBlock(ball, flight);
+    }
+    if (found) {
+        m_landingDue = true;
+        m_landingBeat = beat;
     }
     if (m_observer.onJump) m_observer.onJump(m_jumpIndex, m_jumpTime);
     ++m_jumpIndex;
+}
+
+void HomeLayer::handleDueLandings() {
+    // Each pass takes one due event; a landing may set up a jump whose beat is already due.
+    for (size_t guard = 0; guard <= m_blockAttributes.size() * 2 + 1; ++guard) {
+        if (m_isStopped) return;
+        const bool hold = m_holdDue && m_songTime >= m_holdEnd;
+        const bool land = m_landingDue && m_songTime >= m_landingBeat;
+        if (hold && (!land || m_holdEnd <= m_landingBeat)) {
+            endHold();
+        } else if (land) {
+            landOnBeat();
+        } else {
+            return;
+        }
+    }
+}
+
+void HomeLayer::landOnBeat() {
+    m_landingDue = false;
+    auto* ball = getChildByName<engine::Sprite*>("mCrosshair");
+    if (!m_isLongMode || !ball) {
+        isCrosshairJumpBlocks();
+        return;
+    }
+    // Long mode: the ball stays on the line and bounces at the beat, less on a held block.
+    float bounce = 100.0f;
+    for (BlockSprite* block : m_blocks) {
+        if (block->getBlockVectorNum() == m_jumpIndex - 1) {
+            if (block->getLongBlockNum() != 0) bounce = 40.0f;
+            break;
+        }
+    }
+    isCrosshairJumpBlocks();
+    CPlatformDelegate::getInstance()->doShake(20);
+    ball->runAction(engine::Sequence::create(engine::MoveBy::create(0.05f, Vec2(0, bounce)),
+                                             engine::MoveBy::create(0.2f, Vec2(0, -bounce))));
+}
+
+void HomeLayer::endHold() {
+    m_holdDue = false;
+    addCrosshairJump();
+    ++m_passedCount;
+    addScoredLable();
 }
 
 bool HomeLayer::onJumpForBlock(engine::Sprite* ball, float dt) {
@@ -112,14 +163,10 @@ bool HomeLayer::onJumpForBlock(engine::Sprite* ball, float dt) {
     const float H = winH();
     const float s = std::min(0.25f * dt, 0.1f);
     const float D = dt - s;
-    auto* land = engine::CallFunc::create([this] { isCrosshairJumpBlocks(); });
+    // The landing itself is the frame update's (landOnBeat, on the run clock); the actions here only
+    // draw the ball's way down to it.
 
     if (m_isLongMode) {
-        const float b = target->getLongBlockNum() != 0 ? 40.0f : 100.0f;
-        ball->runAction(engine::Sequence::create(
-            engine::DelayTime::create(dt), land,
-            engine::CallFunc::create([] { CPlatformDelegate::getInstance()->doShake(20); }),
-            engine::MoveBy::create(0.05f, Vec2(0, b)), engine::MoveBy::create(0.2f, Vec2(0, -b))));
         if (engine::Node* glow = ball->getChildByName("mCrosshairAc")) {
             glow->runAction(engine::Sequence::create(engine::ScaleTo::create(0.05f, urand(1.3f, 1.5f)),
                                                      engine::ScaleTo::create(0.2f, 1.0f)));
@@ -151,20 +198,20 @@ bool HomeLayer::onJumpForBlock(engine::Sprite* ball, float dt) {
 
     auto* drop = engine::JumpBy::create(s, Vec2(0, -R), 0, 1);
     if (n < 7.8f) {
-        ball->runAction(engine::Sequence::create(engine::JumpBy::create(D, Vec2(0, R), A, 1), drop, land));
+        ball->runAction(engine::Sequence::create(engine::JumpBy::create(D, Vec2(0, R), A, 1), drop));
     } else if (n < 12.2f) {
         engine::BezierConfig curve;
         curve.endPosition = Vec2(0, R);
         curve.controlPoint_1 = Vec2(0, 2 * A);
         curve.controlPoint_2 = Vec2(0, 1.5f * A);
-        ball->runAction(engine::Sequence::create(engine::BezierBy::create(D, curve), drop, land));
+        ball->runAction(engine::Sequence::create(engine::BezierBy::create(D, curve), drop));
     } else {
         ball->runAction(engine::MoveBy::create(D, Vec2(0, A / 4)));
         for (float k : {0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f}) {
             ball->runAction(engine::EaseExponentialOut::create(engine::MoveBy::create(k * D, Vec2(0, A / 8))));
         }
         ball->runAction(engine::JumpBy::create(D, Vec2(0, R - A), A / 2, 1));
-        ball->runAction(engine::Sequence::create(engine::DelayTime::create(D), drop, land));
+        ball->runAction(engine::Sequence::create(engine::DelayTime::create(D), drop));
     }
     return true;
 }
@@ -205,11 +252,10 @@ bool HomeLayer::isCrosshairJumpBlocks() {
                                                               engine::ScaleTo::create(0.1f, 1.0f)));
                 }
             }
-            block->runAction(engine::Sequence::create(engine::DelayTime::create(L), engine::CallFunc::create([this] {
-                                                          addCrosshairJump();
-                                                          ++m_passedCount;
-                                                          addScoredLable();
-                                                      })));
+            // The next jump is set up when the hold ends, on the clock: a chain of held blocks stays on
+            // its beats however long it is.
+            m_holdDue = true;
+            m_holdEnd = m_blockAttributes[static_cast<size_t>(block->getBlockVectorNum())]->getBlockTime() + L;
             return true;
         }
         addCrosshairJump();

@@ -100,6 +100,8 @@ void HomeLayer::onReliveConfirmed(engine::Ref*) {
             glow->stopAllActions();
             glow->setScale(1);
             glow->setPosition(ball->getContentSize().width / 2, ball->getContentSize().height / 2);
+            // Stopping the fall stopped the long-mode wobble too; it starts again from the rest point.
+            if (m_isLongMode) setTurn(glow);
         }
         if (engine::Node* base = getChildByName("mCrosshairDi")) {
             base->stopAllActions();
@@ -118,6 +120,7 @@ void HomeLayer::onReliveCanceled(engine::Ref*) {
 
 void HomeLayer::onGameOver(float) {
     m_isStopped = true;
+    releaseClock();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
     // The interstitial may close after the layer is gone; the continuation keeps it alive until then.
     engine::RefPtr<HomeLayer> self(this);

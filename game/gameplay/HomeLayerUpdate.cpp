@@ -29,6 +29,10 @@ void HomeLayer::updateBlocks(float dt) {
     }
 
     m_songTime += dt;
+    // Landings come before scrolling and spawning, in the first frame whose clock reaches their beat: a
+    // landing that halts the run ends this frame's work.
+    handleDueLandings();
+    if (m_isStopped) return;
 
     int inFlight = 0;
     for (int i = static_cast<int>(m_blocks.size()) - 1; i >= 0; --i) {
@@ -62,6 +66,7 @@ void HomeLayer::updateBlocks(float dt) {
     }
     if (m_blocks.empty() && !m_isStopped) {
         unschedule(kUpdateKey);
+        releaseClock();
         m_isStopped = true;
         onGameOver(0);
     }
