@@ -12,14 +12,8 @@ void ActionEase::logMissingAction() {
     log("actions/ActionEase: no action to ease");
 }
 
-ActionEase::~ActionEase() {
-    if (m_inner) m_inner->release();
-}
-
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
-    action->retain();
-    if (m_inner) m_inner->release();
     m_inner = action;
     ActionInterval::initWithDuration(action->getDuration());
     return true;

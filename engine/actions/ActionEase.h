@@ -6,14 +6,14 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
 class ActionEase : public ActionInterval {
 public:
-    ~ActionEase() override;
     bool initWithAction(ActionInterval* action);
-    ActionInterval* getInnerAction() const { return m_inner; }
+    ActionInterval* getInnerAction() const { return m_inner.get(); }
     ActionEase* clone() const override = 0;
     /// The reversed inner action with the mirrored curve, so the path is retraced; nullptr if the
     /// inner action has no reverse.
@@ -35,12 +35,11 @@ protected:
         }
         auto* e = new E();
         e->initWithAction(action);
-        e->autorelease();
-        return e;
+        return autoreleased(e);
     }
     static void logMissingAction();
 
-    ActionInterval* m_inner = nullptr;  // retained
+    RefPtr<ActionInterval> m_inner;
 };
 
 class EaseRateAction : public ActionEase {

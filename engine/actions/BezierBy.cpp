@@ -13,8 +13,7 @@ float bezierAt(float b, float c, float d, float t) {
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
     auto* action = new BezierBy();
     action->initWithDuration(duration, config);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool BezierBy::initWithDuration(float duration, const BezierConfig& config) {
@@ -45,8 +44,7 @@ Vec2 BezierBy::offsetAt(float time) const {
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
     auto* action = new BezierTo();
     action->initWithDuration(duration, config);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool BezierTo::initWithDuration(float duration, const BezierConfig& config) {

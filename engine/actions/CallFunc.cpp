@@ -7,8 +7,7 @@ namespace engine {
 CallFunc* CallFunc::create(std::function<void()> function) {
     auto* action = new CallFunc();
     action->m_function = std::move(function);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 CallFunc* CallFunc::clone() const {
@@ -29,8 +28,7 @@ void CallFunc::update(float) {
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
     auto* action = new CallFuncN();
     action->m_function = std::move(function);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 CallFuncN* CallFuncN::clone() const {

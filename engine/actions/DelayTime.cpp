@@ -5,8 +5,7 @@ namespace engine {
 DelayTime* DelayTime::create(float duration) {
     auto* action = new DelayTime();
     action->initWithDuration(duration);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 DelayTime* DelayTime::clone() const {

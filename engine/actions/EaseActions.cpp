@@ -40,7 +40,7 @@ EaseExponentialIn* EaseExponentialIn::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseExponentialIn::reverse() const {
-    return mirrored<EaseExponentialOut>(m_inner);
+    return mirrored<EaseExponentialOut>(m_inner.get());
 }
 float EaseExponentialIn::ease(float t) const {
     return std::pow(2.0f, 10.0f * (t - 1.0f));
@@ -53,7 +53,7 @@ EaseExponentialOut* EaseExponentialOut::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseExponentialOut::reverse() const {
-    return mirrored<EaseExponentialIn>(m_inner);
+    return mirrored<EaseExponentialIn>(m_inner.get());
 }
 float EaseExponentialOut::ease(float t) const {
     return 1.0f - std::pow(2.0f, -10.0f * t);
@@ -66,7 +66,7 @@ EaseExponentialInOut* EaseExponentialInOut::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseExponentialInOut::reverse() const {
-    return mirrored<EaseExponentialInOut>(m_inner);
+    return mirrored<EaseExponentialInOut>(m_inner.get());
 }
 float EaseExponentialInOut::ease(float t) const {
     if (t < 0.5f) return 0.5f * std::pow(2.0f, 10.0f * (2.0f * t - 1.0f));
@@ -82,7 +82,7 @@ EaseSineIn* EaseSineIn::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseSineIn::reverse() const {
-    return mirrored<EaseSineOut>(m_inner);
+    return mirrored<EaseSineOut>(m_inner.get());
 }
 float EaseSineIn::ease(float t) const {
     return 1.0f - std::cos(t * PI / 2);
@@ -95,7 +95,7 @@ EaseSineOut* EaseSineOut::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseSineOut::reverse() const {
-    return mirrored<EaseSineIn>(m_inner);
+    return mirrored<EaseSineIn>(m_inner.get());
 }
 float EaseSineOut::ease(float t) const {
     return std::sin(t * PI / 2);
@@ -108,7 +108,7 @@ EaseSineInOut* EaseSineInOut::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseSineInOut::reverse() const {
-    return mirrored<EaseSineInOut>(m_inner);
+    return mirrored<EaseSineInOut>(m_inner.get());
 }
 float EaseSineInOut::ease(float t) const {
     return 0.5f * (1.0f - std::cos(PI * t));
@@ -123,7 +123,7 @@ EaseBackIn* EaseBackIn::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseBackIn::reverse() const {
-    return mirrored<EaseBackOut>(m_inner);
+    return mirrored<EaseBackOut>(m_inner.get());
 }
 float EaseBackIn::ease(float t) const {
     return t * t * ((BACK_OVERSHOOT + 1) * t - BACK_OVERSHOOT);
@@ -136,7 +136,7 @@ EaseBackOut* EaseBackOut::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseBackOut::reverse() const {
-    return mirrored<EaseBackIn>(m_inner);
+    return mirrored<EaseBackIn>(m_inner.get());
 }
 float EaseBackOut::ease(float t) const {
     t -= 1;
@@ -189,7 +189,7 @@ EaseBounceIn* EaseBounceIn::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseBounceIn::reverse() const {
-    return mirrored<EaseBounceOut>(m_inner);
+    return mirrored<EaseBounceOut>(m_inner.get());
 }
 float EaseBounceIn::ease(float t) const {
     return 1.0f - bounceOut(1.0f - t);
@@ -202,7 +202,7 @@ EaseBounceOut* EaseBounceOut::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseBounceOut::reverse() const {
-    return mirrored<EaseBounceIn>(m_inner);
+    return mirrored<EaseBounceIn>(m_inner.get());
 }
 float EaseBounceOut::ease(float t) const {
     return bounceOut(t);
@@ -217,7 +217,7 @@ EaseQuadraticActionIn* EaseQuadraticActionIn::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseQuadraticActionIn::reverse() const {
-    return mirrored<EaseQuadraticActionOut>(m_inner);
+    return mirrored<EaseQuadraticActionOut>(m_inner.get());
 }
 float EaseQuadraticActionIn::ease(float t) const {
     return t * t;
@@ -230,7 +230,7 @@ EaseQuadraticActionOut* EaseQuadraticActionOut::clone() const {
     return create(m_inner->clone());
 }
 ActionEase* EaseQuadraticActionOut::reverse() const {
-    return mirrored<EaseQuadraticActionIn>(m_inner);
+    return mirrored<EaseQuadraticActionIn>(m_inner.get());
 }
 float EaseQuadraticActionOut::ease(float t) const {
     return t * (2.0f - t);

@@ -9,8 +9,7 @@ namespace engine {
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     auto* action = new FadeTo();
     action->initWithDuration(duration, opacity);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
@@ -38,8 +37,7 @@ void FadeTo::update(float time) {
 FadeIn* FadeIn::create(float duration) {
     auto* action = new FadeIn();
     action->initWithDuration(duration, 255);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 FadeIn* FadeIn::clone() const {
@@ -49,8 +47,7 @@ FadeIn* FadeIn::clone() const {
 FadeOut* FadeOut::create(float duration) {
     auto* action = new FadeOut();
     action->initWithDuration(duration, 0);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 FadeOut* FadeOut::clone() const {

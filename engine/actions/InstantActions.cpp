@@ -4,14 +4,6 @@
 
 namespace engine {
 
-namespace {
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-}  // namespace
-
 Show* Show::create() {
     return autoreleased(new Show());
 }

@@ -7,8 +7,7 @@ namespace engine {
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
     auto* action = new JumpBy();
     action->initWithDuration(duration, delta, height, jumps);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool JumpBy::initWithDuration(float duration, const Vec2& delta, float height, int jumps) {
@@ -37,8 +36,7 @@ Vec2 JumpBy::offsetAt(float time) const {
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
     auto* action = new JumpTo();
     action->initWithDuration(duration, position, height, jumps);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps) {

@@ -5,8 +5,7 @@ namespace engine {
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     auto* action = new MoveBy();
     action->initWithDuration(duration, delta);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
@@ -26,8 +25,7 @@ MoveBy* MoveBy::reverse() const {
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     auto* action = new MoveTo();
     action->initWithDuration(duration, position);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {

@@ -9,8 +9,7 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, flo
     a->initWithDuration(duration);
     a->m_from = fromPercentage;
     a->m_to = toPercentage;
-    a->autorelease();
-    return a;
+    return autoreleased(a);
 }
 
 ProgressFromTo* ProgressFromTo::clone() const {

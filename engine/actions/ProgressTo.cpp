@@ -8,8 +8,7 @@ ProgressTo* ProgressTo::create(float duration, float percentage) {
     auto* a = new ProgressTo();
     a->initWithDuration(duration);
     a->m_to = percentage;
-    a->autorelease();
-    return a;
+    return autoreleased(a);
 }
 
 ProgressTo* ProgressTo::clone() const {

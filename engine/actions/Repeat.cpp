@@ -11,18 +11,11 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     }
     auto* repeat = new Repeat();
     repeat->initWithAction(action, times);
-    repeat->autorelease();
-    return repeat;
-}
-
-Repeat::~Repeat() {
-    if (m_inner) m_inner->release();
+    return autoreleased(repeat);
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
     if (!action) return false;
-    action->retain();
-    if (m_inner) m_inner->release();
     m_inner = action;
     m_times = times;
     ActionInterval::initWithDuration(action->getDuration() * static_cast<float>(times));

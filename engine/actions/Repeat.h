@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -11,10 +12,9 @@ class Repeat : public ActionInterval {
 public:
     /// Runs `action` `times` times (autoreleased); nullptr (with a log line) for a null action.
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
-    ~Repeat() override;
 
     bool initWithAction(FiniteTimeAction* action, unsigned int times);
-    FiniteTimeAction* getInnerAction() const { return m_inner; }
+    FiniteTimeAction* getInnerAction() const { return m_inner.get(); }
     Repeat* clone() const override;
     /// The reversed action repeated as often; nullptr if it has no reverse.
     Repeat* reverse() const override;
@@ -30,7 +30,7 @@ private:
     /// Brings the runs up to `now` seconds from the start; `finished` completes them all.
     void advanceTo(double now, bool finished);
 
-    FiniteTimeAction* m_inner = nullptr;  // retained
+    RefPtr<FiniteTimeAction> m_inner;
     unsigned int m_times = 1;
     unsigned int m_done = 0;
     bool m_innerRunning = false;

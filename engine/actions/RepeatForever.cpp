@@ -11,18 +11,11 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     }
     auto* repeat = new RepeatForever();
     repeat->initWithAction(action);
-    repeat->autorelease();
-    return repeat;
-}
-
-RepeatForever::~RepeatForever() {
-    if (m_inner) m_inner->release();
+    return autoreleased(repeat);
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
     if (!action) return false;
-    action->retain();
-    if (m_inner) m_inner->release();
     m_inner = action;
     ActionInterval::initWithDuration(action->getDuration());
     return true;

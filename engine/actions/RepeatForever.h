@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -12,10 +13,9 @@ class RepeatForever : public ActionInterval {
 public:
     /// Repeats `action` until stopped (autoreleased); nullptr (with a log line) for a null action.
     static RepeatForever* create(ActionInterval* action);
-    ~RepeatForever() override;
 
     bool initWithAction(ActionInterval* action);
-    ActionInterval* getInnerAction() const { return m_inner; }
+    ActionInterval* getInnerAction() const { return m_inner.get(); }
     RepeatForever* clone() const override;
     /// The reversed action repeated forever; nullptr if it has no reverse.
     RepeatForever* reverse() const override;
@@ -29,7 +29,7 @@ protected:
     RepeatForever() = default;
 
 private:
-    ActionInterval* m_inner = nullptr;  // retained
+    RefPtr<ActionInterval> m_inner;
 };
 
 }  // namespace engine

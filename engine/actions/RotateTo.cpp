@@ -9,8 +9,7 @@ namespace engine {
 RotateTo* RotateTo::create(float duration, float degrees) {
     auto* action = new RotateTo();
     action->initWithDuration(duration, degrees);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool RotateTo::initWithDuration(float duration, float degrees) {
@@ -42,8 +41,7 @@ void RotateTo::update(float time) {
 RotateBy* RotateBy::create(float duration, float degrees) {
     auto* action = new RotateBy();
     action->initWithDuration(duration, degrees);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool RotateBy::initWithDuration(float duration, float degrees) {

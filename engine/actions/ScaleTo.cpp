@@ -12,8 +12,7 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* action = new ScaleTo();
     action->initWithDuration(duration, scaleX, scaleY);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY) {
@@ -51,8 +50,7 @@ ScaleBy* ScaleBy::create(float duration, float scale) {
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     auto* action = new ScaleBy();
     action->initWithDuration(duration, scaleX, scaleY);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 ScaleBy* ScaleBy::clone() const {

@@ -7,8 +7,7 @@ namespace engine {
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* sequence = new Sequence();
     sequence->initWithActions(actions);
-    sequence->autorelease();
-    return sequence;
+    return autoreleased(sequence);
 }
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -19,12 +18,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
     return create(std::vector<FiniteTimeAction*>{first, second});
 }
 
-Sequence::~Sequence() {
-    for (FiniteTimeAction* action : m_actions) action->release();
-}
-
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* action : m_actions) action->release();
     m_actions.clear();
     m_starts.assign(1, 0.0f);
     for (FiniteTimeAction* action : actions) {
@@ -32,8 +26,7 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
             log("actions/Sequence: skipped a null action");
             continue;
         }
-        action->retain();
-        m_actions.push_back(action);
+        m_actions.emplace_back(action);
         m_starts.push_back(m_starts.back() + action->getDuration());
     }
     ActionInterval::initWithDuration(m_starts.back());
@@ -43,7 +36,7 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(m_actions.size());
-    for (FiniteTimeAction* action : m_actions) copies.push_back(action->clone());
+    for (const RefPtr<FiniteTimeAction>& action : m_actions) copies.push_back(action->clone());
     return create(copies);
 }
 
@@ -85,7 +78,7 @@ void Sequence::update(float time) {
 
 void Sequence::advanceTo(double now, bool finished) {
     while (m_target && m_current < m_actions.size()) {
-        FiniteTimeAction* action = m_actions[m_current];
+        FiniteTimeAction* action = m_actions[m_current].get();
         double begin = m_starts[m_current];
         double end = m_starts[m_current + 1];
         if (!m_currentStarted) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -24,7 +25,6 @@ public:
         return create(std::vector<FiniteTimeAction*>{first, rest...});
     }
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
-    ~Sequence() override;
 
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
     Sequence* clone() const override;
@@ -42,9 +42,9 @@ private:
     /// Brings the children up to `now` seconds from the sequence's start; `finished` ends them all.
     void advanceTo(double now, bool finished);
 
-    std::vector<FiniteTimeAction*> m_actions;  // retained
-    std::vector<float> m_starts;               // start time of each child, then the total
-    size_t m_current = 0;                      // the first child not yet finished
+    std::vector<RefPtr<FiniteTimeAction>> m_actions;
+    std::vector<float> m_starts;  // start time of each child, then the total
+    size_t m_current = 0;         // the first child not yet finished
     bool m_currentStarted = false;
 };
 

@@ -11,8 +11,7 @@ namespace engine {
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* spawn = new Spawn();
     spawn->initWithActions(actions);
-    spawn->autorelease();
-    return spawn;
+    return autoreleased(spawn);
 }
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -23,12 +22,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* se
     return create(std::vector<FiniteTimeAction*>{first, second});
 }
 
-Spawn::~Spawn() {
-    for (FiniteTimeAction* action : m_actions) action->release();
-}
-
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* action : m_actions) action->release();
     m_actions.clear();
     float duration = 0;
     for (FiniteTimeAction* action : actions) {
@@ -36,8 +30,7 @@ bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
             log("actions/Spawn: skipped a null action");
             continue;
         }
-        action->retain();
-        m_actions.push_back(action);
+        m_actions.emplace_back(action);
         duration = std::max(duration, action->getDuration());
     }
     m_finished.assign(m_actions.size(), false);
@@ -48,14 +41,14 @@ bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(m_actions.size());
-    for (FiniteTimeAction* action : m_actions) copies.push_back(action->clone());
+    for (const RefPtr<FiniteTimeAction>& action : m_actions) copies.push_back(action->clone());
     return create(copies);
 }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
     reversed.reserve(m_actions.size());
-    for (FiniteTimeAction* action : m_actions) {
+    for (const RefPtr<FiniteTimeAction>& action : m_actions) {
         FiniteTimeAction* r = action->reverse();
         if (!r) {
             log("actions/Spawn: no reverse, a child action cannot be reversed");
@@ -70,7 +63,7 @@ Spawn* Spawn::reverse() const {
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_finished.assign(m_actions.size(), false);
-    for (FiniteTimeAction* action : m_actions) action->startWithTarget(target);
+    for (const RefPtr<FiniteTimeAction>& action : m_actions) action->startWithTarget(target);
 }
 
 void Spawn::stop() {
@@ -93,7 +86,7 @@ void Spawn::update(float time) {
 void Spawn::advanceTo(double now, bool finished) {
     for (size_t i = 0; i < m_actions.size() && m_target; ++i) {
         if (m_finished[i]) continue;
-        FiniteTimeAction* action = m_actions[i];
+        FiniteTimeAction* action = m_actions[i].get();
         double d = action->getDuration();
         bool ends = finished || now + TIME_TOLERANCE >= d;
         action->update(ends ? 1.0f : static_cast<float>(now / d));

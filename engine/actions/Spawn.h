@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -20,7 +21,6 @@ public:
         return create(std::vector<FiniteTimeAction*>{first, rest...});
     }
     static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
-    ~Spawn() override;
 
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
     Spawn* clone() const override;
@@ -39,7 +39,7 @@ private:
     /// Brings the children up to `now` seconds from the start; `finished` ends them all.
     void advanceTo(double now, bool finished);
 
-    std::vector<FiniteTimeAction*> m_actions;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> m_actions;
     std::vector<bool> m_finished;
 };
 

@@ -16,8 +16,7 @@ uint8_t channel(float from, float delta, float time) {
 TintTo* TintTo::create(float duration, const Color3B& color) {
     auto* action = new TintTo();
     action->initWithDuration(duration, color);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
@@ -49,8 +48,7 @@ void TintTo::update(float time) {
 TintBy* TintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
     auto* action = new TintBy();
     action->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue);
-    action->autorelease();
-    return action;
+    return autoreleased(action);
 }
 
 bool TintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {

@@ -4,20 +4,19 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/Bone.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Scheduler.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Stage.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Scheduler.h"
 
 namespace engine {
 
 Armature* Armature::create(const std::string& name) {
     auto* armature = new Armature();
     armature->initWithName(name);
-    armature->autorelease();
-    return armature;
+    return autoreleased(armature);
 }
 
 Armature::~Armature() {
@@ -95,7 +94,7 @@ Bone* Armature::getBone(const std::string& name) const {
 
 void Armature::onEnter() {
     Node::onEnter();
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    Scheduler* scheduler = Stage::get()->getScheduler();
     if (!scheduler->isUpdateScheduled(this)) scheduleUpdate();
 }
 

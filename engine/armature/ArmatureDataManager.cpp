@@ -7,8 +7,8 @@
 
 #include "engine/armature/ArmatureData.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 

@@ -11,8 +11,7 @@ Bone* Bone::create(const std::string& name, std::vector<RefPtr<SpriteFrame>> dis
     bone->setName(name);
     bone->m_displays = std::move(displays);
     bone->m_blend = additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED;
-    bone->autorelease();
-    return bone;
+    return autoreleased(bone);
 }
 
 void Bone::changeDisplayWithIndex(int index) {

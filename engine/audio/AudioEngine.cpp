@@ -35,6 +35,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     // Close the old device before a new one may open.
     m_backend.reset();
     m_backend = std::move(backend);
+    if (m_backend && (m_masterMusic != 1.0f || m_masterEffects != 1.0f)) applyVolumes();
 }
 
 NullAudioBackend* AudioEngine::useNullBackend() {
@@ -51,6 +52,7 @@ AudioBackend* AudioEngine::getBackend() {
             log("AudioEngine: no sound device; continuing silently");
             m_backend = std::make_unique<NullAudioBackend>();
         }
+        if (m_masterMusic != 1.0f || m_masterEffects != 1.0f) applyVolumes();
     }
     return m_backend.get();
 }
@@ -77,11 +79,12 @@ bool AudioEngine::isBackgroundMusicPlaying() {
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
-    getBackend()->setBackgroundMusicVolume(clampVolume(volume));
+    m_musicVolume = clampVolume(volume);
+    getBackend()->setBackgroundMusicVolume(m_musicVolume * m_masterMusic);
 }
 
 float AudioEngine::getBackgroundMusicVolume() {
-    return getBackend()->getBackgroundMusicVolume();
+    return m_masterMusic > 0 ? getBackend()->getBackgroundMusicVolume() / m_masterMusic : m_musicVolume;
 }
 void AudioEngine::setMusicPosition(float seconds) {
     getBackend()->setMusicPosition(seconds);
@@ -116,10 +119,24 @@ void AudioEngine::resumeAllEffects() {
     getBackend()->resumeAllEffects();
 }
 void AudioEngine::setEffectsVolume(float volume) {
-    getBackend()->setEffectsVolume(clampVolume(volume));
+    m_effectsVolume = clampVolume(volume);
+    getBackend()->setEffectsVolume(m_effectsVolume * m_masterEffects);
 }
 float AudioEngine::getEffectsVolume() {
-    return getBackend()->getEffectsVolume();
+    return m_masterEffects > 0 ? getBackend()->getEffectsVolume() / m_masterEffects : m_effectsVolume;
+}
+
+void AudioEngine::setMasterVolumes(float music, float effects) {
+    m_musicVolume = getBackgroundMusicVolume();
+    m_effectsVolume = getEffectsVolume();
+    m_masterMusic = clampVolume(music);
+    m_masterEffects = clampVolume(effects);
+    applyVolumes();
+}
+
+void AudioEngine::applyVolumes() {
+    m_backend->setBackgroundMusicVolume(m_musicVolume * m_masterMusic);
+    m_backend->setEffectsVolume(m_effectsVolume * m_masterEffects);
 }
 void AudioEngine::unloadEffect(const std::string& path) {
     getBackend()->unloadEffect(path);

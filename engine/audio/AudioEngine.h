@@ -61,11 +61,23 @@ public:
     /// Stops the effect wherever it plays and frees its samples.
     void unloadEffect(const std::string& path);
 
+    /// The player's own music and effects volumes (0 to 1, clamped), applied on top of whatever the game
+    /// sets; the getters above keep answering the game's own values. They survive a change of back end.
+    void setMasterVolumes(float music, float effects);
+    float getMasterMusicVolume() const { return m_masterMusic; }
+    float getMasterEffectsVolume() const { return m_masterEffects; }
+
 private:
     AudioEngine();
     ~AudioEngine();
+    /// Hands the game's volumes, scaled by the master volumes, to the back end.
+    void applyVolumes();
 
     std::unique_ptr<AudioBackend> m_backend;
+    float m_masterMusic = 1.0f;
+    float m_masterEffects = 1.0f;
+    float m_musicVolume = 1.0f;    // as the game last set it
+    float m_effectsVolume = 1.0f;  // as the game last set it
 };
 
 }  // namespace engine

@@ -23,4 +23,18 @@ private:
     unsigned int m_referenceCount = 1;
 };
 
+/// How every create() ends: a freshly constructed object, initialised by the caller (whose constructor
+/// it may be), is handed to the autorelease pool and returned. When `initialised` is false the object is
+/// deleted instead and the answer is null; pass the init's result only where failure must give null (a
+/// missing picture still gives an empty node, so most creates keep the object).
+template <typename T>
+T* autoreleased(T* object, bool initialised = true) {
+    if (!initialised) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 }  // namespace engine

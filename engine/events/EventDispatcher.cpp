@@ -15,8 +15,8 @@
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -210,7 +210,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(
 
     std::unordered_map<const Node*, int> ranks;
     if (!graph.empty()) {
-        Director* director = Director::peekInstance();
+        Stage* director = Stage::current();
         Scene* scene = director ? director->getRunningScene() : nullptr;
         int next = 0;
         if (scene) rankNodes(scene, ranks, next);

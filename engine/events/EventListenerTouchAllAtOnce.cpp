@@ -4,8 +4,7 @@ namespace engine {
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     auto* listener = new EventListenerTouchAllAtOnce();
-    listener->autorelease();
-    return listener;
+    return autoreleased(listener);
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/network/CurlWorker.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/services/Scheduler.h"
 
 namespace engine::network {
 

@@ -4,7 +4,7 @@
 #include "engine/network/CurlWorker.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/services/Scheduler.h"
 
 namespace engine::network {
 

@@ -7,15 +7,17 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Scheduler.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Scheduler.h"
 
 namespace engine {
 
 namespace {
 Director* g_director = nullptr;
-}
+// The scene graph asks the stage for its services; before any director exists it makes one.
+const bool g_stageMaker = (Stage::setMaker([] { Director::getInstance(); }), true);
+}  // namespace
 
 Director* Director::getInstance() {
     if (!g_director) g_director = new Director();
@@ -40,13 +42,16 @@ Director::Director()
       m_nullRenderer(std::make_unique<NullRenderer>()),
       m_headlessView(std::make_unique<HeadlessView>()) {
     m_renderer = m_nullRenderer.get();
+    setCurrent(this);
     m_view = m_headlessView.get();
     ActionManager* actions = m_actionManager.get();
     m_scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, Scheduler::PRIORITY_SYSTEM,
                                 false);
 }
 
-Director::~Director() = default;
+Director::~Director() {
+    setCurrent(nullptr);
+}
 
 void Director::purge() {
     if (m_runningScene) {

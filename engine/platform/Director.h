@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ class Renderer;
 class Scene;
 class Scheduler;
 
-class Director {
+class Director : public Stage {
 public:
     static Director* getInstance();
     /// The instance if it exists, without creating one (for destructors that run late).
@@ -33,14 +34,14 @@ public:
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
-    Scene* getRunningScene() const { return m_runningScene; }
+    Scene* getRunningScene() const override { return m_runningScene; }
 
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return m_view; }
     void setRenderer(Renderer* renderer);
-    Renderer* getRenderer() const { return m_renderer; }
+    Renderer* getRenderer() const override { return m_renderer; }
     /// The design size.
-    Size getWinSize() const;
+    Size getWinSize() const override;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
 
@@ -73,9 +74,9 @@ public:
     unsigned long long getTotalFrames() const { return m_totalFrames; }
     double getTotalTime() const { return m_totalTime; }
 
-    Scheduler* getScheduler() const { return m_scheduler.get(); }
-    ActionManager* getActionManager() const { return m_actionManager.get(); }
-    EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
+    Scheduler* getScheduler() const override { return m_scheduler.get(); }
+    ActionManager* getActionManager() const override { return m_actionManager.get(); }
+    EventDispatcher* getEventDispatcher() const override { return m_eventDispatcher.get(); }
 
     /// Runs after every frame (the host uses it for screenshots and scripts).
     void setAfterFrameHook(std::function<void()> hook) { m_afterFrame = std::move(hook); }

@@ -5,12 +5,13 @@
 #include <functional>
 
 #include "engine/base/Math.h"
+#include "engine/render/RenderSurface.h"
 
 namespace engine {
 
 enum class ResolutionPolicy { SHOW_ALL, EXACT_FIT, NO_BORDER, FIXED_WIDTH, FIXED_HEIGHT };
 
-class GLView {
+class GLView : public RenderSurface {
 public:
     virtual ~GLView() = default;
 
@@ -34,6 +35,10 @@ public:
     Rect getViewportRect() const { return m_viewport; }
     /// A frame point (pixels, origin top-left, y down) in design space.
     Vec2 frameToDesign(const Vec2& framePoint) const;
+
+    Size surfaceFrameSize() const override { return m_frameSize; }
+    Size surfaceDesignSize() const override { return m_designSize; }
+    Rect surfaceViewport() const override { return m_viewport; }
 
     // Input from the platform, in design coordinates, handed to the Director's event dispatcher.
     void handleTouchBegin(int id, const Vec2& designPoint);

@@ -1,7 +1,9 @@
 #include "engine/platform/GLViewImpl.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -12,6 +14,9 @@ namespace engine {
 namespace {
 constexpr int KEY_BACK = 6;
 constexpr int KEY_MENU = 18;
+constexpr int KEY_ENTER = 10;
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_SPACE = 32;
 }  // namespace
 
 std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
@@ -40,6 +45,9 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // A touch screen's fingers come as finger events; the mouse events SDL makes up from them would be
+    // a second, duplicate touch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     view->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.width, options.height, flags);
     if (!view->m_window) {
@@ -55,6 +63,9 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
     // Headless runs pace their own frames; a window follows the display when it can.
     SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
     GLContext::setCurrent(true);
+    if (!options.iconPng.empty()) view->setIcon(options.iconPng);
+    SDL_GetWindowSize(view->m_window, &view->m_windowedWidth, &view->m_windowedHeight);
+    if (options.fullscreen) view->setFullscreen(true);
     view->refreshFrameSize();
     return view;
 }
@@ -96,6 +107,53 @@ Vec2 GLViewImpl::windowToDesign(int x, int y) const {
     return frameToDesign(Vec2(fx, fy));
 }
 
+void GLViewImpl::setIcon(const std::string& png) {
+    SDL_RWops* bytes = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* icon = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
+    if (bytes) SDL_RWclose(bytes);
+    if (!icon) {
+        log("GLViewImpl: the window icon is not a PNG picture; the window keeps the default icon");
+        return;
+    }
+    SDL_SetWindowIcon(m_window, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool GLViewImpl::setFullscreen(bool fullscreen) {
+    if (!m_window || fullscreen == m_fullscreen) return fullscreen == m_fullscreen;
+    if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("GLViewImpl: cannot %s fullscreen: %s", fullscreen ? "enter" : "leave", SDL_GetError());
+        return false;
+    }
+    m_fullscreen = fullscreen;
+    refreshFrameSize();
+    return true;
+}
+
+void GLViewImpl::getWindowedSize(int& width, int& height) const {
+    // A fullscreen window reports the desktop's size; the size it returns to is the one seen last.
+    width = m_windowedWidth;
+    height = m_windowedHeight;
+}
+
+GLViewImpl::Finger* GLViewImpl::fingerFor(long long sdlId, bool create) {
+    for (Finger& f : m_fingers) {
+        if (f.sdlId == sdlId) return &f;
+    }
+    if (!create) return nullptr;
+    int id = 1;
+    while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const Finger& f) { return f.touchId == id; })) ++id;
+    m_fingers.push_back({sdlId, id, Vec2()});
+    return &m_fingers.back();
+}
+
+Vec2 GLViewImpl::fingerToDesign(float x, float y) const {
+    int ww = 0, wh = 0;
+    if (m_window) SDL_GetWindowSize(m_window, &ww, &wh);
+    // Finger positions are fractions of the window.
+    return windowToDesign(static_cast<int>(x * static_cast<float>(ww)), static_cast<int>(y * static_cast<float>(wh)));
+}
+
 void GLViewImpl::setForeground(bool foreground) {
     if (foreground == m_foreground) return;  // focus and minimise events come in pairs
     m_foreground = foreground;
@@ -126,12 +184,36 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
                 handleTouchEnd(0, m_lastTouch);
             }
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Finger* finger = fingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (!finger) break;  // a finger that went down before the window saw it
+            finger->last = fingerToDesign(e.tfinger.x, e.tfinger.y);
+            if (e.type == SDL_FINGERDOWN) {
+                handleTouchBegin(finger->touchId, finger->last);
+            } else if (e.type == SDL_FINGERMOTION) {
+                handleTouchMove(finger->touchId, finger->last);
+            } else {
+                handleTouchEnd(finger->touchId, finger->last);
+                m_fingers.erase(m_fingers.begin() + (finger - m_fingers.data()));
+            }
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
             bool pressed = e.type == SDL_KEYDOWN;
             SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) handleKey(KEY_BACK, pressed);
+            bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+            if (pressed && (k == SDLK_F11 || altEnter)) {
+                setFullscreen(!m_fullscreen);
+                break;
+            }
+            if (k == SDLK_AC_BACK) handleKey(KEY_BACK, pressed);
+            if (k == SDLK_ESCAPE) handleKey(KEY_ESCAPE, pressed);
+            if (k == SDLK_SPACE) handleKey(KEY_SPACE, pressed);
+            if (k == SDLK_RETURN || k == SDLK_KP_ENTER) handleKey(KEY_ENTER, pressed);
             if (k == SDLK_MENU || k == SDLK_F1 || k == SDLK_APPLICATION) handleKey(KEY_MENU, pressed);
             break;
         }
@@ -139,6 +221,7 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
+                    if (!m_fullscreen && m_window) SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
                     refreshFrameSize();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -148,6 +231,8 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
                         m_mouseDown = false;
                         handleTouchCancel(0, m_lastTouch);
                     }
+                    for (const Finger& finger : m_fingers) handleTouchCancel(finger.touchId, finger.last);
+                    m_fingers.clear();
                     setForeground(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -1,10 +1,12 @@
-// The SDL2 window and GL ES 2 context the Director draws into, with the mouse as one touch, the back and
-// menu keys and focus changes as background/foreground. Headless mode runs the same code on SDL's
-// offscreen video driver (EGL over the software rasteriser, no X server). Main thread only.
+// The SDL2 window and GL ES 2 context the Director draws into, with the mouse and touch-screen fingers as
+// touches, the back and menu keys, fullscreen on F11 or Alt+Enter, and focus changes as background/foreground. Headless
+// mode runs the same code on SDL's offscreen video driver (EGL over the software rasteriser, no X server). Main thread
+// only.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/GLView.h"
 
@@ -22,6 +24,10 @@ public:
         bool resizable = true;
         /// Selects SDL's offscreen video and dummy audio drivers (set explicitly, before SDL starts).
         bool headless = false;
+        /// Starts fullscreen on the desktop's resolution (the design area letterboxed in it).
+        bool fullscreen = false;
+        /// PNG bytes of the window icon; none when empty or not a picture (logged).
+        std::string iconPng;
     };
 
     /// Opens the window and makes its context current; nullptr (and a log line) when SDL or GL fail.
@@ -41,11 +47,27 @@ public:
     /// Re-reads the drawable size (after a resize) and updates the frame size and viewport.
     void refreshFrameSize();
     SDL_Window* getWindow() const { return m_window; }
+    /// Fullscreen on the desktop's resolution, or back to the window it left; false when the platform refuses.
+    bool setFullscreen(bool fullscreen);
+    bool isFullscreen() const { return m_fullscreen; }
+    /// The window's size in screen units while it is not fullscreen (what a later start reopens).
+    void getWindowedSize(int& width, int& height) const;
     bool isInForeground() const { return m_foreground; }
 
 private:
+    struct Finger {
+        long long sdlId;
+        int touchId;
+        Vec2 last;
+    };
+
     GLViewImpl() = default;
     void setForeground(bool foreground);
+    /// Touch-screen fingers are touches 1, 2, ...; the mouse stays touch 0.
+    /// The finger's entry, made with the lowest free touch id when `create`; null for an unknown finger.
+    Finger* fingerFor(long long sdlId, bool create);
+    Vec2 fingerToDesign(float x, float y) const;
+    void setIcon(const std::string& png);
 
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // SDL_GLContext
@@ -53,6 +75,9 @@ private:
     bool m_mouseDown = false;
     Vec2 m_lastTouch;
     bool m_foreground = true;
+    bool m_fullscreen = false;
+    int m_windowedWidth = 0, m_windowedHeight = 0;
+    std::vector<Finger> m_fingers;
 };
 
 }  // namespace engine

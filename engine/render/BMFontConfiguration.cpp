@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 

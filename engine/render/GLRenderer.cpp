@@ -2,13 +2,16 @@
 #include "engine/render/GLRenderer.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/platform/GLView.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/RenderSurface.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -81,20 +84,24 @@ void main() {
 }
 )";
 
+// A compiled shader or a linked program, or 0 with its info log logged (the object is then deleted).
+GLuint checkedBuild(GLuint object, bool program) {
+    GLint ok = 0;
+    program ? glGetProgramiv(object, GL_LINK_STATUS, &ok) : glGetShaderiv(object, GL_COMPILE_STATUS, &ok);
+    if (ok) return object;
+    char info[1024] = {};
+    program ? glGetProgramInfoLog(object, sizeof info, nullptr, info)
+            : glGetShaderInfoLog(object, sizeof info, nullptr, info);
+    log(program ? "GLRenderer: program does not link: %s" : "GLRenderer: shader does not compile: %s", info);
+    program ? glDeleteProgram(object) : glDeleteShader(object);
+    return 0;
+}
+
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        log("GLRenderer: shader does not compile: %s", info);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    return checkedBuild(shader, false);
 }
 
 GLuint link(const char* vertexSource, const char* fragmentSource) {
@@ -114,16 +121,7 @@ GLuint link(const char* vertexSource, const char* fragmentSource) {
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetProgramInfoLog(program, sizeof info, nullptr, info);
-        log("GLRenderer: program does not link: %s", info);
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+    return checkedBuild(program, true);
 }
 
 bool isTextured(ShaderKind kind) {
@@ -134,7 +132,7 @@ bool isTextured(ShaderKind kind) {
 
 // -- set-up -----------------------------------------------------------------------------------------------
 
-GLRenderer::GLRenderer(GLView* view) : m_view(view) {
+GLRenderer::GLRenderer(RenderSurface* view) : m_view(view) {
     m_ready = buildPrograms();
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ibo);
@@ -146,6 +144,7 @@ GLRenderer::GLRenderer(GLView* view) : m_view(view) {
 }
 
 GLRenderer::~GLRenderer() {
+    deleteRetiredTextures();
     for (auto& p : m_programs) {
         if (p.id) glDeleteProgram(p.id);
     }
@@ -187,8 +186,8 @@ void GLRenderer::createWhiteTexture() {
 void GLRenderer::defaultTargetFromView() {
     Target t;
     if (m_view) {
-        Rect vp = m_view->getViewportRect();
-        Size design = m_view->getDesignResolutionSize();
+        Rect vp = m_view->surfaceViewport();
+        Size design = m_view->surfaceDesignSize();
         t.x = static_cast<int>(std::lround(vp.origin.x));
         t.y = static_cast<int>(std::lround(vp.origin.y));
         t.width = static_cast<int>(std::lround(vp.size.width));
@@ -211,6 +210,7 @@ void GLRenderer::applyTarget(const Target& t) {
 }
 
 void GLRenderer::beginFrame(const Color4B& clearColor) {
+    deleteRetiredTextures();
     m_drawCalls = m_commands = 0;
     m_targets.clear();
     m_writingMask = false;
@@ -222,7 +222,7 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
     glDisable(GL_SCISSOR_TEST);
     // The letterbox bars are black; only the design area takes the clear colour. Without bars one
     // clear does (a full-frame clear costs real time on a software rasteriser).
-    Size frame = m_view ? m_view->getFrameSize() : Size();
+    Size frame = m_view ? m_view->surfaceFrameSize() : Size();
     const Target& t = m_defaultTarget;
     const int fw = static_cast<int>(frame.width), fh = static_cast<int>(frame.height);
     const bool bars = t.x != 0 || t.y != 0 || t.width != fw || t.height != fh;
@@ -258,6 +258,75 @@ void GLRenderer::endFrame() {
     m_lastDrawCalls = m_drawCalls;
     m_lastCommands = m_commands;
     if (m_capture) deliverCapture(readPixels());
+}
+
+// -- GL objects of textures and targets ----------------------------------------------------------------
+
+unsigned int GLRenderer::textureName(Texture2D* texture) {
+    if (!GLContext::isCurrent()) return 0;
+    // A name from a context that is gone means nothing in this one.
+    if (texture->m_name && texture->m_generation != GLContext::generation()) texture->m_name = 0;
+    if (!texture->m_name) {
+        glGenTextures(1, &texture->m_name);
+        texture->m_generation = GLContext::generation();
+        texture->m_paramsDirty = true;
+        glBindTexture(GL_TEXTURE_2D, texture->m_name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->m_width, texture->m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture->m_pixels.data());
+    }
+    if (texture->m_paramsDirty) {
+        glBindTexture(GL_TEXTURE_2D, texture->m_name);
+        GLint filter = texture->m_linear ? GL_LINEAR : GL_NEAREST;
+        GLint wrap = texture->m_repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        texture->m_paramsDirty = false;
+    }
+    return texture->m_name;
+}
+
+void GLRenderer::deleteRetiredTextures() {
+    if (!GLContext::isCurrent()) return;
+    std::vector<unsigned int> names = GLContext::takeRetiredTextures();
+    if (!names.empty()) glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+}
+
+Renderer::RenderTargetNames GLRenderer::createRenderTarget(Texture2D* colour, int width, int height) {
+    RenderTargetNames names;
+    if (!colour || !GLContext::isCurrent()) return names;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &names.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, names.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName(colour), 0);
+    glGenRenderbuffers(1, &names.depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, names.depthStencil);
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (ext && std::strstr(ext, "GL_OES_packed_depth_stencil")) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, names.depthStencil);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, names.depthStencil);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        log("RenderTexture: framebuffer of %dx%d is incomplete (0x%x); nothing will be drawn into it", width, height,
+            status);
+        deleteRenderTarget(names);
+        return {};
+    }
+    return names;
+}
+
+void GLRenderer::deleteRenderTarget(const RenderTargetNames& names) {
+    if (!GLContext::isCurrent()) return;
+    if (names.framebuffer) glDeleteFramebuffers(1, &names.framebuffer);
+    if (names.depthStencil) glDeleteRenderbuffers(1, &names.depthStencil);
 }
 
 void GLRenderer::pushRenderTarget(unsigned int framebuffer, int width, int height) {
@@ -305,7 +374,7 @@ GLRenderer::BatchKey GLRenderer::keyFor(Texture2D* texture, ShaderKind shader, c
     BatchKey key;
     key.shader = shader;
     key.blend = blend;
-    key.texture = texture ? texture->getName() : 0;
+    key.texture = texture ? textureName(texture) : 0;
     if (m_writingMask && m_maskThreshold < 1.0f) {
         key.shader = ShaderKind::AlphaTest;
         threshold = m_maskThreshold;
@@ -493,7 +562,7 @@ Image GLRenderer::readPixels() {
     flush();
     int x = 0, y = 0, w = 0, h = 0;
     if (m_targets.empty()) {
-        Size frame = m_view ? m_view->getFrameSize() : Size();
+        Size frame = m_view ? m_view->surfaceFrameSize() : Size();
         w = static_cast<int>(frame.width);
         h = static_cast<int>(frame.height);
     } else {

@@ -10,12 +10,12 @@
 
 namespace engine {
 
-class GLView;
+class RenderSurface;
 
 class GLRenderer : public Renderer {
 public:
     /// `view` gives the design size and the letterboxed viewport; it must outlive the renderer.
-    explicit GLRenderer(GLView* view);
+    explicit GLRenderer(RenderSurface* view);
     ~GLRenderer() override;
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
@@ -39,6 +39,8 @@ public:
     int getClipLevel() const { return m_clipLevel; }
     static constexpr int MAX_CLIP_LEVELS = 8;  // one stencil bit each
 
+    RenderTargetNames createRenderTarget(Texture2D* colour, int width, int height) override;
+    void deleteRenderTarget(const RenderTargetNames& names) override;
     void pushRenderTarget(unsigned int framebuffer, int width, int height) override;
     void popRenderTarget() override;
     void clearTarget(const Color4B& color) override;
@@ -48,6 +50,9 @@ public:
     void flush();
 
 private:
+    /// The texture's GL name in this context, made and uploaded on first use, parameters kept current.
+    unsigned int textureName(Texture2D* texture);
+    void deleteRetiredTextures();
     struct Program {
         unsigned int id = 0;
         int projection = -1, texture = -1, threshold = -1;
@@ -78,7 +83,7 @@ private:
     void applyStencilTest();
     void defaultTargetFromView();
 
-    GLView* m_view;
+    RenderSurface* m_view;
     bool m_ready = false;
     std::array<Program, 4> m_programs;
     unsigned int m_vbo = 0, m_ibo = 0, m_white = 0;

@@ -81,6 +81,20 @@ public:
     virtual void endClip() {}
 
     // -- render targets ------------------------------------------------------------------------------
+    /// GL names of an offscreen target: a framebuffer drawing into a texture, with a stencil buffer.
+    struct RenderTargetNames {
+        unsigned int framebuffer = 0;
+        unsigned int depthStencil = 0;
+    };
+    /// Makes a framebuffer of width x height pixels drawing into `colour`; zero names when nothing is drawn
+    /// for real or the framebuffer is incomplete (logged).
+    virtual RenderTargetNames createRenderTarget(Texture2D* colour, int width, int height) {
+        (void)colour;
+        (void)width;
+        (void)height;
+        return {};
+    }
+    virtual void deleteRenderTarget(const RenderTargetNames& names) { (void)names; }
     /// Draws into `framebuffer` (a GL name) of width x height pixels, whose design space is (0, 0)-(w, h),
     /// until the matching popRenderTarget. Clip levels do not reach into a target.
     virtual void pushRenderTarget(unsigned int framebuffer, int width, int height) {

@@ -19,8 +19,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     f->m_rotated = rotated;
     f->m_offset = offset;
     f->m_originalSize = originalSize;
-    f->autorelease();
-    return f;
+    return autoreleased(f);
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) {

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "engine/base/Log.h"
-#include "engine/base/PropertyList.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/services/PropertyList.h"
 
 namespace engine {
 

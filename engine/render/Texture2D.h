@@ -1,7 +1,7 @@
 // A picture in video memory (or, with the null renderer, only its size and pixels on the CPU side).
 //
 // Pixels are stored premultiplied by alpha. Textures are created from decoded RGBA data; decoding
-// files is the TextureCache's job. GL objects are made lazily on the main thread once a GL context exists.
+// files is the TextureCache's job. The GL renderer makes the GL object on first draw, on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,6 @@ public:
     /// Alpha of the pixel at (x, y), y counted from the top; 0 outside.
     uint8_t alphaAt(int x, int y) const;
 
-    /// The GL texture name, uploading on first use; 0 when there is no GL context.
-    unsigned int getName();
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
     void setRepeat(bool repeat);
@@ -44,8 +42,9 @@ public:
     void setKey(const std::string& key) { m_key = key; }
 
 private:
+    // The GL renderer makes, uploads, configures and names the GL object (see GLRenderer::textureName).
+    friend class GLRenderer;
     Texture2D() = default;
-    void upload();
 
     int m_width = 0, m_height = 0;
     std::vector<uint8_t> m_pixels;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 

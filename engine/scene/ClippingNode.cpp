@@ -12,8 +12,7 @@ ClippingNode* ClippingNode::create(Node* stencil) {
     auto* n = new ClippingNode();
     n->init();
     n->setStencil(stencil);
-    n->autorelease();
-    return n;
+    return autoreleased(n);
 }
 
 ClippingNode::~ClippingNode() {

@@ -43,8 +43,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
                                    const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     auto* label = new Label();
     label->initWithSystemFont(text, fontName, fontSize, dimensions, hAlign, vAlign);
-    label->autorelease();
-    return label;
+    return autoreleased(label);
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -56,8 +55,7 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
                                int maxLineWidth, const Vec2& imageOffset) {
     auto* label = new Label();
     label->initWithBMFont(fntFile, text, hAlign, maxLineWidth, imageOffset);
-    label->autorelease();
-    return label;
+    return autoreleased(label);
 }
 
 bool Label::initWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,

@@ -1,20 +1,19 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
 Layer* Layer::create() {
     auto* layer = new Layer();
     layer->init();
-    layer->autorelease();
-    return layer;
+    return autoreleased(layer);
 }
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(Stage::get()->getWinSize());
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
-#include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -10,15 +10,14 @@ LayerColor* LayerColor::create() {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    Size s = Director::getInstance()->getWinSize();
+    Size s = Stage::get()->getWinSize();
     return create(color, s.width, s.height);
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     auto* layer = new LayerColor();
     layer->initWithColor(color, width, height);
-    layer->autorelease();
-    return layer;
+    return autoreleased(layer);
 }
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {

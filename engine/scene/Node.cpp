@@ -9,8 +9,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -18,11 +18,11 @@ namespace {
 unsigned long long g_nextArrival = 1;
 
 Scheduler* scheduler() {
-    Director* d = Director::peekInstance();
+    Stage* d = Stage::current();
     return d ? d->getScheduler() : nullptr;
 }
 ActionManager* actionManager() {
-    Director* d = Director::peekInstance();
+    Stage* d = Stage::current();
     return d ? d->getActionManager() : nullptr;
 }
 }  // namespace
@@ -32,8 +32,7 @@ Node::Node() = default;
 Node* Node::create() {
     Node* node = new Node();
     node->init();
-    node->autorelease();
-    return node;
+    return autoreleased(node);
 }
 
 bool Node::init() {
@@ -47,7 +46,7 @@ Node::~Node() {
     }
     m_children.clear();
     if (m_userObject) m_userObject->release();
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::current()) {
         d->getActionManager()->removeAllActionsFromTarget(this);
         d->getScheduler()->unscheduleAllForTarget(this);
         d->getEventDispatcher()->removeEventListenersForTarget(this);

@@ -11,7 +11,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/services/Scheduler.h"
 
 namespace engine {
 

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/base/PropertyList.h"
 #include "engine/base/Random.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Scheduler.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Stage.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/PropertyList.h"
+#include "engine/services/Scheduler.h"
 
 namespace engine {
 
@@ -39,16 +39,14 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     } else {
         system->initWithDictionary(dict, folderOf(plistFile), plistFile);
     }
-    system->autorelease();
-    return system;
+    return autoreleased(system);
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int maxParticles) {
     auto* system = new ParticleSystem();
     system->init();
     system->setTotalParticles(maxParticles);
-    system->autorelease();
-    return system;
+    return autoreleased(system);
 }
 
 ParticleSystem::~ParticleSystem() = default;
@@ -148,7 +146,7 @@ void ParticleSystem::stopSystem() {
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    Scheduler* scheduler = Stage::get()->getScheduler();
     if (!scheduler->isUpdateScheduled(this)) scheduleUpdate();
 }
 

@@ -14,8 +14,7 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     t->init();
     t->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     t->setSprite(sprite);
-    t->autorelease();
-    return t;
+    return autoreleased(t);
 }
 
 ProgressTimer::~ProgressTimer() {

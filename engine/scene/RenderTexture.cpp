@@ -1,18 +1,13 @@
 #include "engine/scene/RenderTexture.h"
 
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
-
-#include <cstring>
-
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Scheduler.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Scheduler.h"
 
 namespace engine {
 
@@ -27,8 +22,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
     }
     auto* rt = new RenderTexture();
     rt->initWithSize(width, height);
-    rt->autorelease();
-    return rt;
+    return autoreleased(rt);
 }
 
 bool RenderTexture::initWithSize(int width, int height) {
@@ -45,46 +39,25 @@ bool RenderTexture::initWithSize(int width, int height) {
     addChild(m_sprite);
     if (!GLContext::isCurrent()) return true;
 
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenFramebuffers(1, &m_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture->getName(), 0);
-    glGenRenderbuffers(1, &m_depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (ext && std::strstr(ext, "GL_OES_packed_depth_stencil")) {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil);
-    } else {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-    }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil);
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    const Renderer::RenderTargetNames names = renderer()->createRenderTarget(m_texture, width, height);
+    m_framebuffer = names.framebuffer;
+    m_depthStencil = names.depthStencil;
     m_generation = GLContext::generation();
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        log("RenderTexture: framebuffer of %dx%d is incomplete (0x%x); nothing will be drawn into it", width, height,
-            status);
-        glDeleteFramebuffers(1, &m_framebuffer);
-        glDeleteRenderbuffers(1, &m_depthStencil);
-        m_framebuffer = m_depthStencil = 0;
-        return false;
-    }
+    if (!m_framebuffer) return false;
     clear(Color4B(0, 0, 0, 0));
     return true;
 }
 
 RenderTexture::~RenderTexture() {
-    if (GLContext::isCurrent() && m_generation == GLContext::generation()) {
-        if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
-        if (m_depthStencil) glDeleteRenderbuffers(1, &m_depthStencil);
+    Stage* stage = Stage::current();
+    if (stage && m_generation == GLContext::generation()) {
+        stage->getRenderer()->deleteRenderTarget({m_framebuffer, m_depthStencil});
     }
     if (m_texture) m_texture->release();
 }
 
 Renderer* RenderTexture::renderer() const {
-    return Director::getInstance()->getRenderer();
+    return Stage::get()->getRenderer();
 }
 
 void RenderTexture::begin() {
@@ -146,7 +119,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool keepAlpha, Save
                            [image = std::move(image), path, keepAlpha] { return image.saveToPNG(path, keepAlpha); });
     if (m_pending.empty()) {
         retain();  // released when the last pending save has reported
-        Director::getInstance()->getScheduler()->schedule([this](float) { pollSaves(); }, this, 0, false, SAVE_KEY);
+        Stage::get()->getScheduler()->schedule([this](float) { pollSaves(); }, this, 0, false, SAVE_KEY);
     }
     m_pending.push_back(std::move(save));
     return true;
@@ -163,7 +136,7 @@ void RenderTexture::pollSaves() {
         }
     }
     bool last = m_pending.empty();
-    if (last) Director::getInstance()->getScheduler()->unschedule(SAVE_KEY, this);
+    if (last) Stage::get()->getScheduler()->unschedule(SAVE_KEY, this);
     for (PendingSave& save : finished) {
         bool ok = save.done.get();
         if (save.callback) save.callback(this, ok ? save.path : std::string());

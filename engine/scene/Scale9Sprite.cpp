@@ -13,8 +13,7 @@ namespace engine {
 Scale9Sprite* Scale9Sprite::create() {
     auto* s = new Scale9Sprite();
     s->init();
-    s->autorelease();
-    return s;
+    return autoreleased(s);
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& filename, const Rect& capInsets) {

@@ -1,20 +1,19 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/platform/Director.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
 Scene* Scene::create() {
     auto* scene = new Scene();
     scene->init();
-    scene->autorelease();
-    return scene;
+    return autoreleased(scene);
 }
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(Stage::get()->getWinSize());
     return true;
 }
 

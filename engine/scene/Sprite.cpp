@@ -14,8 +14,7 @@ template <typename Init>
 Sprite* Sprite::make(Init&& init) {
     auto* s = new Sprite();
     init(s);
-    s->autorelease();
-    return s;
+    return autoreleased(s);
 }
 
 Sprite* Sprite::create() {

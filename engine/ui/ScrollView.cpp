@@ -10,8 +10,8 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -30,8 +30,7 @@ const char* const kAnimatedKey = "scrollview.animated";
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
     auto* view = new ScrollView();
     view->initWithViewSize(viewSize, container);
-    view->autorelease();
-    return view;
+    return autoreleased(view);
 }
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
@@ -162,12 +161,12 @@ void ScrollView::onEnter() {
     m_listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
     m_listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
     m_listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    Stage::get()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
 }
 
 void ScrollView::onExit() {
     if (m_listener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+        Stage::get()->getEventDispatcher()->removeEventListener(m_listener);
         m_listener = nullptr;
     }
     m_dragging = false;

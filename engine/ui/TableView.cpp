@@ -8,10 +8,9 @@
 namespace engine {
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize) {
-    auto* table = new TableView();
+    auto* table = autoreleased(new TableView());
     table->initWithViewSize(viewSize);
     table->setDataSource(dataSource);
-    table->autorelease();
     table->reloadData();
     return table;
 }
@@ -102,8 +101,7 @@ TableViewCell* TableView::dequeueCell() {
     TableViewCell* cell = m_cellsFree.front();
     m_cellsFree.erase(m_cellsFree.begin());
     // Our reference goes to the pool: a cell the data source does not use is freed with the frame.
-    cell->autorelease();
-    return cell;
+    return autoreleased(cell);
 }
 
 void TableView::recycleCell(TableViewCell* cell) {

@@ -5,8 +5,7 @@ namespace engine {
 TableViewCell* TableViewCell::create() {
     auto* cell = new TableViewCell();
     cell->init();
-    cell->autorelease();
-    return cell;
+    return autoreleased(cell);
 }
 
 }  // namespace engine

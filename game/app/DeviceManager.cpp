@@ -1,6 +1,6 @@
 #include "app/DeviceManager.h"
 
-#include "engine/platform/HostBridge.h"
+#include "engine/services/HostBridge.h"
 #include "platform/CJavaHelper.h"
 
 int DeviceManager::getTotalMemory() {

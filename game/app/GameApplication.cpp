@@ -9,9 +9,11 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/services/FileUtils.h"
+#include "screens/FullTouchDialog.h"
+#include "screens/ProgressTouchDialog.h"
 
 #ifndef KORVANE_DATA_CRYPTO_KEY
 #error "KORVANE_DATA_CRYPTO_KEY must come from the build: it has to match the scrambled pictures"
@@ -49,6 +51,8 @@ void GameApplication::initGLContextAttrs() {
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
+    FullTouchDialog::installAsAdBlocker();
+    ProgressTouchDialog::installAsAdWaitCover();
     auto* files = engine::FileUtils::getInstance();
     files->setDecodeHook(xom_DataDecodeFun);
     files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);

@@ -7,12 +7,7 @@
 
 PlayScene* PlayScene::create(int songId) {
     auto* scene = new PlayScene(songId);
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::autoreleased(scene, scene->init());
 }
 
 void PlayScene::onEnter() {

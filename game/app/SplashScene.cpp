@@ -35,12 +35,7 @@ SplashScene::SceneFactory& nextSceneFactory() {
 
 SplashScene* SplashScene::create() {
     auto* scene = new SplashScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::autoreleased(scene, scene->init());
 }
 
 void SplashScene::setNextSceneFactory(SceneFactory factory) {

@@ -6,8 +6,7 @@ BlockAttribute* BlockAttribute::create(float time, float length, const std::stri
     attribute->setBlockLength(length);
     attribute->setBlockStr(str);
     attribute->setBlockLengthTime(lengthTime);
-    attribute->autorelease();
-    return attribute;
+    return engine::autoreleased(attribute);
 }
 
 BlockAttribute::~BlockAttribute() {

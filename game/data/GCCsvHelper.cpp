@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 GCCsvHelper::GCCsvHelper() : m_separator(","), m_columnCount(0) {}
 

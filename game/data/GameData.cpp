@@ -12,12 +12,13 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
+#include "platform/AdScreens.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FullAdsHandler.h"
 #include "platform/VideoAdsHandler.h"
@@ -55,6 +56,7 @@ GameData* GameData::getInstance() {
     if (!g_instance) {
         g_instance = new GameData();
         g_instance->initKey();
+        AdScreens::setVideoResultSink([](int code) { getInstance()->setVideoCallbackNum(code, true); });
     }
     return g_instance;
 }

@@ -30,8 +30,7 @@ MySprite* MySprite::create(const char* file, ClickCallback callback, int clickEf
     }
     sprite->initWithCallback(std::move(callback));
     sprite->setClickEffect(clickEffect);
-    sprite->autorelease();
-    return sprite;
+    return engine::autoreleased(sprite);
 }
 
 MySprite* MySprite::createWithSpriteFrameName(const char* frameName, ClickCallback callback, int clickEffect) {
@@ -42,8 +41,7 @@ MySprite* MySprite::createWithSpriteFrameName(const char* frameName, ClickCallba
     }
     sprite->initWithCallback(std::move(callback));
     sprite->setClickEffect(clickEffect);
-    sprite->autorelease();
-    return sprite;
+    return engine::autoreleased(sprite);
 }
 
 MySprite* MySprite::createEmpty(const engine::Size& size, ClickCallback callback, int clickEffect) {
@@ -53,8 +51,7 @@ MySprite* MySprite::createEmpty(const engine::Size& size, ClickCallback callback
     sprite->m_touchAreaSize = size;
     sprite->initWithCallback(std::move(callback));
     sprite->setClickEffect(clickEffect);
-    sprite->autorelease();
-    return sprite;
+    return engine::autoreleased(sprite);
 }
 
 MySprite::~MySprite() {

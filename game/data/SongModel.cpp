@@ -2,6 +2,5 @@
 
 SongModel* SongModel::create() {
     auto* song = new SongModel();
-    song->autorelease();
-    return song;
+    return engine::autoreleased(song);
 }

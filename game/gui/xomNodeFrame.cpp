@@ -4,9 +4,8 @@
 #include "gui/xomUiHelper.h"
 
 xomNodeFrame* xomNodeFrame::create(const engine::Size& size, const std::string& frameImage, const char* overlayImage) {
-    auto* node = new xomNodeFrame();
+    auto* node = engine::autoreleased(new xomNodeFrame());
     node->init();
-    node->autorelease();
     node->setContentSize(size);
     node->m_frame = xom_CreateScale9Sprite(frameImage, size);
     node->addChild(node->m_frame, -10);

@@ -5,9 +5,8 @@
 #include "gui/xomUiHelper.h"
 
 xomUILabel* xomUILabel::create(engine::SpriteFrame* frame, int charWidth, int charHeight, int firstChar) {
-    auto* label = new xomUILabel();
+    auto* label = engine::autoreleased(new xomUILabel());
     label->init();
-    label->autorelease();
     label->initLabel(frame, charWidth, charHeight, firstChar);
     return label;
 }

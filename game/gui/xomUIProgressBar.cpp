@@ -24,9 +24,8 @@ const DirectionShape kShapes[] = {
 }  // namespace
 
 xomUIProgressBar* xomUIProgressBar::create(const char* fillImage, const char* bgImage) {
-    auto* bar = new xomUIProgressBar();
+    auto* bar = engine::autoreleased(new xomUIProgressBar());
     bar->init();
-    bar->autorelease();
     bar->setProgressBg(bgImage);
     bar->setProgress(fillImage);
     if (bar->m_progress) bar->m_progress->setType(engine::ProgressTimer::Type::BAR);

@@ -4,8 +4,8 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 
 namespace {
 std::unique_ptr<xomUiGlobalData>& slot() {

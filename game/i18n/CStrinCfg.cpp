@@ -3,7 +3,7 @@
 #include <tinyxml2.h>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 std::string CStrinCfg::s_fileName = "language/chinese/strMap.xml";
 

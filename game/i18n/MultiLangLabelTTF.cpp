@@ -31,8 +31,7 @@ MultiLangLabelTTF* MultiLangLabelTTF::createFor(const std::string& key, float fo
     label->setLocalStringKey(key);
     label->initWithString(getLocalString(key.c_str()), MultiLanguageManager::getInstance()->getLanguageFont(), fontSize,
                           dimensions, hAlign, vAlign);
-    label->autorelease();
-    return label;
+    return engine::autoreleased(label);
 }
 
 bool MultiLangLabelTTF::initWithString(const std::string& text, const std::string& fontFile, float fontSize,

@@ -8,11 +8,11 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/render/FontRegistry.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 #include "i18n/CStrinCfg.h"
 
 namespace {

@@ -7,8 +7,7 @@ MySelfLabelTTF* MySelfLabelTTF::create(const std::string& text, float fontSize, 
     auto* label = new MySelfLabelTTF();
     label->initWithString(text, MultiLanguageManager::getInstance()->getLanguageFont(), fontSize, dimensions, hAlign,
                           vAlign);
-    label->autorelease();
-    return label;
+    return engine::autoreleased(label);
 }
 
 bool MySelfLabelTTF::initWithString(const std::string& text, const std::string& fontFile, float fontSize,

@@ -1,7 +1,7 @@
 #include "platform/CAdsDelegate.h"
 
 #include "engine/base/RefPtr.h"
-#include "engine/platform/HostBridge.h"
+#include "engine/services/HostBridge.h"
 
 using engine::HostBridge;
 

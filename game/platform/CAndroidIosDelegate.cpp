@@ -1,6 +1,6 @@
 #include "platform/CAndroidIosDelegate.h"
 
-#include "engine/platform/HostBridge.h"
+#include "engine/services/HostBridge.h"
 #include "platform/CJavaHelper.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/CJavaHelper.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/HostBridge.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/services/HostBridge.h"
 
 using engine::HostBridge;
 

@@ -1,6 +1,6 @@
 #include "platform/FirebaseAnalyticsService.h"
 
-#include "engine/platform/HostBridge.h"
+#include "engine/services/HostBridge.h"
 
 using engine::HostBridge;
 

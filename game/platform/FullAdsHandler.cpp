@@ -2,10 +2,10 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Scheduler.h"
+#include "platform/AdScreens.h"
 #include "platform/CPlatformDelegate.h"
-#include "screens/FullTouchDialog.h"
 
 namespace {
 FullAdsHandler* g_instance = nullptr;
@@ -38,9 +38,9 @@ FullAdsHandler::~FullAdsHandler() {
 void FullAdsHandler::addBlocker() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    FullTouchDialog* blocker = FullTouchDialog::create();
+    engine::Node* blocker = AdScreens::makeBlocker([this](engine::Ref*) { afterCallAdsCanceld(); });
+    if (!blocker) return;
     blocker->setName(kBlockerName);
-    blocker->setTimeoutCallback([this](engine::Ref*) { afterCallAdsCanceld(); });
     scene->addChild(blocker, kBlockerZ);
 }
 

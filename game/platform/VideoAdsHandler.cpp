@@ -1,15 +1,14 @@
 #include "platform/VideoAdsHandler.h"
 
-#include "data/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "i18n/CStrinCfg.h"
+#include "platform/AdScreens.h"
 #include "platform/CAdsDelegate.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
-#include "screens/ProgressTouchDialog.h"
 
 namespace {
 VideoAdsHandler* g_instance = nullptr;
@@ -50,13 +49,13 @@ void VideoAdsHandler::showVideo(Callback rewarded, Callback cancel, const std::s
         return;
     }
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
-        ProgressTouchDialog* cover = ProgressTouchDialog::create();
-        cover->setName(kCoverName);
-        cover->setTimeoutSeconds(kWaitSeconds);
-        cover->setTimeoutCallback([](engine::Ref*) {
+        engine::Node* cover = AdScreens::makeWaitCover(kWaitSeconds, [](engine::Ref*) {
             if (g_instance) g_instance->onWaitTimedOut();
         });
-        scene->addChild(cover, kCoverZ);
+        if (cover) {
+            cover->setName(kCoverName);
+            scene->addChild(cover, kCoverZ);
+        }
     }
     CAdsDelegate::getInstance()->loadedCallback = [this] { onVideoAdsLoaded(); };
     CAdsDelegate::getInstance()->requestAds();
@@ -71,7 +70,7 @@ void VideoAdsHandler::onVideoAdsLoaded() {
 }
 
 void VideoAdsHandler::onWaitTimedOut() {
-    GameData::getInstance()->setVideoCallbackNum(4, true);
+    AdScreens::reportVideoResult(4);
     // A video that loads after the player was told there is none must not start.
     CAdsDelegate::getInstance()->loadedCallback = nullptr;
     CPlatformDelegate::getInstance()->doAlert(getLocalString("video_not_available"));
@@ -81,7 +80,7 @@ void VideoAdsHandler::onWaitTimedOut() {
 void VideoAdsHandler::showAvailableVideo() {
     CAdsDelegate* ads = CAdsDelegate::getInstance();
     if (!ads->isRewardedAdLoaded()) {
-        GameData::getInstance()->setVideoCallbackNum(4, true);
+        AdScreens::reportVideoResult(4);
         cleanVideoCallbacks();
         return;
     }
@@ -89,11 +88,11 @@ void VideoAdsHandler::showAvailableVideo() {
     ads->viewedCallback = [] {
         track("AD_REWARD_SHOW_END");
         CAdsDelegate::getInstance()->viewedCallback = nullptr;
-        GameData::getInstance()->setVideoCallbackNum(3, true);
+        AdScreens::reportVideoResult(3);
     };
     ads->canceledCallback = [] {
         CAdsDelegate::getInstance()->canceledCallback = nullptr;
-        GameData::getInstance()->setVideoCallbackNum(4, true);
+        AdScreens::reportVideoResult(4);
     };
     if (m_showStartCallback) {
         Callback callback = std::move(m_showStartCallback);

@@ -1,5 +1,7 @@
 #include "screens/FullTouchDialog.h"
 
+#include "platform/AdScreens.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
@@ -15,8 +17,15 @@ constexpr unsigned int kTickRepeats = 1000;
 FullTouchDialog* FullTouchDialog::create() {
     auto* dialog = new FullTouchDialog();
     dialog->init();
-    dialog->autorelease();
-    return dialog;
+    return engine::autoreleased(dialog);
+}
+
+void FullTouchDialog::installAsAdBlocker() {
+    AdScreens::setBlockerMaker([](AdScreens::Timeout onTimeout) -> engine::Node* {
+        FullTouchDialog* blocker = create();
+        blocker->setTimeoutCallback(std::move(onTimeout));
+        return blocker;
+    });
 }
 
 bool FullTouchDialog::init() {

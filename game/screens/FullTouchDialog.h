@@ -11,6 +11,8 @@ public:
     using TimeoutCallback = std::function<void(engine::Ref* dialog)>;
 
     static FullTouchDialog* create();
+    /// Makes this dialog the interstitial flow's touch blocker (called once at start-up).
+    static void installAsAdBlocker();
     ~FullTouchDialog() override = default;
     bool init() override;
 

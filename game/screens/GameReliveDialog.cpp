@@ -72,12 +72,7 @@ MultiLangLabelTTF* createText(const char* key, float size, const engine::Color3B
 
 GameReliveDialog* GameReliveDialog::create() {
     auto* dialog = new GameReliveDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::autoreleased(dialog, dialog->init());
 }
 
 bool GameReliveDialog::isCountingDown() const {

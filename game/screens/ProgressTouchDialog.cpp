@@ -1,5 +1,7 @@
 #include "screens/ProgressTouchDialog.h"
 
+#include "platform/AdScreens.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
@@ -17,8 +19,16 @@ constexpr unsigned int kTickRepeats = 1000;
 ProgressTouchDialog* ProgressTouchDialog::create() {
     auto* dialog = new ProgressTouchDialog();
     dialog->init();
-    dialog->autorelease();
-    return dialog;
+    return engine::autoreleased(dialog);
+}
+
+void ProgressTouchDialog::installAsAdWaitCover() {
+    AdScreens::setWaitCoverMaker([](int seconds, AdScreens::Timeout onTimeout) -> engine::Node* {
+        ProgressTouchDialog* cover = create();
+        cover->setTimeoutSeconds(seconds);
+        cover->setTimeoutCallback(std::move(onTimeout));
+        return cover;
+    });
 }
 
 bool ProgressTouchDialog::init() {

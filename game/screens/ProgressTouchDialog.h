@@ -15,6 +15,8 @@ public:
     using TimeoutCallback = std::function<void(engine::Ref* dialog)>;
 
     static ProgressTouchDialog* create();
+    /// Makes this dialog the rewarded-video flow's waiting cover (called once at start-up).
+    static void installAsAdWaitCover();
     ~ProgressTouchDialog() override = default;
     bool init() override;
 

@@ -12,8 +12,7 @@ constexpr float kWrapWidth = 430.0f;
 TextDialog* TextDialog::create() {
     auto* dialog = new TextDialog();
     dialog->init();
-    dialog->autorelease();
-    return dialog;
+    return engine::autoreleased(dialog);
 }
 
 void TextDialog::setNodeString(const std::string& background, const std::string& key, float rise, float fontSize,

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/services/Scheduler.h"
 #include "host/desktop/NativeCallbacks.h"
 
 namespace host {

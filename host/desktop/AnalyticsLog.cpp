@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "engine/base/Log.h"
-#include "engine/platform/HostBridge.h"
+#include "engine/services/HostBridge.h"
 
 namespace host {
 

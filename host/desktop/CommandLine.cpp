@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/desktop/WindowState.h"
+
 namespace host {
 
 namespace {
@@ -34,11 +36,30 @@ bool toSongId(HostOptions& options, const std::string& value) {
     return true;
 }
 
+bool toVolume(int& field, const std::string& value) {
+    if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+    int n = std::atoi(value.c_str());
+    if (n > 100) return false;
+    field = n;
+    return true;
+}
+
+bool toOffset(HostOptions& options, const std::string& value) {
+    errno = 0;
+    char* end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || errno != 0 || *end != '\0' || n < -1000 || n > 1000) return false;
+    options.audioOffsetMs = static_cast<int>(n);
+    options.haveAudioOffset = true;
+    return true;
+}
+
 }  // namespace
 
 const std::vector<CommandLine::Flag>& CommandLine::flags() {
     static const std::vector<Flag> table = {
-        {"--help", "", "print this text and exit", nullptr},
+        {"--help", "", "print this text and exit (also -h)", nullptr},
+        {"--version", "", "print the version and exit", nullptr},
         {"--headless", "",
          "run without a display or sound card (SDL offscreen video, dummy audio); frames are still drawn",
          [](HostOptions& o, const std::string&) { return o.headless = true; }},
@@ -62,6 +83,18 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          [](HostOptions& o, const std::string&) { return o.autoplay = true; }},
         {"--screenshot", "FILE", "save the first frame as PNG and quit",
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.screenshotFile, v); }},
+        {"--fullscreen", "", "start fullscreen on the desktop's resolution (F11 or Alt+Enter toggles it)",
+         [](HostOptions& o, const std::string&) { return o.fullscreen = true; }},
+        {"--window", "WxH", "start in a window of W x H screen units (default: the window as it was left)",
+         [](HostOptions& o, const std::string& v) { return WindowState::parseSize(v, o.windowWidth, o.windowHeight); }},
+        {"--music-volume", "N", "music volume, 0 to 100 (default 100)",
+         [](HostOptions& o, const std::string& v) { return toVolume(o.musicVolume, v); }},
+        {"--effects-volume", "N", "sound effects volume, 0 to 100 (default 100)",
+         [](HostOptions& o, const std::string& v) { return toVolume(o.effectsVolume, v); }},
+        {"--audio-offset", "MS",
+         "how much later than played the music is heard, -1000 to 1000 ms (default: the calibrated value)", toOffset},
+        {"--calibrate", "", "tap sixteen clicks to measure and store the audio offset, then exit",
+         [](HostOptions& o, const std::string&) { return o.calibrate = true; }},
     };
     return table;
 }
@@ -69,6 +102,7 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
 CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "-h") arg = "--help";
         std::string value;
         bool inlineValue = false;
         if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -84,7 +118,7 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOp
             error = "unknown argument \"" + std::string(argv[i]) + "\"";
             return Result::Error;
         }
-        if (!flag->apply) return Result::Help;
+        if (!flag->apply) return flag->name == "--version" ? Result::Version : Result::Help;
         if (flag->argument.empty()) {
             if (inlineValue) {
                 error = flag->name + " takes no value";
@@ -117,6 +151,9 @@ std::string CommandLine::usage() {
             left += "\n" + std::string(24, ' ');
         text += left + f.help + "\n";
     }
+    text +=
+        "\nControls: hold and drag (mouse or finger) to steer the ball; Escape pauses a run or closes the\n"
+        "topmost panel; Space or Enter resumes from the pause panel; F11 or Alt+Enter toggles fullscreen.\n";
     text +=
         "\nSettings of the outside services are read from the configuration file and KORVANE_<KEY>\n"
         "environment variables (docs/configuration.md).\n";

@@ -12,7 +12,7 @@ namespace host {
 
 class CommandLine {
 public:
-    enum class Result { Run, Help, Error };
+    enum class Result { Run, Help, Version, Error };
 
     struct Flag {
         std::string name;      // "--data-dir"

@@ -20,8 +20,7 @@ using engine::Vec2;
 DemoAdScene* DemoAdScene::create(Kind kind, float seconds, Finished finished) {
     auto* scene = new DemoAdScene();
     scene->init(kind, seconds, std::move(finished));
-    scene->autorelease();
-    return scene;
+    return engine::autoreleased(scene);
 }
 
 bool DemoAdScene::init(Kind kind, float seconds, Finished finished) {

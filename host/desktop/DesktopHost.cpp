@@ -4,27 +4,31 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
-#include "engine/platform/HostBridge.h"
+#include "engine/platform/Screenshot.h"
 #include "engine/render/FontRegistry.h"
 #include "engine/render/GLRenderer.h"
-#include "engine/render/Screenshot.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HostBridge.h"
 #include "game/app/GameApplication.h"
 #include "host/desktop/AdsHost.h"
 #include "host/desktop/AnalyticsLog.h"
 #include "host/desktop/Autoplay.h"
+#include "host/desktop/CalibrationScene.h"
 #include "host/desktop/CommandLine.h"
 #include "host/desktop/DeviceInfo.h"
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
+#include "host/desktop/WindowState.h"
 
 namespace host {
 
@@ -53,6 +57,32 @@ void applyFonts(const HostConfig& config) {
     if (!config.get("font_cjk").empty() || index >= 0) fonts->setFontFile(Slot::Cjk, config.get("font_cjk"), index);
 }
 
+bool isAssetTree(const std::string& folder) {
+    return access((folder + "/data/song_list.csv").c_str(), R_OK) == 0;
+}
+
+/// Where an installed or built game keeps its assets: beside the program, in the prefix it was installed
+/// into, then in the XDG data folders.
+std::vector<std::string> assetCandidates() {
+    std::string exe = executableFolder();
+    std::vector<std::string> folders = {exe + "/assets", exe + "/../share/korvane"};
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && *dataHome)
+        folders.push_back(std::string(dataHome) + "/korvane");
+    else if (home && *home)
+        folders.push_back(std::string(home) + "/.local/share/korvane");
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t colon = dirs.find(':', start);
+        if (colon == std::string::npos) colon = dirs.size();
+        if (colon > start) folders.push_back(dirs.substr(start, colon - start) + "/korvane");
+        start = colon + 1;
+    }
+    return folders;
+}
+
 }  // namespace
 
 int DesktopHost::main(int argc, const char* const* argv) {
@@ -61,6 +91,9 @@ int DesktopHost::main(int argc, const char* const* argv) {
     switch (CommandLine::parse(argc, argv, options, error)) {
         case CommandLine::Result::Help:
             std::fputs(CommandLine::usage().c_str(), stdout);
+            return 0;
+        case CommandLine::Result::Version:
+            std::printf("korvane %s\n", KORVANE_VERSION);
             return 0;
         case CommandLine::Result::Error:
             std::fprintf(stderr, "korvane: %s (see korvane --help)\n", error.c_str());
@@ -113,6 +146,7 @@ int DesktopHost::run() {
         if (m_script) m_script->setDrawOnDemand(true);
     }
     director->setAfterFrameHook([this] { afterFrame(); });
+    if (m_options.calibrate) return calibrate();
     m_app = std::make_unique<GameApplication>(m_options.headless);
     int code = m_app->run();
     if (m_exitCode != 0) return m_exitCode;
@@ -135,15 +169,46 @@ bool DesktopHost::configure(HostConfig& config) {
     }
     config.applyEnvironment(messages);
     for (const std::string& m : messages) engine::log("config: %s", m.c_str());
-    config.publish();
     applyFonts(config);
 
     auto* files = engine::FileUtils::getInstance();
     if (!m_options.dataDir.empty()) files->setWritablePath(m_options.dataDir);
-    std::string assets = m_options.assetDir.empty() ? executableFolder() + "/assets" : m_options.assetDir;
-    if (!files->isDirectoryExist(assets))
-        engine::log("korvane: no asset tree at \"%s\" (see --assets)", assets.c_str());
+    std::string assets = m_options.assetDir;
+    if (assets.empty()) {
+        std::string looked;
+        for (const std::string& folder : assetCandidates()) {
+            if (isAssetTree(folder)) {
+                assets = folder;
+                break;
+            }
+            looked += "\n  " + folder;
+        }
+        if (assets.empty()) {
+            std::fprintf(stderr, "korvane: no asset tree found (see --assets); looked in:%s\n", looked.c_str());
+            return false;
+        }
+    } else if (!isAssetTree(assets)) {
+        std::fprintf(stderr, "korvane: \"%s\" is not the game's asset tree (no data/song_list.csv)\n", assets.c_str());
+        return false;
+    }
+    m_assetDir = assets;
     files->setDefaultResourceRootPath(assets + "/");
+    m_windowSize = config.get("window_size");
+    m_windowFullscreen = config.get("fullscreen");
+    m_musicVolume = m_options.musicVolume >= 0 ? m_options.musicVolume : std::atoi(config.get("music_volume").c_str());
+    m_effectsVolume =
+        m_options.effectsVolume >= 0 ? m_options.effectsVolume : std::atoi(config.get("effects_volume").c_str());
+    // The audio offset the game judges with: the command line, the configuration, else the calibration.
+    int offset = 0;
+    if (m_options.haveAudioOffset)
+        offset = m_options.audioOffsetMs;
+    else if (!config.get("audio_offset_ms").empty())
+        offset = std::atoi(config.get("audio_offset_ms").c_str());
+    else
+        CalibrationScene::loadStored(files->getWritablePath() + "audio-offset.conf", offset);
+    std::vector<std::string> ignored;
+    config.set("audio_offset_ms", std::to_string(offset), "effective", ignored);
+    config.publish();
     if (m_options.haveSeed) engine::Random::shared().seed(m_options.seed);
     return true;
 }
@@ -151,6 +216,18 @@ bool DesktopHost::configure(HostConfig& config) {
 bool DesktopHost::openView() {
     engine::GLViewImpl::Options options;
     options.headless = m_options.headless;
+    // The command line first, then the configuration, then the window as the player left it (a headless
+    // run never follows what a windowed one left behind).
+    WindowState remembered;
+    if (!m_options.headless) remembered.load(windowStatePath());
+    WindowState window = WindowState::choose(remembered, m_options.windowWidth, m_options.windowHeight,
+                                             m_options.fullscreen, m_windowSize, m_windowFullscreen);
+    options.width = window.width;
+    options.height = window.height;
+    options.fullscreen = window.fullscreen;
+    std::string icon =
+        engine::FileUtils::getInstance()->getStringFromFile(m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png");
+    if (!icon.empty()) options.iconPng = std::move(icon);
     m_view = engine::GLViewImpl::create(options);
     if (!m_view) {
         std::fprintf(stderr, "korvane: cannot open a window%s\n", m_options.headless ? "" : " (try --headless)");
@@ -168,7 +245,26 @@ bool DesktopHost::openView() {
         director->setManualClock(true);
         engine::AudioEngine::getInstance()->useNullBackend();
     }
+    engine::AudioEngine::getInstance()->setMasterVolumes(static_cast<float>(m_musicVolume) / 100.0f,
+                                                         static_cast<float>(m_effectsVolume) / 100.0f);
     return true;
+}
+
+int DesktopHost::calibrate() {
+    auto* director = engine::Director::getInstance();
+    director->getOpenGLView()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
+    director->setAnimationInterval(1.0 / 60);
+    int result = 1;
+    std::string store = engine::FileUtils::getInstance()->getWritablePath() + "audio-offset.conf";
+    director->runWithScene(CalibrationScene::create(store, [&result](int) { result = 0; }));
+    director->runLoop();
+    if (m_exitCode != 0) return m_exitCode;
+    // A script's quit before the sixteenth tap is a finished script, not a failed calibration.
+    return m_script && m_script->stoppedRun() ? 0 : result;
+}
+
+std::string DesktopHost::windowStatePath() const {
+    return engine::FileUtils::getInstance()->getWritablePath() + "window.conf";
 }
 
 void DesktopHost::startServices(const HostConfig& config) {
@@ -223,6 +319,12 @@ void DesktopHost::shutDown() {
     m_device.reset();
     m_analytics.reset();
     m_renderer.reset();
+    if (m_view && !m_options.headless) {
+        WindowState window;
+        m_view->getWindowedSize(window.width, window.height);
+        window.fullscreen = m_view->isFullscreen();
+        if (window.width > 0 && window.height > 0) window.save(windowStatePath());
+    }
     m_view.reset();
 }
 

@@ -45,6 +45,10 @@ private:
     void startServices(const HostConfig& config);
     void afterFrame();
     void shutDown();
+    /// --calibrate: the calibration scene instead of the game; 0 once an offset is stored.
+    int calibrate();
+    /// "window.conf" in the data folder: the window as the player left it.
+    std::string windowStatePath() const;
 
     HostOptions m_options;
     std::unique_ptr<engine::GLViewImpl> m_view;
@@ -58,6 +62,11 @@ private:
     std::unique_ptr<PlayMode> m_playMode;
     std::unique_ptr<engine::Application> m_app;
     std::function<void()> m_frameObserver;
+    std::string m_assetDir;
+    std::string m_windowSize;        // the configuration's window_size ("" when unset)
+    std::string m_windowFullscreen;  // the configuration's fullscreen ("", "0" or "1")
+    int m_musicVolume = 100;
+    int m_effectsVolume = 100;
     bool m_screenshotTaken = false;
     int m_exitCode = 0;
 };

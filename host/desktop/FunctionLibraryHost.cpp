@@ -7,8 +7,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/services/FileUtils.h"
 #include "host/desktop/AnalyticsLog.h"
 #include "host/desktop/DeviceInfo.h"
 #include "host/desktop/PhotoLibrary.h"

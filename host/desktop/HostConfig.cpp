@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/platform/AppConfig.h"
+#include "engine/services/AppConfig.h"
+#include "host/desktop/WindowState.h"
 
 #ifndef KORVANE_DATA_CRYPTO_KEY
 #error "KORVANE_DATA_CRYPTO_KEY comes from the asset build"
@@ -91,6 +92,19 @@ const std::vector<HostConfig::Key>& HostConfig::keys() {
         {"font_cjk", "", anyText, "font file (collection) of the CJK slot"},
         {"font_cjk_index", "-1", [](std::string& v) { return isInteger(v, -1, 63); },
          "face of the CJK collection; -1 follows the interface language"},
+        {"window_size", "",
+         [](std::string& v) {
+             int w = 0, h = 0;
+             return v.empty() || WindowState::parseSize(v, w, h);
+         },
+         "window size WxH in screen units; empty: the window as it was left"},
+        {"fullscreen", "", [](std::string& v) { return v.empty() || v == "0" || v == "1"; },
+         "1 starts fullscreen, 0 in a window; empty: as it was left"},
+        {"audio_offset_ms", "", [](std::string& v) { return v.empty() || isInteger(v, -1000, 1000); },
+         "how much later than played the music is heard, -1000 to 1000 ms; empty: the calibrated value"},
+        {"music_volume", "100", [](std::string& v) { return isInteger(v, 0, 100); }, "music volume, 0 to 100"},
+        {"effects_volume", "100", [](std::string& v) { return isInteger(v, 0, 100); },
+         "sound effects volume, 0 to 100"},
     };
     return table;
 }

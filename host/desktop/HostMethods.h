@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/HostBridge.h"
+#include "engine/services/HostBridge.h"
 
 namespace host {
 

@@ -19,6 +19,14 @@ struct HostOptions {
     uint32_t seed = 0;
     int playSong = 0;  // 0: no --play; the splash goes on to the game's first scene
     bool autoplay = false;
+    int windowWidth = 0;  // 0: the configuration's window_size, else the remembered window
+    int windowHeight = 0;
+    bool fullscreen = false;  // --fullscreen
+    int musicVolume = -1;     // 0 to 100; -1: the configuration's music_volume
+    int effectsVolume = -1;   // 0 to 100; -1: the configuration's effects_volume
+    bool calibrate = false;   // --calibrate: measure the audio offset instead of playing
+    bool haveAudioOffset = false;
+    int audioOffsetMs = 0;  // --audio-offset MS
 };
 
 }  // namespace host

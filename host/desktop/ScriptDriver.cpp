@@ -5,10 +5,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
-#include "engine/render/Screenshot.h"
+#include "engine/platform/Screenshot.h"
 #include "engine/scene/Node.h"
+#include "engine/services/FileUtils.h"
 #include "host/desktop/SceneQuery.h"
 
 namespace host {

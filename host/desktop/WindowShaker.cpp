@@ -6,7 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/services/Scheduler.h"
 
 namespace host {
 

@@ -14,12 +14,12 @@
 #include "engine/base/Random.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 #include "gui/xomUiGlobalData.h"
 #include "i18n/CSingleton.h"
 #include "i18n/CStrinCfg.h"
@@ -31,6 +31,8 @@
 #include "platform/FirebaseAnalyticsService.h"
 #include "platform/FullAdsHandler.h"
 #include "platform/VideoAdsHandler.h"
+#include "screens/FullTouchDialog.h"
+#include "screens/ProgressTouchDialog.h"
 
 namespace {
 
@@ -77,6 +79,9 @@ void GameTestFixture::SetUp() {
     engine::UserDefault::setDatabasePath(m_dataDir + "UserDefault.sqlite");
     engine::Random::shared().seed(kSeed);
     engine::HostBridge::clear();
+    // The launched game installs its touch guards into the ad flows at start-up; so do the tests.
+    FullTouchDialog::installAsAdBlocker();
+    ProgressTouchDialog::installAsAdWaitCover();
 
     m_audio = engine::AudioEngine::getInstance()->useNullBackend();
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
-#include "engine/platform/HostBridge.h"
+#include "engine/services/HostBridge.h"
 
 namespace engine {
 class NullAudioBackend;

@@ -20,6 +20,8 @@ import os
 import re
 import sys
 
+from songbook import SONGS
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 TICKS = {"s": 8, "e": 16, "q": 32, "h": 64, "w": 128}
 LETTERS = [("Q", 512), ("G", 256), ("H", 128), ("I", 64), ("J", 32), ("K", 16), ("L", 8), ("M", 4),
@@ -99,11 +101,6 @@ def chord_tones(symbol, shift):
     tones = {"B": bass, "8": bass + 12, "3": upper + third, "5": upper + fifth}
     tones["7"] = upper + seventh if seventh else upper + 12
     return tones
-
-
-class Song:
-    def __init__(self, **fields):
-        self.__dict__.update(fields)
 
 
 def accompaniment(chords, bar_ticks, pattern, shift, flats):
@@ -223,7 +220,6 @@ def write_catalogue(songs, main_counts):
 
 
 def main():
-    from songbook import SONGS
     os.makedirs(os.path.join(ROOT, "assets", "src", "songs"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "assets", "data"), exist_ok=True)
     counts = {}

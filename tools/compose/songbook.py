@@ -3,7 +3,7 @@
 Melodies are public-domain tunes written out note by note for this game; harmonies, accompaniment
 figures, variations, tags and forms are our own arrangement. See compose.py for the notation.
 """
-from compose import Song
+from song import Song
 
 SONGS = [
     Song(id=20004, title="Ode to Joy", author="Ludwig van Beethoven", type=1, bpm=100, meter=4, download=0,

@@ -11,13 +11,13 @@
 #include "Stage.h"
 #include "app/DataDecode.h"
 #include "engine/actions/Actions.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/FileUtils.h"
 
 using namespace engine;
 

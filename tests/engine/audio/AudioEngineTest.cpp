@@ -9,7 +9,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 using namespace engine;
 
@@ -183,6 +183,26 @@ TEST_F(AudioEngineTest, NullBackEndRecordsTheCallsOfARun) {
     };
     EXPECT_EQ(null->getCallLines(), expected);
     EXPECT_EQ(audio()->getMusicPosition(), 0.0f);
+}
+
+TEST_F(AudioEngineTest, MasterVolumesScaleWhatTheGameSetsAndSurviveANewBackEnd) {
+    audio()->useNullBackend();
+    audio()->setEffectsVolume(0.3f);
+    audio()->setMasterVolumes(0.5f, 2.0f);               // clamped to 1
+    NullAudioBackend* null = audio()->useNullBackend();  // a new back end gets the player's volumes
+    EXPECT_FLOAT_EQ(null->getBackgroundMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(null->getEffectsVolume(), 0.3f);
+    audio()->setBackgroundMusicVolume(0.8f);
+    EXPECT_FLOAT_EQ(null->getBackgroundMusicVolume(), 0.4f);
+    // The game reads back its own values.
+    EXPECT_FLOAT_EQ(audio()->getBackgroundMusicVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(audio()->getEffectsVolume(), 0.3f);
+    audio()->setMasterVolumes(0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(null->getBackgroundMusicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(audio()->getBackgroundMusicVolume(), 0.8f);
+    audio()->setMasterVolumes(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(null->getBackgroundMusicVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(null->getEffectsVolume(), 0.3f);
 }
 
 }  // namespace

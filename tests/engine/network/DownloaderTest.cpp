@@ -11,7 +11,7 @@
 #include "TestServer.h"
 #include "engine/network/Downloader.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 using namespace engine;
 using namespace engine::network;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/services/Scheduler.h"
+#include "tests/engine/TempDir.h"
 
 using engine::Application;
 using engine::LanguageType;

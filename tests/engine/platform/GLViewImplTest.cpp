@@ -1,8 +1,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchAllAtOnce.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLContext.h"
 
@@ -84,4 +90,80 @@ TEST(GLViewImpl, QuitEventEndsPolling) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(view->pollEvents());
+}
+
+namespace {
+
+SDL_Event fingerEvent(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event keyEvent(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+}  // namespace
+
+TEST(GLViewImpl, FingersOfATouchScreenAreTouchesBesideTheMouse) {
+    auto view = openView();
+    ASSERT_TRUE(view);
+    auto* director = Director::getInstance();
+    director->setOpenGLView(view.get());
+    std::vector<std::string> seen;
+    auto* listener = EventListenerTouchAllAtOnce::create();
+    auto record = [&seen](const char* phase) {
+        return [&seen, phase](const std::vector<Touch*>& touches, Event*) {
+            for (Touch* t : touches) {
+                Vec2 p = t->getLocation();
+                seen.push_back(std::string(phase) + std::to_string(t->getId()) + "@" +
+                               std::to_string(static_cast<int>(std::lround(p.x))) + "," +
+                               std::to_string(static_cast<int>(std::lround(p.y))));
+            }
+        };
+    };
+    listener->onTouchesBegan = record("began");
+    listener->onTouchesMoved = record("moved");
+    listener->onTouchesEnded = record("ended");
+    listener->onTouchesCancelled = record("cancelled");
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    // The middle of the window is the middle of the design area.
+    view->handleEvent(fingerEvent(SDL_FINGERDOWN, 77, 0.5f, 0.5f));
+    view->handleEvent(fingerEvent(SDL_FINGERDOWN, 78, 0.5f, 0.5f));
+    view->handleEvent(fingerEvent(SDL_FINGERMOTION, 77, 0.75f, 0.5f));
+    view->handleEvent(fingerEvent(SDL_FINGERUP, 77, 0.75f, 0.5f));
+    view->handleEvent(fingerEvent(SDL_FINGERMOTION, 99, 0.1f, 0.1f));  // never went down: ignored
+    view->handleEvent(fingerEvent(SDL_FINGERDOWN, 79, 0.5f, 0.5f));    // takes the freed touch id
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));        // fingers still down are cancelled
+    EXPECT_EQ(seen, (std::vector<std::string>{"began1@360,640", "began2@360,640", "moved1@540,640", "ended1@540,640",
+                                              "began1@360,640", "cancelled2@360,640", "cancelled1@360,640"}));
+    director->getEventDispatcher()->removeEventListener(listener);
+    director->setOpenGLView(nullptr);
+    Director::destroyInstance();
+}
+
+TEST(GLViewImpl, F11AndAltEnterToggleFullscreenAndTheWindowedSizeIsKept) {
+    auto view = openView();
+    ASSERT_TRUE(view);
+    int w = 0, h = 0;
+    view->getWindowedSize(w, h);
+    EXPECT_EQ(w, 360);
+    EXPECT_EQ(h, 720);
+    view->handleEvent(keyEvent(SDLK_F11));
+    EXPECT_TRUE(view->isFullscreen());
+    view->getWindowedSize(w, h);
+    EXPECT_EQ(w, 360);
+    view->handleEvent(keyEvent(SDLK_RETURN, KMOD_LALT));
+    EXPECT_FALSE(view->isFullscreen());
+    view->handleEvent(keyEvent(SDLK_RETURN));  // Enter alone is not the shortcut
+    EXPECT_FALSE(view->isFullscreen());
 }

@@ -5,12 +5,12 @@
 #include <iterator>
 #include <thread>
 
-#include "engine/platform/FileUtils.h"
-#include "engine/render/Screenshot.h"
+#include "engine/platform/Screenshot.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/FileUtils.h"
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;

@@ -6,8 +6,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
-#include "engine/platform/Scheduler.h"
 #include "engine/scene/Node.h"
+#include "engine/services/Scheduler.h"
 #include "tests/engine/DirectorFixture.h"
 
 using namespace engine;
@@ -20,8 +20,7 @@ public:
     static Probe* create(int* deaths) {
         auto* p = new Probe(deaths);
         p->init();
-        p->autorelease();
-        return p;
+        return engine::autoreleased(p);
     }
     ~Probe() override { ++*m_deaths; }
 

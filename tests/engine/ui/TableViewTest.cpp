@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "../DirectorFixture.h"
 #include "engine/platform/GLView.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
+#include "tests/engine/DirectorFixture.h"
 
 using namespace engine;
 

@@ -12,8 +12,7 @@ public:
     static KeyScene* create() {
         auto* scene = new KeyScene();
         scene->init();
-        scene->autorelease();
-        return scene;
+        return engine::autoreleased(scene);
     }
     void onkeyBack() override { ++backs; }
     void onKeyMenu() override { ++menus; }
@@ -26,8 +25,7 @@ public:
     static PlainScene* create() {
         auto* scene = new PlainScene();
         scene->init();
-        scene->autorelease();
-        return scene;
+        return engine::autoreleased(scene);
     }
 };
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "data/GCCsvHelper.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 namespace {
 

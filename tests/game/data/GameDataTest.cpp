@@ -10,10 +10,10 @@
 #include "data/TextCoding.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 #include "platform/CJavaHelper.h"
 #include "tests/support/GameTestFixture.h"
 

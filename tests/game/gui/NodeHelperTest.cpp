@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/UserDefault.h"
 #include "gui/xomUiGlobalData.h"
 #include "gui/xomUiHelper.h"
 #include "tests/support/GameTestFixture.h"

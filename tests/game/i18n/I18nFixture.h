@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/events/NotificationCenter.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLanguageManager.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/render/FontRegistry.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLanguageManager.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/DeviceManager.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/platform/UserDefault.h"
+#include "engine/services/UserDefault.h"
 #include "platform/CAdsDelegate.h"
 #include "platform/CJavaHelper.h"
 #include "platform/CPlatformDelegate.h"

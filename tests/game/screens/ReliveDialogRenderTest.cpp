@@ -8,9 +8,9 @@
 
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/platform/Screenshot.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
-#include "engine/render/Screenshot.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "screens/GameReliveDialog.h"

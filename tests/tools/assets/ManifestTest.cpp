@@ -11,11 +11,11 @@
 #include "app/DataDecode.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/BMFontConfiguration.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
 
 namespace {
 

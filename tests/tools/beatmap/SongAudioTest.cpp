@@ -13,7 +13,7 @@
 #include "SongCatalogue.h"
 #include "SongRenderer.h"
 #include "data/BeatmapParser.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "data/md5.h"
 #include "engine/network/Downloader.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/services/FileUtils.h"
 #include "tests/engine/network/Pump.h"
 
 using korvane_test::CdnProcess;

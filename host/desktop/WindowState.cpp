@@ -1,0 +1,103 @@
+#include "host/desktop/WindowState.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/base/Log.h"
+
+namespace host {
+
+namespace {
+constexpr int kMinSide = 100;
+constexpr int kMaxSide = 16384;
+
+bool parseSide(const std::string& text, int& side) {
+    if (text.empty() || text.size() > 5) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    int n = std::atoi(text.c_str());
+    if (n < kMinSide || n > kMaxSide) return false;
+    side = n;
+    return true;
+}
+std::string trim(const std::string& text) {
+    size_t a = text.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    return text.substr(a, text.find_last_not_of(" \t\r") - a + 1);
+}
+}  // namespace
+
+bool WindowState::parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    int w = 0, h = 0;
+    if (x == std::string::npos || !parseSide(text.substr(0, x), w) || !parseSide(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+WindowState WindowState::choose(const WindowState& remembered, int flagWidth, int flagHeight, bool flagFullscreen,
+                                const std::string& configSize, const std::string& configFullscreen) {
+    WindowState window = remembered;
+    if (flagWidth > 0 && flagHeight > 0) {
+        window.width = flagWidth;
+        window.height = flagHeight;
+    } else if (!configSize.empty()) {
+        parseSize(configSize, window.width, window.height);
+    }
+    if (flagFullscreen)
+        window.fullscreen = true;
+    else if (!configFullscreen.empty())
+        window.fullscreen = configFullscreen == "1";
+    return window;
+}
+
+bool WindowState::load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return false;
+    WindowState read;
+    std::string line;
+    bool sized = false;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = trim(line.substr(0, eq));
+        std::string value = trim(line.substr(eq + 1));
+        if (key == "size") {
+            sized = parseSize(value, read.width, read.height);
+        } else if (key == "fullscreen") {
+            read.fullscreen = value == "1";
+        }
+    }
+    if (!sized) {
+        engine::log("korvane: \"%s\" holds no window size; using the default window", path.c_str());
+        return false;
+    }
+    *this = read;
+    return true;
+}
+
+bool WindowState::save(const std::string& path) const {
+    std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << "# The window as it was left; written by the game when it ends.\n"
+            << "size = " << width << "x" << height << "\n"
+            << "fullscreen = " << (fullscreen ? 1 : 0) << "\n";
+        if (!out.flush()) {
+            engine::log("korvane: cannot write \"%s\"; the window size is not remembered", temporary.c_str());
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        engine::log("korvane: cannot replace \"%s\"; the window size is not remembered", path.c_str());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

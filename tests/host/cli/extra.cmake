@@ -1,2 +1,0 @@
-# These tests run the built program.
-add_dependencies(${_t} korvane)

@@ -1,0 +1,156 @@
+// Runs the built korvane program as a user would, headless.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "host/desktop/CommandLine.h"
+#include "tests/engine/TempDir.h"
+
+using host::CommandLine;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+Outcome korvane(const TempDir& dir, const std::string& args) {
+    std::string command =
+        "cd '" + dir.path() + "' && '" KORVANE_BINARY_DIR "/korvane' " + args + " > out.txt 2> err.txt";
+    int status = std::system(command.c_str());
+    Outcome o;
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.out = TempDir::read(dir / "out.txt");
+    o.err = TempDir::read(dir / "err.txt");
+    return o;
+}
+
+bool isPng(const std::string& bytes) {
+    return bytes.size() > 24 && bytes.compare(0, 4, "\x89PNG") == 0;
+}
+
+const std::string kRun = "--headless --fixed-step --data-dir data ";
+
+}  // namespace
+
+TEST(KorvaneProgram, HelpDocumentsEveryFlag) {
+    TempDir dir;
+    Outcome o = korvane(dir, "--help");
+    EXPECT_EQ(o.code, 0);
+    for (const CommandLine::Flag& f : CommandLine::flags()) {
+        std::string shown = f.name + (f.argument.empty() ? "" : " " + f.argument);
+        EXPECT_NE(o.out.find("  " + shown + " "), std::string::npos) << shown << " missing from:\n" << o.out;
+        EXPECT_FALSE(f.help.empty()) << f.name;
+    }
+}
+
+TEST(KorvaneProgram, BadUsageExitsWithTwoAndSaysWhy) {
+    TempDir dir;
+    Outcome o = korvane(dir, "--headless --no-such-flag");
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("--no-such-flag"), std::string::npos) << o.err;
+    o = korvane(dir, kRun + "--config missing.conf");
+    EXPECT_EQ(o.code, 2) << "an explicitly named configuration must exist";
+    EXPECT_NE(o.err.find("missing.conf"), std::string::npos) << o.err;
+    dir.write("bad.script", "wait 1\nfly away\n");
+    o = korvane(dir, kRun + "--script bad.script");
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("bad.script: line 2: unknown command \"fly\""), std::string::npos) << o.err;
+}
+
+TEST(KorvaneProgram, ScriptTapsAndTakesAScreenshotHeadless) {
+    TempDir dir;
+    dir.write("run.script", "wait 0.5\ntap 360,640\ndrag 100,100 600,100 0.2\nscreenshot first\ndump-tree\nquit\n");
+    Outcome o = korvane(dir, kRun + "--seed 7 --screenshot-dir shots --script run.script");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(isPng(TempDir::read(dir / "shots/first.png"))) << o.err;
+    EXPECT_NE(o.out.find("Scene"), std::string::npos) << "dump-tree prints the running scene:\n" << o.out;
+}
+
+TEST(KorvaneProgram, FailedExpectExitsNonZeroNamingThePath) {
+    TempDir dir;
+    dir.write("check.script", "wait 0.1\nexpect mHomeLayer/mNoSuchNode\nquit\n");
+    Outcome o = korvane(dir, kRun + "--script check.script");
+    EXPECT_EQ(o.code, 1);
+    EXPECT_NE(o.err.find("check.script:2: expect: no node \"mHomeLayer/mNoSuchNode\""), std::string::npos) << o.err;
+}
+
+TEST(KorvaneProgram, ScreenshotFlagSavesTheFirstFrameAndQuits) {
+    TempDir dir;
+    Outcome o = korvane(dir, kRun + "--screenshot start.png");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(isPng(TempDir::read(dir / "start.png")));
+}
+
+TEST(KorvaneProgram, BrokenConfigurationLinesAreReportedAndTheRunGoesOn) {
+    TempDir dir;
+    dir.write("korvane.conf", "ads_mode = sideways\ncdn_key = way-too-long-secret\nrubbish\n");
+    dir.write("quit.script", "quit\n");
+    Outcome o = korvane(dir, kRun + "--config korvane.conf --script quit.script");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("ads_mode"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("korvane.conf:3"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("way-too-long-secret"), std::string::npos) << "the signing key is never logged";
+}
+
+// Until the home scene exists, a new player's first run is song 20004 after the splash; with autoplay it
+// plays through and the loop ends by itself.
+TEST(KorvaneProgram, DefaultRunIsTheSplashThenSong20004) {
+    TempDir dir;
+    Outcome o = korvane(dir, kRun + "--autoplay");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("song 20004 over: 186 of 186 blocks, 3 stars"), std::string::npos) << o.err;
+}
+
+TEST(KorvaneProgram, PlayPrintsOneResultLineAndRejectsUnknownSongs) {
+    TempDir dir;
+    Outcome o = korvane(dir, kRun + "--play 20008 --autoplay");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "{\"passed\":150,\"blocks\":150,\"stars\":3,\"diamonds\":5,\"song\":20008}\n");
+    o = korvane(dir, kRun + "--play 99999");
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("--play 99999: no such song in the catalogue"), std::string::npos) << o.err;
+}
+
+TEST(CommandLine, ArgumentsAreCheckedPerFlag) {
+    struct Case {
+        std::vector<const char*> args;
+        CommandLine::Result result;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--headless", "--fixed-step", "--seed", "42", "--data-dir=d", "--play=20004", "--autoplay"},
+         CommandLine::Result::Run,
+         ""},
+        {{"--help", "--bogus"}, CommandLine::Result::Help, ""},
+        {{"--seed"}, CommandLine::Result::Error, "--seed needs N"},
+        {{"--seed", "-1"}, CommandLine::Result::Error, "bad N for --seed"},
+        {{"--seed", "4294967296"}, CommandLine::Result::Error, "bad N for --seed"},
+        {{"--seed", "12abc"}, CommandLine::Result::Error, "bad N for --seed"},
+        {{"--headless=yes"}, CommandLine::Result::Error, "--headless takes no value"},
+        {{"--script", ""}, CommandLine::Result::Error, "bad FILE for --script"},
+        {{"play"}, CommandLine::Result::Error, "unknown argument \"play\""},
+        {{"--play", "0"}, CommandLine::Result::Error, "bad SONG_ID for --play"},
+        {{"--play", "-20004"}, CommandLine::Result::Error, "bad SONG_ID for --play"},
+        {{"--play", "20004x"}, CommandLine::Result::Error, "bad SONG_ID for --play"},
+        {{"--play", "99999999999"}, CommandLine::Result::Error, "bad SONG_ID for --play"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"korvane"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        host::HostOptions options;
+        std::string error;
+        EXPECT_EQ(CommandLine::parse(static_cast<int>(argv.size()), argv.data(), options, error), c.result) << c.says;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        if (c.result == CommandLine::Result::Run) {
+            EXPECT_TRUE(options.headless && options.fixedStep && options.haveSeed);
+            EXPECT_EQ(options.seed, 42u);
+            EXPECT_EQ(options.dataDir, "d");
+            EXPECT_EQ(options.playSong, 20004);
+            EXPECT_TRUE(options.autoplay);
+        }
+    }
+}
