@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/PlayScene.h"
+#include "app/HomeScene.h"
 #include "app/SplashScene.h"
 #include "data/GameData.h"
 #include "engine/platform/Director.h"
@@ -32,8 +32,8 @@ void PlayMode::install() {
             engine::Director::getInstance()->end();
             return engine::Scene::create();
         }
-        PlayScene* scene = PlayScene::create(m_songId);
-        scene->setResultCallback([this](const PlayScene::Result& r) {
+        return HomeScene::createForSong(m_songId, [this](const HomeScene::RunResult& r) {
+            if (!m_resultLine.empty()) return;
             m_resultLine = formatResult(r.passed, r.blocks, r.stars, r.diamonds, r.songId);
             std::printf("%s\n", m_resultLine.c_str());
             std::fflush(stdout);
@@ -41,7 +41,6 @@ void PlayMode::install() {
             if (m_autoplay) m_autoplay->release();
             engine::Director::getInstance()->end();
         });
-        return scene;
     });
 }
 

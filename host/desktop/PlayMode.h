@@ -1,5 +1,6 @@
-// The host side of --play SONG_ID [--autoplay]: after the splash, a scene with only that song's run;
-// when the run is over one JSON line with its result goes to standard output and the loop ends.
+// The host side of --play SONG_ID [--autoplay]: after the splash, the home scene opens straight into a run
+// of that song; when the run is over one JSON line with its result goes to standard output and the loop
+// ends (the result layer is not shown, so nothing is paid or stored).
 // With autoplay (the host's, which it drives and lets go of at the end), every landing is steered onto the
 // block. Main thread only.
 #pragma once
@@ -14,7 +15,7 @@ public:
     PlayMode(int songId, Autoplay* autoplay);
     ~PlayMode();
 
-    /// Makes the splash hand over to the play scene; call before the application launches.
+    /// Makes the splash hand over to the single-song home scene; call before the application launches.
     void install();
     /// Call after every frame (the host's after-frame hook): drives autoplay until the run is over.
     void afterFrame();
