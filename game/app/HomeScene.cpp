@@ -12,8 +12,11 @@
 #include "i18n/MultiLangLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
+#include "screens/GameOver.h"
+#include "screens/SettingLayer.h"
 #include "screens/SongLayer.h"
 #include "screens/TextDialog.h"
+#include "screens/TopBarLayer.h"
 
 namespace {
 
@@ -110,7 +113,7 @@ void HomeScene::addTab(engine::Node* tab, const char* icon, const char* key, con
 }
 
 void HomeScene::setTopBarVisible(bool visible) {
-    if (engine::Node* bar = getChildByName("mTopBarLayer")) bar->setVisible(visible);
+    if (auto* bar = getChildByName<TopBarLayer*>("mTopBarLayer")) bar->setNodeVisible(visible);
 }
 
 void HomeScene::addSongLayer() {
@@ -121,10 +124,8 @@ void HomeScene::addSongLayer() {
         setTopBarVisible(true);
     } else {
         engine::Size win = engine::Director::getInstance()->getWinSize();
-        engine::Layer* bar = engine::Layer::create();
+        TopBarLayer* bar = TopBarLayer::create();
         bar->setName("mTopBarLayer");
-        bar->setIgnoreAnchorPointForPosition(false);
-        bar->setContentSize(engine::Size(win.width, 0));
         bar->setAnchorPoint(engine::Vec2(0.5f, 0));
         bar->setPosition(win.width / 2, win.height - bar->getContentSize().height - 20);
         addChild(bar, kTopBarZ);
@@ -184,15 +185,22 @@ void HomeScene::addOverLayer() {
         track("SONG_GAMEOVER_FIRSTGAME");
     }
     setTopBarVisible(true);
-    engine::Layer* over = engine::Layer::create();
+    GameOver* over = GameOver::create();
     over->setName("mGameOver");
+    over->setContinueCallback([this](engine::Ref*) { addHomeLayer(); });
+    over->setHomeSceneCallback([this](engine::Ref*) { addSongLayer(); });
     addChild(over, kResultZ);
+    over->setScore(result.passed);
+    over->setBlockCount(result.blocks);
+    over->setStars(result.stars);
+    over->setBonusGold(result.diamonds);
+    over->initView();
 }
 
 void HomeScene::addSetLayer() {
     GameData::getInstance()->playEffect("mp3/btn.mp3");
     if (getChildByName("SettingLayer")) return;
-    engine::Layer* settings = engine::Layer::create();
+    SettingLayer* settings = SettingLayer::create();
     settings->setName("SettingLayer");
     addChild(settings, kSettingZ);
 }
