@@ -54,6 +54,16 @@ public:
     void getWindowedSize(int& width, int& height) const;
     bool isInForeground() const { return m_foreground; }
 
+    /// The widest frame the game is shown in (width / height): wider windows get bars beside it.
+    static constexpr float kWidestAspect = 9.0f / 16.0f;
+    // The renderer draws into the whole drawable; the game's frame is the portrait part in its middle.
+    Size surfaceFrameSize() const override { return m_drawableSize.width > 0 ? m_drawableSize : m_frameSize; }
+    Rect surfaceViewport() const override {
+        Rect r = getViewportRect();
+        r.origin = r.origin + m_outerOffset;
+        return r;
+    }
+
 private:
     struct Finger {
         long long sdlId;
@@ -76,6 +86,8 @@ private:
     Vec2 m_lastTouch;
     bool m_foreground = true;
     bool m_fullscreen = false;
+    Size m_drawableSize;
+    Vec2 m_outerOffset;  // where the portrait frame starts inside the drawable, in pixels
     int m_windowedWidth = 0, m_windowedHeight = 0;
     std::vector<Finger> m_fingers;
 };

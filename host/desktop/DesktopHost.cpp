@@ -21,6 +21,7 @@
 #include "host/desktop/AdsHost.h"
 #include "host/desktop/AnalyticsLog.h"
 #include "host/desktop/Autoplay.h"
+#include "host/desktop/CalibrationScene.h"
 #include "host/desktop/CommandLine.h"
 #include "host/desktop/DeviceInfo.h"
 #include "host/desktop/FunctionLibraryHost.h"
@@ -145,6 +146,7 @@ int DesktopHost::run() {
         if (m_script) m_script->setDrawOnDemand(true);
     }
     director->setAfterFrameHook([this] { afterFrame(); });
+    if (m_options.calibrate) return calibrate();
     m_app = std::make_unique<GameApplication>(m_options.headless);
     int code = m_app->run();
     if (m_exitCode != 0) return m_exitCode;
@@ -167,7 +169,6 @@ bool DesktopHost::configure(HostConfig& config) {
     }
     config.applyEnvironment(messages);
     for (const std::string& m : messages) engine::log("config: %s", m.c_str());
-    config.publish();
     applyFonts(config);
 
     auto* files = engine::FileUtils::getInstance();
@@ -197,6 +198,17 @@ bool DesktopHost::configure(HostConfig& config) {
     m_musicVolume = m_options.musicVolume >= 0 ? m_options.musicVolume : std::atoi(config.get("music_volume").c_str());
     m_effectsVolume =
         m_options.effectsVolume >= 0 ? m_options.effectsVolume : std::atoi(config.get("effects_volume").c_str());
+    // The audio offset the game judges with: the command line, the configuration, else the calibration.
+    int offset = 0;
+    if (m_options.haveAudioOffset)
+        offset = m_options.audioOffsetMs;
+    else if (!config.get("audio_offset_ms").empty())
+        offset = std::atoi(config.get("audio_offset_ms").c_str());
+    else
+        CalibrationScene::loadStored(files->getWritablePath() + "audio-offset.conf", offset);
+    std::vector<std::string> ignored;
+    config.set("audio_offset_ms", std::to_string(offset), "effective", ignored);
+    config.publish();
     if (m_options.haveSeed) engine::Random::shared().seed(m_options.seed);
     return true;
 }
@@ -236,6 +248,19 @@ bool DesktopHost::openView() {
     engine::AudioEngine::getInstance()->setMasterVolumes(static_cast<float>(m_musicVolume) / 100.0f,
                                                          static_cast<float>(m_effectsVolume) / 100.0f);
     return true;
+}
+
+int DesktopHost::calibrate() {
+    auto* director = engine::Director::getInstance();
+    director->getOpenGLView()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
+    director->setAnimationInterval(1.0 / 60);
+    int result = 1;
+    std::string store = engine::FileUtils::getInstance()->getWritablePath() + "audio-offset.conf";
+    director->runWithScene(CalibrationScene::create(store, [&result](int) { result = 0; }));
+    director->runLoop();
+    if (m_exitCode != 0) return m_exitCode;
+    // A script's quit before the sixteenth tap is a finished script, not a failed calibration.
+    return m_script && m_script->stoppedRun() ? 0 : result;
 }
 
 std::string DesktopHost::windowStatePath() const {

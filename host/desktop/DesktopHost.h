@@ -45,6 +45,8 @@ private:
     void startServices(const HostConfig& config);
     void afterFrame();
     void shutDown();
+    /// --calibrate: the calibration scene instead of the game; 0 once an offset is stored.
+    int calibrate();
     /// "window.conf" in the data folder: the window as the player left it.
     std::string windowStatePath() const;
 
