@@ -26,6 +26,7 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     std::unique_ptr<GLViewImpl> view(new GLViewImpl());
+    view->m_widestAspect = options.widestAspect;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("GLViewImpl: SDL video cannot start: %s", SDL_GetError());
         return nullptr;
@@ -97,10 +98,11 @@ void GLViewImpl::refreshFrameSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     if (w <= 0 || h <= 0) return;
-    // The game is a portrait game: a window wider than a phone (a fullscreen desktop, a window dragged
-    // wide) shows it in a portrait frame in the middle, with black bars beside it.
+    // A window wider than the widest frame (a fullscreen desktop, a window dragged wide) shows the frame
+    // in its middle, with black bars beside it.
     m_drawableSize = Size(static_cast<float>(w), static_cast<float>(h));
-    float portrait = std::min(m_drawableSize.width, m_drawableSize.height * kWidestAspect);
+    float portrait = m_widestAspect > 0 ? std::min(m_drawableSize.width, m_drawableSize.height * m_widestAspect)
+                                        : m_drawableSize.width;
     m_outerOffset = Vec2((m_drawableSize.width - portrait) / 2, 0);
     setFrameSize(portrait, m_drawableSize.height);
 }

@@ -16,9 +16,10 @@ using namespace engine;
 
 namespace {
 
-std::unique_ptr<GLViewImpl> openView() {
+std::unique_ptr<GLViewImpl> openView(float widestAspect = 9.0f / 16.0f) {
     GLViewImpl::Options options;  // the desktop default frame
     options.headless = true;
+    options.widestAspect = widestAspect;
     auto view = GLViewImpl::create(options);
     if (view) view->setDesignResolutionSize(720, 1280, ResolutionPolicy::SHOW_ALL);
     return view;
@@ -72,6 +73,13 @@ TEST(GLViewImpl, ResizingUpdatesFrameAndViewport) {
     EXPECT_NEAR(vp.origin.x, 157.5, 0.01);
     // Input lands in the portrait frame: the window's middle is still the design's middle.
     EXPECT_TRUE(view->windowToDesign(360, 360).fuzzyEquals(Vec2(360, 640), 0.01f));
+
+    // Without a widest aspect the frame is the whole window.
+    auto plain = openView(0);
+    ASSERT_TRUE(plain);
+    SDL_SetWindowSize(plain->getWindow(), 720, 720);
+    plain->handleEvent(e);
+    EXPECT_EQ(plain->getFrameSize(), Size(720, 720));
 }
 
 TEST(GLViewImpl, FocusAndMinimiseReportBackgroundAndForegroundOnce) {
