@@ -64,6 +64,8 @@ TEST(ResultJourney, StoredGoldIsTheSumOfWhatEveryResultPaid) {
         // A new player goes straight into a run of 20004 after the splash.
         "wait 3\nautoplay on\n" + kWholeRun + "expect mGameOver\n" + kResultShown +
         "tap mGameOver/overPrompt/adReceiveSp\nwait 3\n"
+        // Paid once: the button is hidden now, and a tap on it does nothing.
+        "tap mGameOver/overPrompt/adReceiveSp\nwait 3\n"
         "tap mGameOver/overPrompt/mContinueBtn\nwait 1\nexpect mHomeLayer\n" +
         kWholeRun + "expect mGameOver\n" + kResultShown +
         "tap mGameOver/overPrompt/mSongLayer/mNextSong/bg/Start\nwait 1\nexpect mHomeLayer\n" + kWholeRun +
