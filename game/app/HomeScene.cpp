@@ -34,25 +34,14 @@ void track(const std::string& event) {
 }  // namespace
 
 HomeScene* HomeScene::create() {
-    return createForSong(0, nullptr);
-}
-
-HomeScene* HomeScene::createForSong(int songId, RunOverCallback onRunOver) {
     auto* scene = new HomeScene();
-    if (!scene->initWith(songId, std::move(onRunOver))) {
+    if (!scene->init()) {
         delete scene;
         return nullptr;
     }
     scene->autorelease();
+    scene->initView();
     return scene;
-}
-
-bool HomeScene::initWith(int playSongId, RunOverCallback onRunOver) {
-    if (!init()) return false;
-    m_playSongId = playSongId;
-    m_runOverCallback = std::move(onRunOver);
-    initView();
-    return true;
 }
 
 void HomeScene::onExit() {
@@ -132,10 +121,7 @@ void HomeScene::addSongLayer() {
     }
     removeChildByName("mSongLayer");
 
-    if (m_playSongId != 0) {
-        data->setCurSong(m_playSongId);
-        addHomeLayer();
-    } else if (data->getFirstGame() == 1) {
+    if (data->getFirstGame() == 1) {
         track("SONG_GAMEPLAY_FIRSTGAME");
         data->setCurSong(kFirstRunSong);
         addHomeLayer();
@@ -166,19 +152,12 @@ void HomeScene::addHomeLayer() {
 
 void HomeScene::addOverLayer() {
     GameData* data = GameData::getInstance();
-    RunResult result;
-    result.songId = data->getCurSong();
+    int passed = 0, blocks = 0, stars = 0, diamonds = 0;
     if (auto* run = getChildByName<HomeLayer*>("mHomeLayer")) {
-        result.passed = run->m_passedCount;
-        result.blocks = run->m_blockCount;
-        result.stars = run->m_starCount;
-        result.diamonds = run->m_diamondCount;
-    }
-    if (m_runOverCallback) {
-        // Single-song play: the host takes the result; no result layer, the first-game flag stays.
-        RunOverCallback report = m_runOverCallback;
-        report(result);
-        return;
+        passed = run->m_passedCount;
+        blocks = run->m_blockCount;
+        stars = run->m_starCount;
+        diamonds = run->m_diamondCount;
     }
     if (data->getFirstGame() == 1) {
         data->setFirstGame(0);
@@ -190,10 +169,10 @@ void HomeScene::addOverLayer() {
     over->setContinueCallback([this](engine::Ref*) { addHomeLayer(); });
     over->setHomeSceneCallback([this](engine::Ref*) { addSongLayer(); });
     addChild(over, kResultZ);
-    over->setScore(result.passed);
-    over->setBlockCount(result.blocks);
-    over->setStars(result.stars);
-    over->setBonusGold(result.diamonds);
+    over->setScore(passed);
+    over->setBlockCount(blocks);
+    over->setStars(stars);
+    over->setBonusGold(diamonds);
     over->initView();
 }
 
