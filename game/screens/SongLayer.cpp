@@ -92,9 +92,14 @@ void centrePair(engine::Node* button, engine::Node* icon, engine::Node* label, f
     label->setPosition((d + size.width + gap) / 2, size.height / 2);
 }
 
-// Shrinks a label that would run past `maxWidth` (long titles, long translations); never enlarges.
+// Keeps a label within `maxWidth` (long titles, long translations); never enlarges. A localised label
+// shrinks its font, so it stays fitted when the language changes; other nodes are scaled.
 void fitWidth(engine::Node* label, float maxWidth) {
     if (!label) return;
+    if (auto* localised = dynamic_cast<MultiLangLabelTTF*>(label)) {
+        localised->setFitWidth(maxWidth);
+        return;
+    }
     float width = label->getContentSize().width;
     label->setScale(width > maxWidth && width > 0 ? maxWidth / width : 1.0f);
 }
@@ -171,7 +176,9 @@ void SongLayer::initView() {
         MultiLangLabelTTF* title = MultiLangLabelTTF::create(info.key, info.labelSize, engine::Color3B::WHITE);
         title->setName("Title");
         title->setPosition(info.area.width / 2, info.area.height / 2 - 15);
-        fitWidth(title, info.area.width - 12);
+        // A long translation stays inside the tab's pill (narrower than its touch area).
+        float pill = std::min(info.area.width, area->getChildByName("Sprite")->getContentSize().width);
+        fitWidth(title, pill - 20);
         area->addChild(title, 1);
     }
     initLevelItems();
