@@ -94,6 +94,11 @@ void centrePair(engine::Node* button, engine::Node* icon, engine::Node* label, f
 // Shrinks a label that would run past `maxWidth` (long titles, long translations); never enlarges.
 void fitWidth(engine::Node* label, float maxWidth) {
     if (!label) return;
+    // A localised label keeps fitting through language changes by choosing its font size itself.
+    if (auto* localised = dynamic_cast<MultiLangLabelTTF*>(label)) {
+        localised->setFitWidth(maxWidth);
+        return;
+    }
     float width = label->getContentSize().width;
     label->setScale(width > maxWidth && width > 0 ? maxWidth / width : 1.0f);
 }
@@ -175,7 +180,9 @@ void SongLayer::initView() {
         MultiLangLabelTTF* title = MultiLangLabelTTF::create(info.key, info.labelSize, engine::Color3B::WHITE);
         title->setName("Title");
         title->setPosition(info.area.width / 2, info.area.height / 2 - 15);
-        fitWidth(title, info.area.width - 12);
+        // The title stands on the tab's picture, which may be narrower than the touch area.
+        const engine::Node* picture = area->getChildByName("Sprite");
+        fitWidth(title, std::min(info.area.width, picture ? picture->getContentSize().width : info.area.width) - 12);
         area->addChild(title, 1);
     }
     initLevelItems();
