@@ -6,8 +6,11 @@
 
 #include "data/GameData.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -237,6 +240,29 @@ TEST_F(LanguageSetSceneTest, BackClosesTheListOnceAndTheChoiceSurvivesARestart) 
     MultiLanguageManager::getInstance()->init("data/language_support.json");
     EXPECT_EQ(MultiLanguageManager::getInstance()->getCurLanguageType(), kGerman);
     EXPECT_STREQ(getLocalString("language"), "Sprache");
+}
+
+TEST_F(LanguageSetSceneTest, TheBackKeyClosesTheTopmostPageOnly) {
+    int sceneHeard = 0;
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&sceneHeard](engine::EventKeyboard::KeyCode, engine::Event*) { ++sceneHeard; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
+    openList();
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    auto back = [&] {
+        view->handleKey(6, true);
+        view->handleKey(6, false);
+        step(0.1f);
+    };
+
+    back();
+    EXPECT_EQ(findNode("SettingLayer/mLanguageLayer"), nullptr);
+    ASSERT_NE(findNode("SettingLayer"), nullptr);
+    back();
+    EXPECT_EQ(findNode("SettingLayer"), nullptr);
+    EXPECT_EQ(sceneHeard, 0) << "the scene beneath hears no back key while a page takes it";
+    back();
+    EXPECT_EQ(sceneHeard, 1);
 }
 
 TEST_F(LanguageSetSceneTest, ArabicMirrorsTheRowsOfBothScreensAndBackAgain) {
