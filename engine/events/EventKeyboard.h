@@ -1,5 +1,5 @@
-// A key going down or up. Key codes are the engine's own: back (Escape on a desktop) = 6 and
-// menu = 18 are fixed because game code compares against those numbers.
+// A key going down or up. Key codes are the engine's own: the phone's back = 6 and menu = 18 are fixed
+// because game code compares against those numbers; a desktop's Escape is a key of its own (27).
 #pragma once
 
 #include "engine/events/Event.h"
@@ -13,7 +13,7 @@ public:
     enum class KeyCode : int {
         KEY_NONE = 0,
         KEY_BACK = 6,
-        KEY_ESCAPE = KEY_BACK,
+        KEY_ESCAPE = 27,
         KEY_BACKSPACE = 7,
         KEY_TAB = 8,
         KEY_ENTER = 10,

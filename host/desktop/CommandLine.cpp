@@ -44,6 +44,16 @@ bool toVolume(int& field, const std::string& value) {
     return true;
 }
 
+bool toOffset(HostOptions& options, const std::string& value) {
+    errno = 0;
+    char* end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || errno != 0 || *end != '\0' || n < -1000 || n > 1000) return false;
+    options.audioOffsetMs = static_cast<int>(n);
+    options.haveAudioOffset = true;
+    return true;
+}
+
 }  // namespace
 
 const std::vector<CommandLine::Flag>& CommandLine::flags() {
@@ -81,6 +91,10 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          [](HostOptions& o, const std::string& v) { return toVolume(o.musicVolume, v); }},
         {"--effects-volume", "N", "sound effects volume, 0 to 100 (default 100)",
          [](HostOptions& o, const std::string& v) { return toVolume(o.effectsVolume, v); }},
+        {"--audio-offset", "MS",
+         "how much later than played the music is heard, -1000 to 1000 ms (default: the calibrated value)", toOffset},
+        {"--calibrate", "", "tap sixteen clicks to measure and store the audio offset, then exit",
+         [](HostOptions& o, const std::string&) { return o.calibrate = true; }},
     };
     return table;
 }

@@ -21,12 +21,14 @@
 #include "host/desktop/AdsHost.h"
 #include "host/desktop/AnalyticsLog.h"
 #include "host/desktop/Autoplay.h"
+#include "host/desktop/CalibrationScene.h"
 #include "host/desktop/CommandLine.h"
 #include "host/desktop/DeviceInfo.h"
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
+#include "host/desktop/ServicesHost.h"
 #include "host/desktop/WindowState.h"
 
 namespace host {
@@ -145,6 +147,7 @@ int DesktopHost::run() {
         if (m_script) m_script->setDrawOnDemand(true);
     }
     director->setAfterFrameHook([this] { afterFrame(); });
+    if (m_options.calibrate) return calibrate();
     m_app = std::make_unique<GameApplication>(m_options.headless);
     int code = m_app->run();
     if (m_exitCode != 0) return m_exitCode;
@@ -167,7 +170,6 @@ bool DesktopHost::configure(HostConfig& config) {
     }
     config.applyEnvironment(messages);
     for (const std::string& m : messages) engine::log("config: %s", m.c_str());
-    config.publish();
     applyFonts(config);
 
     auto* files = engine::FileUtils::getInstance();
@@ -197,6 +199,17 @@ bool DesktopHost::configure(HostConfig& config) {
     m_musicVolume = m_options.musicVolume >= 0 ? m_options.musicVolume : std::atoi(config.get("music_volume").c_str());
     m_effectsVolume =
         m_options.effectsVolume >= 0 ? m_options.effectsVolume : std::atoi(config.get("effects_volume").c_str());
+    // The audio offset the game judges with: the command line, the configuration, else the calibration.
+    int offset = 0;
+    if (m_options.haveAudioOffset)
+        offset = m_options.audioOffsetMs;
+    else if (!config.get("audio_offset_ms").empty())
+        offset = std::atoi(config.get("audio_offset_ms").c_str());
+    else
+        CalibrationScene::loadStored(files->getWritablePath() + "audio-offset.conf", offset);
+    std::vector<std::string> ignored;
+    config.set("audio_offset_ms", std::to_string(offset), "effective", ignored);
+    config.publish();
     if (m_options.haveSeed) engine::Random::shared().seed(m_options.seed);
     return true;
 }
@@ -213,6 +226,8 @@ bool DesktopHost::openView() {
     options.width = window.width;
     options.height = window.height;
     options.fullscreen = window.fullscreen;
+    // A portrait game: a wide window or a fullscreen desktop shows it in a phone-shaped frame.
+    options.widestAspect = 9.0f / 16.0f;
     std::string icon =
         engine::FileUtils::getInstance()->getStringFromFile(m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png");
     if (!icon.empty()) options.iconPng = std::move(icon);
@@ -238,6 +253,19 @@ bool DesktopHost::openView() {
     return true;
 }
 
+int DesktopHost::calibrate() {
+    auto* director = engine::Director::getInstance();
+    director->getOpenGLView()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
+    director->setAnimationInterval(1.0 / 60);
+    int result = 1;
+    std::string store = engine::FileUtils::getInstance()->getWritablePath() + "audio-offset.conf";
+    director->runWithScene(CalibrationScene::create(store, [&result](int) { result = 0; }));
+    director->runLoop();
+    if (m_exitCode != 0) return m_exitCode;
+    // A script's quit before the sixteenth tap is a finished script, not a failed calibration.
+    return m_script && m_script->stoppedRun() ? 0 : result;
+}
+
 std::string DesktopHost::windowStatePath() const {
     return engine::FileUtils::getInstance()->getWritablePath() + "window.conf";
 }
@@ -260,6 +288,12 @@ void DesktopHost::startServices(const HostConfig& config) {
     AdsHost::parseMode(config.get("ads_mode"), mode);  // checked when the configuration was read
     m_ads = std::make_unique<AdsHost>(mode, std::strtof(config.get("ads_demo_seconds").c_str(), nullptr));
     m_ads->registerMethods();
+
+    ServicesHost::Options services;
+    services.window = functions.window;
+    services.dataDir = dataDir;
+    m_services = std::make_unique<ServicesHost>(services);
+    m_services->registerMethods();
 }
 
 void DesktopHost::afterFrame() {
@@ -290,6 +324,7 @@ void DesktopHost::shutDown() {
     engine::AudioEngine::destroyInstance();
     m_script.reset();
     m_ads.reset();
+    m_services.reset();
     m_functions.reset();
     m_device.reset();
     m_analytics.reset();

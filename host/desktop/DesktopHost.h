@@ -27,6 +27,7 @@ class DeviceInfo;
 class FunctionLibraryHost;
 class HostConfig;
 class ScriptDriver;
+class ServicesHost;
 
 class DesktopHost {
 public:
@@ -45,6 +46,8 @@ private:
     void startServices(const HostConfig& config);
     void afterFrame();
     void shutDown();
+    /// --calibrate: the calibration scene instead of the game; 0 once an offset is stored.
+    int calibrate();
     /// "window.conf" in the data folder: the window as the player left it.
     std::string windowStatePath() const;
 
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<DeviceInfo> m_device;
     std::unique_ptr<FunctionLibraryHost> m_functions;
     std::unique_ptr<AdsHost> m_ads;
+    std::unique_ptr<ServicesHost> m_services;
     std::unique_ptr<ScriptDriver> m_script;
     std::unique_ptr<Autoplay> m_autoplay;
     std::unique_ptr<PlayMode> m_playMode;

@@ -100,6 +100,8 @@ const std::vector<HostConfig::Key>& HostConfig::keys() {
          "window size WxH in screen units; empty: the window as it was left"},
         {"fullscreen", "", [](std::string& v) { return v.empty() || v == "0" || v == "1"; },
          "1 starts fullscreen, 0 in a window; empty: as it was left"},
+        {"audio_offset_ms", "", [](std::string& v) { return v.empty() || isInteger(v, -1000, 1000); },
+         "how much later than played the music is heard, -1000 to 1000 ms; empty: the calibrated value"},
         {"music_volume", "100", [](std::string& v) { return isInteger(v, 0, 100); }, "music volume, 0 to 100"},
         {"effects_volume", "100", [](std::string& v) { return isInteger(v, 0, 100); },
          "sound effects volume, 0 to 100"},

@@ -24,6 +24,9 @@ struct HostOptions {
     bool fullscreen = false;  // --fullscreen
     int musicVolume = -1;     // 0 to 100; -1: the configuration's music_volume
     int effectsVolume = -1;   // 0 to 100; -1: the configuration's effects_volume
+    bool calibrate = false;   // --calibrate: measure the audio offset instead of playing
+    bool haveAudioOffset = false;
+    int audioOffsetMs = 0;  // --audio-offset MS
 };
 
 }  // namespace host

@@ -73,14 +73,16 @@ bool parseLine(const std::vector<std::string>& w, ScriptCommand& c, std::string&
         if (!toPoint(w[2], c.to)) return bad("bad point \"" + w[2] + "\" (want X,Y)");
         if (!toSeconds(w[3], c.seconds)) return bad("bad number of seconds \"" + w[3] + "\"");
     } else if (verb == "key") {
-        if (args != 1) return wrongCount("back or menu");
+        // The engine's key codes: the phone's back and menu keys, and the desktop's Escape, Space and Enter.
+        static const std::pair<const char*, int> kKeys[] = {
+            {"back", 6}, {"menu", 18}, {"escape", 27}, {"space", 32}, {"enter", 10}};
+        if (args != 1) return wrongCount("back, menu, escape, space or enter");
         c.type = T::Key;
-        if (w[1] == "back")
-            c.keyCode = 6;
-        else if (w[1] == "menu")
-            c.keyCode = 18;
-        else
-            return bad("unknown key \"" + w[1] + "\" (want back or menu)");
+        c.keyCode = 0;
+        for (const auto& [name, code] : kKeys) {
+            if (w[1] == name) c.keyCode = code;
+        }
+        if (c.keyCode == 0) return bad("unknown key \"" + w[1] + "\" (want back, menu, escape, space or enter)");
     } else if (verb == "autoplay") {
         if (args != 1 || (w[1] != "on" && w[1] != "off")) return wrongCount("on or off");
         c.type = T::Autoplay;

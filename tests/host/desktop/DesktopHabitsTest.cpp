@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/desktop/Calibration.h"
+#include "host/desktop/CalibrationScene.h"
 #include "host/desktop/CommandLine.h"
 #include "host/desktop/HostConfig.h"
 #include "host/desktop/WindowState.h"
@@ -170,4 +172,38 @@ TEST(DesktopProgram, InstalledIntoAPrefixItRunsOnItsOwn) {
     std::string err = TempDir::read(dir / "err.txt");
     EXPECT_NE(err.find("no asset tree found"), std::string::npos) << err;
     EXPECT_NE(err.find("/share/korvane"), std::string::npos) << err;
+}
+
+TEST(AudioCalibration, TheMedianOffsetOfTapsComesBackWithinTwoMilliseconds) {
+    for (double offset : {-0.080, 0.0, 0.045}) {
+        host::Calibration calibration(1.0, 0.6);
+        for (int k = 0; k < 16; ++k) {
+            // A human's taps wobble by a few milliseconds around their own lateness; one tap is a stray.
+            double wobble = ((k * 7) % 5 - 2) * 0.0015;
+            double stray = k == 9 ? 0.21 : 0.0;
+            EXPECT_TRUE(calibration.addTap(1.0 + k * 0.6 + offset + wobble + stray));
+        }
+        EXPECT_EQ(calibration.tapCount(), 16);
+        EXPECT_NEAR(calibration.medianOffsetMs(), offset * 1000, 2.0) << offset;
+    }
+    host::Calibration early(1.0, 0.6);
+    EXPECT_FALSE(early.addTap(0.5));  // before the first click's half-period: not a tap on a click
+    EXPECT_EQ(early.medianOffsetMs(), 0);
+}
+
+// The real program on the null audio back end: scripted taps 50 ms (three frames) after every click.
+TEST(AudioCalibration, ScriptedTapsThroughTheProgramStoreTheOffset) {
+    TempDir dir;
+    std::string script = "wait 1.025\ntap 360,640\n";
+    for (int k = 1; k < 16; ++k) script += "wait 0.575\ntap 360,640\n";  // a tap takes one frame
+    dir.write("taps.script", script + "wait 3\n");
+    const std::string exe = KORVANE_BINARY_DIR "/korvane";
+    ASSERT_EQ(run("cd '" + dir.path() + "' && '" + exe +
+                  "' --headless --fixed-step --data-dir data --calibrate --script taps.script > out.txt 2> err.txt"),
+              0)
+        << TempDir::read(dir / "err.txt");
+    EXPECT_EQ(TempDir::read(dir / "out.txt"), "{\"audio_offset_ms\":50,\"stored\":true}\n");
+    int stored = 0;
+    EXPECT_TRUE(host::CalibrationScene::loadStored(dir / "data/audio-offset.conf", stored));
+    EXPECT_EQ(stored, 50);
 }

@@ -1,0 +1,142 @@
+#include "host/desktop/CalibrationScene.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+
+namespace host {
+
+namespace {
+constexpr const char* kClick = "mp3/btn.mp3";
+constexpr double kShowResultSeconds = 2.0;
+const engine::Color4B kPaleCyan(165, 233, 255, 255);
+
+engine::Label* addLabel(engine::Node* parent, const std::string& text, float size, float y,
+                        const engine::Color4B& colour) {
+    engine::Size win = parent->getContentSize();
+    engine::Label* label =
+        engine::Label::createWithSystemFont(text, "fonts/arial.ttf", size, engine::Size(win.width - 80, 0),
+                                            engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    label->setPosition(engine::Vec2(win.width / 2, y));
+    label->setTextColor(colour);
+    parent->addChild(label, 1);
+    return label;
+}
+}  // namespace
+
+CalibrationScene* CalibrationScene::create(std::string storePath, std::function<void(int)> done) {
+    auto* scene = new CalibrationScene(std::move(storePath), std::move(done));
+    scene->init();
+    return engine::autoreleased(scene, scene->initView());
+}
+
+CalibrationScene::CalibrationScene(std::string storePath, std::function<void(int)> done)
+    : m_storePath(std::move(storePath)), m_done(std::move(done)) {}
+
+bool CalibrationScene::initView() {
+    engine::Size win = getContentSize();
+    addChild(engine::LayerColor::create(engine::Color4B(11, 11, 43, 255)), 0);
+    addLabel(this, "Audio offset", 64, win.height * 0.72f, kPaleCyan);
+    addLabel(this, "Tap on every click: mouse, finger or Space", 34, win.height * 0.62f,
+             engine::Color4B(255, 255, 255, 255));
+    m_counter = addLabel(this, "0 / 16", 48, win.height * 0.48f, engine::Color4B(255, 255, 255, 255));
+    m_result = addLabel(this, "", 44, win.height * 0.36f, engine::Color4B(255, 211, 77, 255));
+
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+        tap();
+        return true;
+    };
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
+        if (code == engine::EventKeyboard::KeyCode::KEY_SPACE) tap();
+        if (code == engine::EventKeyboard::KeyCode::KEY_ESCAPE) engine::Director::getInstance()->end();
+    };
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void CalibrationScene::onEnter() {
+    engine::Scene::onEnter();
+    engine::AudioEngine::getInstance()->preloadEffect(kClick);
+    scheduleUpdate();
+}
+
+void CalibrationScene::update(float dt) {
+    m_time += dt;
+    // Clicks are played in the first frame that reaches their beat; a click late by part of a frame is
+    // heard late by the same part, which the taps then measure along with the sound's own delay.
+    while (!m_finished && m_time + 1e-9 >= kFirstBeat + m_nextClick * kPeriod) {
+        engine::AudioEngine::getInstance()->playEffect(kClick);
+        ++m_nextClick;
+    }
+    if (m_finished && m_time >= m_finishedAt + kShowResultSeconds) {
+        unscheduleUpdate();
+        engine::Director::getInstance()->end();
+    }
+}
+
+void CalibrationScene::tap() {
+    if (m_finished || !m_calibration.addTap(m_time)) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d / %d", m_calibration.tapCount(), kTaps);
+    m_counter->setString(text);
+    if (m_calibration.tapCount() >= kTaps) finish();
+}
+
+void CalibrationScene::finish() {
+    m_finished = true;
+    m_finishedAt = m_time;
+    int offset = m_calibration.medianOffsetMs();
+    bool stored = store(m_storePath, offset);
+    char text[64];
+    std::snprintf(text, sizeof text, "%+d ms%s", offset, stored ? " (stored)" : " (not stored)");
+    m_result->setString(text);
+    std::printf("{\"audio_offset_ms\":%d,\"stored\":%s}\n", offset, stored ? "true" : "false");
+    std::fflush(stdout);
+    if (m_done) m_done(offset);
+}
+
+bool CalibrationScene::loadStored(const std::string& path, int& offsetMs) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        int value = 0;
+        if (std::sscanf(line.c_str(), " offset_ms = %d", &value) == 1 && value >= -1000 && value <= 1000) {
+            offsetMs = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CalibrationScene::store(const std::string& path, int offsetMs) {
+    std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << "# The audio offset measured by korvane --calibrate, in milliseconds.\noffset_ms = " << offsetMs << "\n";
+        if (!out.flush()) {
+            engine::log("korvane: cannot write \"%s\"; the audio offset is not stored", temporary.c_str());
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        engine::log("korvane: cannot replace \"%s\"; the audio offset is not stored", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host
