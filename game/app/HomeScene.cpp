@@ -12,9 +12,11 @@
 #include "i18n/MultiLangLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
+#include "screens/GameOver.h"
 #include "screens/SettingLayer.h"
 #include "screens/SongLayer.h"
 #include "screens/TextDialog.h"
+#include "screens/TopBarLayer.h"
 
 namespace {
 
@@ -32,25 +34,14 @@ void track(const std::string& event) {
 }  // namespace
 
 HomeScene* HomeScene::create() {
-    return createForSong(0, nullptr);
-}
-
-HomeScene* HomeScene::createForSong(int songId, RunOverCallback onRunOver) {
     auto* scene = new HomeScene();
-    if (!scene->initWith(songId, std::move(onRunOver))) {
+    if (!scene->init()) {
         delete scene;
         return nullptr;
     }
     scene->autorelease();
+    scene->initView();
     return scene;
-}
-
-bool HomeScene::initWith(int playSongId, RunOverCallback onRunOver) {
-    if (!init()) return false;
-    m_playSongId = playSongId;
-    m_runOverCallback = std::move(onRunOver);
-    initView();
-    return true;
 }
 
 void HomeScene::onExit() {
@@ -111,7 +102,7 @@ void HomeScene::addTab(engine::Node* tab, const char* icon, const char* key, con
 }
 
 void HomeScene::setTopBarVisible(bool visible) {
-    if (engine::Node* bar = getChildByName("mTopBarLayer")) bar->setVisible(visible);
+    if (auto* bar = getChildByName<TopBarLayer*>("mTopBarLayer")) bar->setNodeVisible(visible);
 }
 
 void HomeScene::addSongLayer() {
@@ -122,20 +113,15 @@ void HomeScene::addSongLayer() {
         setTopBarVisible(true);
     } else {
         engine::Size win = engine::Director::getInstance()->getWinSize();
-        engine::Layer* bar = engine::Layer::create();
+        TopBarLayer* bar = TopBarLayer::create();
         bar->setName("mTopBarLayer");
-        bar->setIgnoreAnchorPointForPosition(false);
-        bar->setContentSize(engine::Size(win.width, 0));
         bar->setAnchorPoint(engine::Vec2(0.5f, 0));
         bar->setPosition(win.width / 2, win.height - bar->getContentSize().height - 20);
         addChild(bar, kTopBarZ);
     }
     removeChildByName("mSongLayer");
 
-    if (m_playSongId != 0) {
-        data->setCurSong(m_playSongId);
-        addHomeLayer();
-    } else if (data->getFirstGame() == 1) {
+    if (data->getFirstGame() == 1) {
         track("SONG_GAMEPLAY_FIRSTGAME");
         data->setCurSong(kFirstRunSong);
         addHomeLayer();
@@ -166,28 +152,28 @@ void HomeScene::addHomeLayer() {
 
 void HomeScene::addOverLayer() {
     GameData* data = GameData::getInstance();
-    RunResult result;
-    result.songId = data->getCurSong();
+    int passed = 0, blocks = 0, stars = 0, diamonds = 0;
     if (auto* run = getChildByName<HomeLayer*>("mHomeLayer")) {
-        result.passed = run->m_passedCount;
-        result.blocks = run->m_blockCount;
-        result.stars = run->m_starCount;
-        result.diamonds = run->m_diamondCount;
-    }
-    if (m_runOverCallback) {
-        // Single-song play: the host takes the result; no result layer, the first-game flag stays.
-        RunOverCallback report = m_runOverCallback;
-        report(result);
-        return;
+        passed = run->m_passedCount;
+        blocks = run->m_blockCount;
+        stars = run->m_starCount;
+        diamonds = run->m_diamondCount;
     }
     if (data->getFirstGame() == 1) {
         data->setFirstGame(0);
         track("SONG_GAMEOVER_FIRSTGAME");
     }
     setTopBarVisible(true);
-    engine::Layer* over = engine::Layer::create();
+    GameOver* over = GameOver::create();
     over->setName("mGameOver");
+    over->setContinueCallback([this](engine::Ref*) { addHomeLayer(); });
+    over->setHomeSceneCallback([this](engine::Ref*) { addSongLayer(); });
     addChild(over, kResultZ);
+    over->setScore(passed);
+    over->setBlockCount(blocks);
+    over->setStars(stars);
+    over->setBonusGold(diamonds);
+    over->initView();
 }
 
 void HomeScene::addSetLayer() {

@@ -4,8 +4,6 @@
 // through the callbacks it installs on each layer. Main thread only.
 #pragma once
 
-#include <functional>
-
 #include "app/CSceneEx.h"
 
 namespace engine {
@@ -14,21 +12,8 @@ class Ref;
 
 class HomeScene : public CSceneEx {
 public:
-    /// The four result numbers of a run, in the order the result layer takes them, and the song played.
-    struct RunResult {
-        int passed = 0;
-        int blocks = 0;
-        int stars = 0;
-        int diamonds = 0;
-        int songId = 0;
-    };
-    using RunOverCallback = std::function<void(const RunResult&)>;
-
     /// The whole screen, built at once (autoreleased); nullptr on failure.
     static HomeScene* create();
-    /// A home scene whose first layer is a run of `songId` instead of the first-launch run, and whose
-    /// runs end in `onRunOver` instead of the result layer (the host's single-song play mode).
-    static HomeScene* createForSong(int songId, RunOverCallback onRunOver);
 
     void initView();
     /// The song list (also the result layer's home callback).
@@ -48,10 +33,6 @@ protected:
     HomeScene() = default;
 
 private:
-    bool initWith(int playSongId, RunOverCallback onRunOver);
     void addTab(engine::Node* tab, const char* icon, const char* key, const engine::Color3B& color);
     void setTopBarVisible(bool visible);
-
-    int m_playSongId = 0;
-    RunOverCallback m_runOverCallback;
 };

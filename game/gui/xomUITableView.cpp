@@ -17,9 +17,7 @@ void retainInto(engine::ActionInstant*& slot, engine::ActionInstant* action) {
 
 xomUITableView* xomUITableView::create(const engine::Size& viewSize, const engine::Size& cellSize, bool vertical) {
     auto* view = new xomUITableView();
-    view->init(viewSize, cellSize, vertical);
-    view->autorelease();
-    return view;
+    return engine::autoreleased(view, view->init(viewSize, cellSize, vertical));
 }
 
 bool xomUITableView::init(const engine::Size& viewSize, const engine::Size& cellSize, bool vertical) {

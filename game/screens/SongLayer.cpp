@@ -22,6 +22,7 @@
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
+#include "screens/DownLoadLayer.h"
 #include "screens/TextDialog.h"
 
 namespace {
@@ -120,12 +121,7 @@ MySprite* makeRowButton(const char* picture, const char* name, SongLayer* layer,
 
 SongLayer* SongLayer::create() {
     auto* layer = new SongLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleased(layer, layer->init());
 }
 
 SongLayer::~SongLayer() {
@@ -595,10 +591,15 @@ void SongLayer::onStartGameLayer() {
     }
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    // The download layer comes with the download service; until then the song cannot be fetched here.
-    engine::log("screens/SongLayer: song %d must be downloaded first", id);
-    engine::Layer* download = engine::Layer::create();
-    download->setName("DownLoadLayer");
+    DownLoadLayer* download = DownLoadLayer::create();
+    download->setName("mDownLoadLayer");
+    download->setSongStr(number(id) + ".mp3");
+    download->setSongID(id);
+    // The callback, not this layer, is kept: the song list may be gone by the time the file is in.
+    download->setFinishCallback([id, start = m_startGameCallback](engine::Ref*) {
+        GameData::getInstance()->setCurSong(id);
+        if (start) start(nullptr);
+    });
     scene->addChild(download, 10000);
 }
 

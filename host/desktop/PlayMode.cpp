@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/HomeScene.h"
+#include "app/PlayScene.h"
 #include "app/SplashScene.h"
 #include "data/GameData.h"
 #include "engine/platform/Director.h"
@@ -22,6 +22,15 @@ std::string PlayMode::formatResult(int passed, int blocks, int stars, int diamon
     return line;
 }
 
+std::string PlayMode::formatDownloadFailure(int songId, bool closed, int code, int internalCode) {
+    char line[96];
+    if (closed)
+        std::snprintf(line, sizeof line, "{\"song\":%d,\"error\":\"closed\"}", songId);
+    else
+        std::snprintf(line, sizeof line, "{\"song\":%d,\"error\":[%d,%d]}", songId, code, internalCode);
+    return line;
+}
+
 void PlayMode::install() {
     SplashScene::setNextSceneFactory([this]() -> engine::Scene* {
         // The catalogue is read by the splash, so this is the first moment the id can be checked. A song
@@ -32,8 +41,8 @@ void PlayMode::install() {
             engine::Director::getInstance()->end();
             return engine::Scene::create();
         }
-        return HomeScene::createForSong(m_songId, [this](const HomeScene::RunResult& r) {
-            if (!m_resultLine.empty()) return;
+        PlayScene* scene = PlayScene::create(m_songId);
+        scene->setResultCallback([this](const PlayScene::Result& r) {
             m_resultLine = formatResult(r.passed, r.blocks, r.stars, r.diamonds, r.songId);
             std::printf("%s\n", m_resultLine.c_str());
             std::fflush(stdout);
@@ -41,6 +50,14 @@ void PlayMode::install() {
             if (m_autoplay) m_autoplay->release();
             engine::Director::getInstance()->end();
         });
+        scene->setDownloadFailedCallback([this](const PlayScene::DownloadFailure& f) {
+            m_resultLine = formatDownloadFailure(f.songId, f.closed, f.code, f.internalCode);
+            std::printf("%s\n", m_resultLine.c_str());
+            std::fflush(stdout);
+            m_exitCode = 1;
+            engine::Director::getInstance()->end();
+        });
+        return scene;
     });
 }
 

@@ -324,7 +324,7 @@ TEST_F(SongLayerTest, ASongThatMustBeDownloadedDoesNotStartDirectly) {
     table()->setContentOffset(engine::Vec2(0, table()->minContainerOffset().y + 600), false);
     press(row(6)->getChildByName("Start"));
     EXPECT_TRUE(started.empty());
-    EXPECT_NE(scene()->getChildByName("DownLoadLayer"), nullptr);
+    EXPECT_NE(scene()->getChildByName("mDownLoadLayer"), nullptr);
 }
 
 TEST_F(SongLayerTest, ALayerWithoutAListStillWorksItsRowAndForgetsTheOffset) {

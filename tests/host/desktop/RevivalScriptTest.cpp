@@ -32,7 +32,7 @@ Outcome korvane(const std::string& script) {
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = TempDir::read(dir / "out.txt");
     run.err = TempDir::read(dir / "err.txt");
-    const std::string root = "HomeScene \"";
+    const std::string root = "PlayScene \"";
     for (size_t at = run.out.find(root); at != std::string::npos;) {
         size_t next = run.out.find(root, at + 1);
         run.dumps.push_back(run.out.substr(at, next == std::string::npos ? std::string::npos : next - at));
