@@ -30,13 +30,9 @@
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/FirebaseAnalyticsService.h"
 #include "screens/CollectRewardDialog.h"
+#include "screens/SongLayer.h"
 #include "screens/TopBarManager.h"
 #include "screens/createSlashOnNode.h"
-
-#if __has_include("screens/SongLayer.h")
-#include "screens/SongLayer.h"
-#define KORVANE_HAVE_SONG_LAYER 1
-#endif
 
 namespace {
 
@@ -353,7 +349,6 @@ void GameOver::addNextSong(engine::Node* panel, float t) {
     GameData* data = GameData::getInstance();
     SongModel* next = data->getNextSongByID(data->getCurSong());
     if (!next) return;
-#ifdef KORVANE_HAVE_SONG_LAYER
     const engine::Vec2 c = centre();
     SongLayer* list = SongLayer::create();
     list->setName("mSongLayer");
@@ -361,13 +356,9 @@ void GameOver::addNextSong(engine::Node* panel, float t) {
     list->setStartGameCallback([this](engine::Ref* sender) { onContinueCallback(sender); });
     panel->addChild(list, 1);
     engine::Node* row = list->addSongNode(next, engine::Size(688, 169));
+    row->setName("mNextSong");
     list->addChild(row);
     onSpAc(row, t + 2.0f, 1.0f);
-#else
-    (void)panel;
-    (void)t;
-    engine::log("screens/GameOver: next song %d (no song list to show it yet)", next->getSongId());
-#endif
 }
 
 // -- [navigation] -----------------------------------------------------------------------------------------

@@ -319,6 +319,29 @@ TEST_F(GameOverTest, HomeRunsItsCallbackOnceAndRemovesTheLayer) {
     EXPECT_EQ(homes, 1);
 }
 
+TEST_F(GameOverTest, TheNextSongRowStartsTheNextSongOfTheCatalogue) {
+    open(120, 3, 0);
+    step(kEverythingShown);
+    engine::Node* start = findNode("mGameOver/overPrompt/mSongLayer/mNextSong/bg/Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->getTag(), 20008);
+    tapNode("mGameOver/overPrompt/mSongLayer/mNextSong/bg/Start");
+    EXPECT_EQ(continues, 1);
+    EXPECT_EQ(homes, 0);
+    EXPECT_EQ(GameData::getInstance()->getCurSong(), 20008);
+    EXPECT_EQ(findNode("mGameOver"), nullptr);
+}
+
+TEST_F(GameOverTest, TheLastSongsNextRowIsTheFirstSong) {
+    GameData* data = GameData::getInstance();
+    const int last = data->getSongList()[data->getSongCount() - 1]->getSongId();
+    data->setCurSong(last);
+    open(120, 3, 0);
+    engine::Node* start = findNode("mGameOver/overPrompt/mSongLayer/mNextSong/bg/Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->getTag(), data->getSongList()[0]->getSongId());
+}
+
 TEST_F(GameOverTest, ButtonsPopInAfterTheStars) {
     open(120, 3, 0);  // t = 0.93
     engine::Node* next = findNode("mGameOver/overPrompt/mContinueBtn");

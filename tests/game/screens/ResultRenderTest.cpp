@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/SongModel.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/Screenshot.h"
@@ -107,6 +108,16 @@ TEST_F(ResultRenderTest, EarnedStarsLightTheirSlotsAndTheOthersStayDim) {
         layer->removeFromParent();
         step(0.1f);
     }
+}
+
+TEST_F(ResultRenderTest, TheLastSongOffersTheFirstSongNext) {
+    GameData* data = GameData::getInstance();
+    data->setCurSong(data->getSongList()[data->getSongCount() - 1]->getSongId());
+    open(3);
+    step(8.0f);
+    const engine::Image frame = shoot("result-last-song-next-row");
+    // The row's background spans the screen's middle at the row's height.
+    EXPECT_GT(light(frame, 360, 460 + 85), 100);
 }
 
 TEST_F(ResultRenderTest, CoinsInFlightAndTheVideoBonus) {
