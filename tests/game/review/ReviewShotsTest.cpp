@@ -190,6 +190,7 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
     MultiLanguageManager* languages = MultiLanguageManager::getInstance();
     GameData::getInstance()->setCurSong(20004);
     GameData::getInstance()->setGoldNum(250);
+    GameData::getInstance()->addBg(scene(), false);  // the home scene's sky behind the song list
     for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
         const LanguageInfo& language = languages->getDisplayNameList()[i];
         char folder[64];
