@@ -140,7 +140,8 @@ void SettingLayer::addScrollView() {
         if (Switcher* switcher = Switcher::create(voice ? SWITCHER_STATUS_ON : SWITCHER_STATUS_OFF)) {
             switcher->setName("mSwitcher");
             switcher->setChangedCallback([this](bool on) { onVoiceChanged(on); });
-            sound->addToRow(switcher, 0.84f);
+            // Right to left, "on" is the knob at the left end.
+            sound->addToRow(switcher, 0.84f, true);
         }
     }
 

@@ -279,8 +279,9 @@ TEST_F(LanguageSetSceneTest, ArabicMirrorsTheRowsOfBothScreensAndBackAgain) {
     EXPECT_EQ(sound->getTitleTTF()->getAnchorPoint(), engine::Vec2(1, 0.5f));
     EXPECT_NEAR(sound->getTitleTTF()->getPositionX(), 0.75f * sound->getContentSize().width, 0.01);
     EXPECT_NEAR(sound->getIcon()->getPositionX(), 0.895f * sound->getContentSize().width, 0.01);
-    EXPECT_NEAR(findNode("SettingLayer/mScrollView/mRows/mSoundItem/mSwitcher")->getPositionX(),
-                0.16f * sound->getContentSize().width, 0.01);
+    auto* switcher = dynamic_cast<engine::Sprite*>(findNode("SettingLayer/mScrollView/mRows/mSoundItem/mSwitcher"));
+    EXPECT_NEAR(switcher->getPositionX(), 0.16f * sound->getContentSize().width, 0.01);
+    EXPECT_TRUE(switcher->isFlippedX());
 
     engine::Node* titleBg = findNode("SettingLayer/mLanguageLayer/mHeaderBar/mTitleBg");
     EXPECT_NEAR(titleBg->getChildByName("mTitleIcon")->getPositionX(), 0.75f * titleBg->getContentSize().width, 0.01);
@@ -290,6 +291,7 @@ TEST_F(LanguageSetSceneTest, ArabicMirrorsTheRowsOfBothScreensAndBackAgain) {
     EXPECT_EQ(name->getAnchorPoint(), engine::Vec2::ANCHOR_MIDDLE_LEFT);
     EXPECT_NEAR(german->getChildByName("mTickSprite")->getPositionX(), width - 100, 0.01);
     EXPECT_NEAR(sound->getTitleTTF()->getPositionX(), 0.25f * sound->getContentSize().width, 0.01);
+    EXPECT_FALSE(switcher->isFlippedX());
 }
 
 }  // namespace
