@@ -120,6 +120,8 @@ void HomeScene::addSongLayer() {
         addChild(bar, kTopBarZ);
     }
     removeChildByName("mSongLayer");
+    // The hidden gameplay layer of the last run is done with once the player is back on the list.
+    removeChildByName("mHomeLayer");
 
     if (data->getFirstGame() == 1) {
         track("SONG_GAMEPLAY_FIRSTGAME");
