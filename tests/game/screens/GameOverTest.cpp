@@ -10,14 +10,17 @@
 #include "engine/base/RefPtr.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
 #include "platform/CJavaHelper.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/HostCallbacks.h"
 #include "screens/CollectRewardDialog.h"
 #include "screens/GameOver.h"
+#include "screens/SongLayer.h"
 #include "screens/TopBarLayer.h"
 #include "tests/support/GameTestFixture.h"
 
@@ -201,6 +204,19 @@ TEST_F(GameOverTest, ThreeStarsSurviveARestartAndTheGoldToo) {
     EXPECT_EQ(GameData::getInstance()->getSongByID(kSong)->getSongStar(), 3);
     EXPECT_EQ(GameData::getInstance()->getSongByID(kSong)->getSongBestTiles(), 186);
     EXPECT_EQ(GameData::getInstance()->getGoldNum(), 117);
+    // The song's row in the list shows three lit stars.
+    SongLayer* list = SongLayer::create();
+    scene()->addChild(list);
+    engine::Node* row = list->addSongNode(GameData::getInstance()->getSongByID(kSong), engine::Size(688, 169));
+    list->addChild(row);
+    for (int j = 0; j < 3; ++j) {
+        auto* star = dynamic_cast<engine::Sprite*>(
+            row->getChildByName("bg")->getChildByName("starNode")->getChildByName("mStar" + std::to_string(j)));
+        ASSERT_NE(star, nullptr);
+        ASSERT_NE(star->getTexture(), nullptr);
+        const std::string& picture = star->getTexture()->getKey();
+        EXPECT_EQ(picture.substr(picture.find_last_of('/') + 1), "level1.png") << "star " << j;
+    }
 }
 
 TEST_F(GameOverTest, ASongOutsideTheCatalogueRecordsNothingAndPaysTheDefaultStars) {
