@@ -26,6 +26,7 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     std::unique_ptr<GLViewImpl> view(new GLViewImpl());
+    view->m_widestAspect = options.widestAspect;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("GLViewImpl: SDL video cannot start: %s", SDL_GetError());
         return nullptr;
@@ -45,6 +46,9 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // Made fullscreen from the start, rather than switched after, so the window never depends on a window
+    // manager to grow to the desktop's size.
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // A touch screen's fingers come as finger events; the mouse events SDL makes up from them would be
     // a second, duplicate touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -64,8 +68,10 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
     SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
     GLContext::setCurrent(true);
     if (!options.iconPng.empty()) view->setIcon(options.iconPng);
-    SDL_GetWindowSize(view->m_window, &view->m_windowedWidth, &view->m_windowedHeight);
-    if (options.fullscreen) view->setFullscreen(true);
+    // The size a fullscreen start returns to when the player leaves fullscreen.
+    view->m_windowedWidth = options.width;
+    view->m_windowedHeight = options.height;
+    view->m_fullscreen = options.fullscreen;
     view->refreshFrameSize();
     return view;
 }
@@ -91,7 +97,14 @@ void GLViewImpl::refreshFrameSize() {
     if (!m_window) return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
-    if (w > 0 && h > 0) setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    if (w <= 0 || h <= 0) return;
+    // A window wider than the widest frame (a fullscreen desktop, a window dragged wide) shows the frame
+    // in its middle, with black bars beside it.
+    m_drawableSize = Size(static_cast<float>(w), static_cast<float>(h));
+    float portrait = m_widestAspect > 0 ? std::min(m_drawableSize.width, m_drawableSize.height * m_widestAspect)
+                                        : m_drawableSize.width;
+    m_outerOffset = Vec2((m_drawableSize.width - portrait) / 2, 0);
+    setFrameSize(portrait, m_drawableSize.height);
 }
 
 Vec2 GLViewImpl::windowToDesign(int x, int y) const {
@@ -100,11 +113,12 @@ Vec2 GLViewImpl::windowToDesign(int x, int y) const {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(m_window, &ww, &wh);
         if (ww > 0 && wh > 0) {
-            fx *= m_frameSize.width / static_cast<float>(ww);
-            fy *= m_frameSize.height / static_cast<float>(wh);
+            Size drawable = surfaceFrameSize();
+            fx *= drawable.width / static_cast<float>(ww);
+            fy *= drawable.height / static_cast<float>(wh);
         }
     }
-    return frameToDesign(Vec2(fx, fy));
+    return frameToDesign(Vec2(fx - m_outerOffset.x, fy - m_outerOffset.y));
 }
 
 void GLViewImpl::setIcon(const std::string& png) {

@@ -26,6 +26,9 @@ public:
         bool headless = false;
         /// Starts fullscreen on the desktop's resolution (the design area letterboxed in it).
         bool fullscreen = false;
+        /// The widest frame shown (width / height); a wider window shows the frame in its middle with black
+        /// bars beside it (a portrait game in a fullscreen desktop). 0: the frame is the whole window.
+        float widestAspect = 0;
         /// PNG bytes of the window icon; none when empty or not a picture (logged).
         std::string iconPng;
     };
@@ -54,6 +57,14 @@ public:
     void getWindowedSize(int& width, int& height) const;
     bool isInForeground() const { return m_foreground; }
 
+    // The renderer draws into the whole drawable; the frame may be only its middle (Options::widestAspect).
+    Size surfaceFrameSize() const override { return m_drawableSize.width > 0 ? m_drawableSize : m_frameSize; }
+    Rect surfaceViewport() const override {
+        Rect r = getViewportRect();
+        r.origin = r.origin + m_outerOffset;
+        return r;
+    }
+
 private:
     struct Finger {
         long long sdlId;
@@ -76,6 +87,9 @@ private:
     Vec2 m_lastTouch;
     bool m_foreground = true;
     bool m_fullscreen = false;
+    float m_widestAspect = 0;
+    Size m_drawableSize;
+    Vec2 m_outerOffset;  // where the portrait frame starts inside the drawable, in pixels
     int m_windowedWidth = 0, m_windowedHeight = 0;
     std::vector<Finger> m_fingers;
 };

@@ -23,7 +23,6 @@ namespace {
 constexpr const char* kCountDownKey = "GameReliveDialog.onCountingDown";
 constexpr const char* kVideoPollKey = "GameReliveDialog.updateVideoCallback";
 constexpr float kVideoPollSeconds = 0.5f;
-constexpr uint8_t kPanelOpacity = 178;
 const engine::Color4B kShadow(255, 255, 255, 255);
 const engine::Size kShadowOffset(2, 0);
 
@@ -151,8 +150,7 @@ void GameReliveDialog::initDoubleReliveView() {
     MultiLangLabelTTF* warning = MultiLangLabelTTF::create(
         "lose_progress", 36, engine::Size(450, 0), engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
     warning->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    warning->setColor(engine::Color3B(183, 132, 222));
-    warning->setOpacity(188);
+    warning->setColor(kWarningColor);
     warning->setPosition(0.5f * win.width, 0.3f * win.height + 65);
     panel->addChild(warning);
 

@@ -23,6 +23,11 @@ public:
 
     static GameReliveDialog* create();
 
+    /// The dimming panel's opacity and the last chance's warning colour, drawn opaque on it: a pale lavender
+    /// that stays readable (4.5:1) whatever the run shows through the panel.
+    static constexpr uint8_t kPanelOpacity = 178;
+    static constexpr engine::Color3B kWarningColor{225, 205, 250};
+
     void setConfirmCallback(Callback callback) { m_confirmCallback = std::move(callback); }
     void setDismissCallback(Callback callback) { m_dismissCallback = std::move(callback); }
     /// Percentage of the song the run had reached; set before initView().

@@ -28,6 +28,7 @@
 #include "host/desktop/HostConfig.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
+#include "host/desktop/ServicesHost.h"
 #include "host/desktop/WindowState.h"
 
 namespace host {
@@ -225,6 +226,8 @@ bool DesktopHost::openView() {
     options.width = window.width;
     options.height = window.height;
     options.fullscreen = window.fullscreen;
+    // A portrait game: a wide window or a fullscreen desktop shows it in a phone-shaped frame.
+    options.widestAspect = 9.0f / 16.0f;
     std::string icon =
         engine::FileUtils::getInstance()->getStringFromFile(m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png");
     if (!icon.empty()) options.iconPng = std::move(icon);
@@ -285,6 +288,12 @@ void DesktopHost::startServices(const HostConfig& config) {
     AdsHost::parseMode(config.get("ads_mode"), mode);  // checked when the configuration was read
     m_ads = std::make_unique<AdsHost>(mode, std::strtof(config.get("ads_demo_seconds").c_str(), nullptr));
     m_ads->registerMethods();
+
+    ServicesHost::Options services;
+    services.window = functions.window;
+    services.dataDir = dataDir;
+    m_services = std::make_unique<ServicesHost>(services);
+    m_services->registerMethods();
 }
 
 void DesktopHost::afterFrame() {
@@ -315,6 +324,7 @@ void DesktopHost::shutDown() {
     engine::AudioEngine::destroyInstance();
     m_script.reset();
     m_ads.reset();
+    m_services.reset();
     m_functions.reset();
     m_device.reset();
     m_analytics.reset();

@@ -27,6 +27,7 @@ class DeviceInfo;
 class FunctionLibraryHost;
 class HostConfig;
 class ScriptDriver;
+class ServicesHost;
 
 class DesktopHost {
 public:
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<DeviceInfo> m_device;
     std::unique_ptr<FunctionLibraryHost> m_functions;
     std::unique_ptr<AdsHost> m_ads;
+    std::unique_ptr<ServicesHost> m_services;
     std::unique_ptr<ScriptDriver> m_script;
     std::unique_ptr<Autoplay> m_autoplay;
     std::unique_ptr<PlayMode> m_playMode;

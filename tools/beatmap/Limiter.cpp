@@ -34,6 +34,27 @@ void Limiter::normaliseRms(StereoBuffer& buffer, double rmsDb) {
     scale(buffer, fromDb(rmsDb) / std::sqrt(sum / counted));
 }
 
+double Limiter::loudestRmsDb(const StereoBuffer& buffer, double windowSeconds) {
+    const size_t window = std::max<size_t>(1, static_cast<size_t>(windowSeconds * kSampleRate));
+    const size_t hop = std::max<size_t>(1, window / 4);
+    double loudest = 0.0;
+    for (size_t start = 0; start < buffer.frames(); start += hop) {
+        const size_t end = std::min(buffer.frames(), start + window);
+        double sum = 0.0;
+        for (size_t i = start; i < end; ++i)
+            sum += 0.5 * (buffer.left[i] * buffer.left[i] + buffer.right[i] * buffer.right[i]);
+        // A sound shorter than the window is measured over the whole window, as the ear hears it.
+        loudest = std::max(loudest, sum / static_cast<double>(window));
+        if (end == buffer.frames()) break;
+    }
+    return 10.0 * std::log10(loudest);
+}
+
+void Limiter::capLoudness(StereoBuffer& buffer, double rmsDb, double windowSeconds) {
+    const double loudest = loudestRmsDb(buffer, windowSeconds);
+    if (loudest > rmsDb) scale(buffer, fromDb(rmsDb - loudest));
+}
+
 void Limiter::normalisePeak(StereoBuffer& buffer, double peakDb) {
     float peak = 0.0f;
     for (size_t i = 0; i < buffer.frames(); ++i) {

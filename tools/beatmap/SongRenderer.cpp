@@ -8,6 +8,7 @@
 #include "Limiter.h"
 #include "Pitch.h"
 #include "Reverb.h"
+#include "SongSound.h"
 #include "Synthesizer.h"
 #include "data/BeatmapParser.h"
 
@@ -40,16 +41,77 @@ NoteEvent eventOf(const BlockAttribute& block, float velocity, float pan) {
     return e;
 }
 
-void addBeat(Synthesizer& synth, StereoBuffer& out, double seconds, int bpm, int beatsPerBar, int songType) {
+void play(Synthesizer& synth, StereoBuffer& out, SongSound::Voice voice, const NoteEvent& note) {
+    using Voice = SongSound::Voice;
+    switch (voice) {
+        case Voice::Saw:
+            return synth.lead(out, note, false);
+        case Voice::Hollow:
+            return synth.lead(out, note, true);
+        case Voice::Piano:
+            return synth.piano(out, note);
+        case Voice::Bell:
+            // a bell rings on past a short note; its fall follows the note's length
+            return synth.bell(out, note.start, frequencyOfMidi(note.midi), std::clamp(note.duration * 0.6, 0.12, 0.9),
+                              note.velocity * 0.7f, note.pan);
+        case Voice::Pluck:
+            return synth.pluck(out, note);
+        case Voice::Pad:
+            return synth.pad(out, note);
+    }
+}
+
+void snare(Synthesizer& synth, StereoBuffer& out, double t, float gain) {
+    synth.hat(out, t, gain, 0.09);
+    synth.sweep(out, t, 0.05, 240.0, 170.0, gain * 0.6f, 0);
+}
+
+// One bar's drums; `k` counts beats from the song's start.
+void addBeat(Synthesizer& synth, StereoBuffer& out, double seconds, int bpm, int beatsPerBar, SongSound::Drums drums,
+             float gain) {
+    using Drums = SongSound::Drums;
+    if (drums == Drums::None) return;
     const double beat = 60.0 / bpm;
-    const bool lively = songType == 1 || songType == 2;
     for (int k = 0; k * beat < seconds - 1e-6; ++k) {
         const double t = k * beat;
         const int inBar = k % beatsPerBar;
-        if (inBar == 0) synth.kick(out, t, lively ? 0.42f : 0.3f);
-        if (lively && beatsPerBar == 4 && inBar == 2) synth.kick(out, t, 0.3f);
-        synth.hat(out, t, inBar == 0 ? 0.14f : 0.1f);
-        if (lively) synth.hat(out, t + beat / 2, 0.06f, 0.018);
+        switch (drums) {
+            case Drums::Pulse:  // a kick on the bar, soft hats on the beats
+                if (inBar == 0) synth.kick(out, t, 0.36f * gain);
+                synth.hat(out, t, (inBar == 0 ? 0.12f : 0.08f) * gain);
+                break;
+            case Drums::Backbeat:  // kick on 1 and 3, snare on 2 and 4, eighth hats
+                if (inBar % 2 == 0) synth.kick(out, t, 0.4f * gain);
+                if (inBar % 2 == 1) snare(synth, out, t, 0.2f * gain);
+                synth.hat(out, t, 0.07f * gain, 0.02);
+                synth.hat(out, t + beat / 2, 0.05f * gain, 0.015);
+                break;
+            case Drums::Four:  // a kick on every beat, open hats off the beat
+                synth.kick(out, t, (inBar == 0 ? 0.42f : 0.32f) * gain);
+                synth.hat(out, t + beat / 2, 0.09f * gain, 0.06);
+                break;
+            case Drums::Waltz:  // oom-pah-pah
+                if (inBar == 0)
+                    synth.kick(out, t, 0.34f * gain);
+                else
+                    synth.hat(out, t, 0.09f * gain, 0.04);
+                break;
+            case Drums::Shuffle:  // swung hats: long-short pairs, kick on the bar and its middle
+                if (inBar == 0 || (beatsPerBar == 4 && inBar == 2)) synth.kick(out, t, 0.34f * gain);
+                synth.hat(out, t, 0.08f * gain, 0.03);
+                synth.hat(out, t + beat * 2 / 3, 0.05f * gain, 0.015);
+                break;
+            case Drums::March:  // kick on the bar, snare on every other beat, a roll into the next bar
+                if (inBar == 0) synth.kick(out, t, 0.4f * gain);
+                if (inBar % 2 == 1) snare(synth, out, t, 0.16f * gain);
+                if (inBar == beatsPerBar - 1) {
+                    snare(synth, out, t + beat / 2, 0.1f * gain);
+                    snare(synth, out, t + beat * 3 / 4, 0.12f * gain);
+                }
+                break;
+            case Drums::None:
+                break;
+        }
     }
 }
 
@@ -70,47 +132,29 @@ bool SongRenderer::render(const std::string& json, int bpm, int songType, Stereo
     }
     const double seconds = 30.0 / bpm * std::max(tracks.mainUnits, tracks.secondUnits);
     *out = StereoBuffer(static_cast<size_t>(std::ceil((seconds + tailSeconds(bpm)) * kSampleRate)));
+    SongSound sound;
+    if (!SongSound::fromSource(json, songType, &sound, error)) return false;
     Synthesizer synth;
 
     for (const BlockAttribute* block : tracks.main) {
-        NoteEvent note = eventOf(*block, 0.75f, 0.12f);
+        NoteEvent note = eventOf(*block, sound.leadGain, sound.leadPan);
         if (note.midi < 0) continue;
-        switch (songType) {
-            case 3:
-                synth.piano(*out, note);
-                break;
-            case 5:
-                if (block->getBlockLength() > 1.0f) {
-                    synth.pad(*out, note);
-                    note.velocity = 0.3f;  // a soft pluck gives the held note a start you can hear
-                    synth.pluck(*out, note);
-                } else {
-                    note.velocity = 0.6f;
-                    synth.lead(*out, note, true);
-                }
-                break;
-            case 2:
-                synth.lead(*out, note, true);
-                break;
-            default:
-                synth.lead(*out, note, false);
-                break;
+        if (songType == 5 && block->getBlockLength() > 1.0f) {
+            // a held block: a pad holds the note, and a soft stroke of the lead voice gives it a start you hear
+            synth.pad(*out, note);
+            note.velocity = 0.35f * sound.leadGain;
         }
+        play(synth, *out, sound.lead, note);
     }
     for (const BlockAttribute* block : tracks.second) {
-        const NoteEvent note = eventOf(*block, songType == 5 ? 0.28f : 0.3f, -0.25f);
+        NoteEvent note = eventOf(*block, sound.accompanimentGain, sound.accompanimentPan);
         if (note.midi < 0) continue;
-        if (songType == 3) {
-            synth.piano(*out, note);
-        } else if (songType == 5) {
-            synth.pad(*out, note);
-        } else {
-            synth.pluck(*out, note);
-        }
+        note.midi += 12 * sound.accompanimentOctave;
+        play(synth, *out, sound.accompaniment, note);
     }
-    addBeat(synth, *out, seconds, bpm, beatsPerBarOf(json), songType);
+    addBeat(synth, *out, seconds, bpm, beatsPerBarOf(json), sound.drums, sound.drumGain);
 
-    Reverb::apply(*out, songType == 5 ? 0.3f : 0.18f);
+    Reverb::apply(*out, sound.reverb);
     Limiter::normaliseRms(*out, -16.0);
     Limiter::limit(*out, -1.0);
     Limiter::fadeOut(*out, tailSeconds(bpm));

@@ -1,5 +1,6 @@
 // Renders a beatmap's two tracks at the catalogue tempo: the melody on the main track, the
-// accompaniment on the second, a light beat from the meter, then room, level and limiter.
+// accompaniment on the second, drums from the meter, each in the song's own sound (SongSound), then room,
+// level and limiter.
 #pragma once
 
 #include <string>

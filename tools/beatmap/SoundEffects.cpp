@@ -94,6 +94,7 @@ bool SoundEffects::render(const std::string& name, StereoBuffer* out) {
     }
     if (wet > 0.0f) Reverb::apply(*out, wet);
     Limiter::normalisePeak(*out, kPeakDb);
+    Limiter::capLoudness(*out, kLoudestRmsDb);
     Limiter::fadeOut(*out, 0.01);
     return true;
 }

@@ -9,6 +9,9 @@
 //   synth FILE --catalogue CSV [--id ID] --out OUT.mp3 [--wav OUT.wav]
 //                                     renders the song at the catalogue tempo
 //   sfx NAME OUT.mp3 | sfx --all DIR  renders the interface sound effects
+//   catalogue SOURCE.csv SONGS_DIR OUT.csv
+//                                     the catalogue with SongTiles filled from each song's beatmap, counted
+//                                     by the game's loader (OUT may be SOURCE)
 // FILE is a source or an asset; ID defaults to the digits of FILE's name.
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "BeatmapSource.h"
 #include "BeatmapValidator.h"
 #include "BlockListJson.h"
+#include "CatalogueTiles.h"
 #include "Mp3Encoder.h"
 #include "SongCatalogue.h"
 #include "SongRenderer.h"
@@ -196,6 +200,17 @@ int sfx(const Arguments& args) {
     return 0;
 }
 
+int catalogue(const Arguments& args) {
+    if (args.positional.size() != 3) return fail("usage: catalogue SOURCE.csv SONGS_DIR OUT.csv");
+    std::string csv, filled, error;
+    if (!readTextFile(args.positional[0], &csv)) return fail("cannot read " + args.positional[0]);
+    if (!fillSongTiles(csv, args.positional[1], &filled, &error)) return fail(args.positional[0] + ": " + error);
+    // An unchanged catalogue is left untouched, so the songs that depend on it are not rendered again.
+    std::string before;
+    if (readTextFile(args.positional[2], &before) && before == filled) return 0;
+    return writeTextFile(args.positional[2], filled) ? 0 : fail("cannot write " + args.positional[2]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,5 +222,8 @@ int main(int argc, char** argv) {
     if (command == "validate") return validate(args);
     if (command == "synth") return synth(args);
     if (command == "sfx") return sfx(args);
-    return fail("usage: beatmap encode|decode|inspect|validate|synth|sfx ... (see the top of tools/beatmap/main.cpp)");
+    if (command == "catalogue") return catalogue(args);
+    return fail(
+        "usage: beatmap encode|decode|inspect|validate|synth|sfx|catalogue ... (see the top of "
+        "tools/beatmap/main.cpp)");
 }

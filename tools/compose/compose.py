@@ -9,15 +9,20 @@ Melody notation, one bar between "|": tokens PITCH+DURATION, e.g. "e5q", "f#4e."
   duration  s sixteenth, e eighth, q quarter, h half, w whole; a trailing "." dots it
 Chords, one bar between "|": symbols that share the bar evenly ("C", "Am", "G7", "F#m", "Bb", "Bdim");
   "-" keeps the accompaniment silent for that bar.
+Sound: the song's own voices, drum pattern and mix (keys of tools/beatmap/SongSound.h: lead, accompaniment
+  saw|hollow|piano|bell|pluck|pad; drums none|pulse|backbeat|four|waltz|shuffle|march; gains, reverb, pans).
 Form items: a section name, optionally "^" (melody an octave up), "+N"/"-N" (both tracks transposed by
   N semitones) and "!" (no accompaniment in the first bar); "rest:K" is K bars with both tracks silent.
 
-Run it from anywhere: python3 tools/compose/compose.py
+Run it from anywhere: python3 tools/compose/compose.py [BEATMAP_TOOL]
+SongTiles is filled by the beatmap tool (default build/test/tools/beatmap/beatmap), which counts each
+song's blocks with the game's own loader; the asset build fills it the same way.
 """
 import json
 import math
 import os
 import re
+import subprocess
 import sys
 
 from songbook import SONGS
@@ -177,13 +182,13 @@ def build(song):
         chapters.append({"name": item, "periods": periods})
         after_silence = False
     return {"title": song.title, "composer": song.author, "meter": song.meter,
-            "arrangement": "Korvane original arrangement", "chapters": chapters}
+            "arrangement": "Korvane original arrangement", "sound": song.sound, "chapters": chapters}
 
 
 def write_source(song, data):
     path = os.path.join(ROOT, "assets", "src", "songs", "%d.json" % song.id)
     lines = ["{"]
-    for key in ("title", "composer", "meter", "arrangement"):
+    for key in ("title", "composer", "meter", "arrangement", "sound"):
         lines.append("  %s: %s," % (json.dumps(key), json.dumps(data[key], ensure_ascii=False)))
     lines.append('  "chapters": [')
     for c, chapter in enumerate(data["chapters"]):
@@ -203,7 +208,7 @@ CATALOGUE_HEADER = ("SongNum,SongId,SongName,SongVal,SongTiles,SongBpm,SongIcon,
                     "SongIsDownload,SongIsGet,SongIsHot,SongStar1,SongStar2,SongStar3,SongType")
 
 
-def write_catalogue(songs, main_counts):
+def write_catalogue(songs, tool):
     rows = [CATALOGUE_HEADER]
     for num, song in enumerate(songs, start=1):
         for text in (song.title, song.author):
@@ -211,24 +216,24 @@ def write_catalogue(songs, main_counts):
                 sys.exit("catalogue text may not hold commas or quotes: %r" % text)
         stars = song.stars
         rows.append(",".join(str(v) for v in (
-            num, song.id, song.title, song.price, main_counts[song.id], song.bpm, num, song.author,
+            num, song.id, song.title, song.price, 0, song.bpm, num, song.author,
             "Korvane", song.download, 1 if song.price else 0, 0 if song.hot else 1, stars[0], stars[1], stars[2],
             song.type)))
     path = os.path.join(ROOT, "assets", "data", "song_list.csv")
     with open(path, "w", encoding="utf-8", newline="") as f:
         f.write("\r\n".join(rows) + "\r\n")
+    subprocess.check_call([tool, "catalogue", path, os.path.join(ROOT, "assets", "src", "songs"), path])
 
 
 def main():
     os.makedirs(os.path.join(ROOT, "assets", "src", "songs"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "assets", "data"), exist_ok=True)
-    counts = {}
+    tool = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "test", "tools", "beatmap", "beatmap")
+    if not os.access(tool, os.X_OK):
+        sys.exit("compose: the beatmap tool %s is needed to count the blocks; build it first" % tool)
     for song in SONGS:
-        data = build(song)
-        counts[song.id] = sum(1 for ch in data["chapters"] for p in ch["periods"]
-                              for t in p["main"].split(",") if t and not t.startswith("empty"))
-        write_source(song, data)
-    write_catalogue(SONGS, counts)
+        write_source(song, build(song))
+    write_catalogue(SONGS, tool)
     print("wrote %d songs" % len(SONGS))
 
 

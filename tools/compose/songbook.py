@@ -6,7 +6,8 @@ figures, variations, tags and forms are our own arrangement. See compose.py for 
 from song import Song
 
 SONGS = [
-    Song(id=20004, title="Ode to Joy", author="Ludwig van Beethoven", type=1, bpm=100, meter=4, download=0,
+    Song(id=20004, sound=dict(lead="saw", accompaniment="pluck", drums="pulse", reverb=0.18),
+         title="Ode to Joy", author="Ludwig van Beethoven", type=1, bpm=100, meter=4, download=0,
          price=0, stars=(5, 10, 15), hot=True, flats=False, pattern="alberti",
          sections={
              "A": {"melody": "e5q e5q f5q g5q | g5q f5q e5q d5q | c5q c5q d5q e5q | e5q. d5e d5h |"
@@ -17,7 +18,8 @@ SONGS = [
                    "chords": "G C | G C | G | C G | C | G | C | G C"},
          },
          form=["A", "B", "rest:1", "A", "B", "rest:2", "A^", "B"]),
-    Song(id=20008, title="Twinkle Twinkle Little Star", author="Traditional", type=1, bpm=96, meter=4,
+    Song(id=20008, sound=dict(lead="bell", accompaniment="piano", drums="none", accompanimentGain=0.26, reverb=0.28, leadPan=-0.1, accompanimentPan=0.2),
+         title="Twinkle Twinkle Little Star", author="Traditional", type=1, bpm=96, meter=4,
          download=0, price=0, stars=(5, 10, 15), hot=True, flats=False, pattern="arp",
          sections={
              "A": {"melody": "c5q c5q g5q g5q | a5q a5q g5h | f5q f5q e5q e5q | d5q d5q c5h",
@@ -29,7 +31,8 @@ SONGS = [
                    "chords": "C | F C | F C | G C"},
          },
          form=["A", "B", "A", "rest:1", "A^", "B", "V", "rest:2", "A", "B", "V"]),
-    Song(id=20001, title="Frere Jacques", author="Traditional", type=2, bpm=104, meter=4, download=0, price=0,
+    Song(id=20001, sound=dict(lead="hollow", accompaniment="bell", drums="pulse", accompanimentGain=0.22, reverb=0.22),
+         title="Frere Jacques", author="Traditional", type=2, bpm=104, meter=4, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="arp",
          sections={
              "A": {"melody": "c5q d5q e5q c5q | c5q d5q e5q c5q | e5q f5q g5h | e5q f5q g5h |"
@@ -37,7 +40,8 @@ SONGS = [
                    "chords": "C | C | C | C | C | C | C G | C"},
          },
          form=["A", "A", "rest:1", "A^", "A", "rest:2", "A", "A^", "A"]),
-    Song(id=20002, title="Amazing Grace", author="Traditional", type=5, bpm=72, meter=3, download=0, price=0,
+    Song(id=20002, sound=dict(lead="pluck", accompaniment="pad", drums="pulse", drumGain=0.7, reverb=0.32),
+         title="Amazing Grace", author="Traditional", type=5, bpm=72, meter=3, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="slow",
          sections={
              "A": {"melody": "rh d4q | g4h b4e g4e | b4h a4q | g4h e4q | d4h d4q | g4h b4e g4e | b4h a4q | d5h. |"
@@ -46,7 +50,8 @@ SONGS = [
                    "chords": "D | G | G | C | G | G | D | G | G | G | G | C | G | G | D | G | G"},
          },
          form=["A", "rest:1", "A^", "rest:2", "A"]),
-    Song(id=20003, title="Minuet in G", author="Christian Petzold", type=3, bpm=100, meter=3, download=0,
+    Song(id=20003, sound=dict(lead="piano", accompaniment="pluck", drums="waltz", drumGain=0.6, accompanimentGain=0.26, reverb=0.2),
+         title="Minuet in G", author="Christian Petzold", type=3, bpm=100, meter=3, download=0,
          price=0, stars=(5, 10, 15), hot=False, flats=False, pattern="waltz",
          sections={
              "A": {"melody": "d5q g4e a4e b4e c5e | d5q g4q g4q | e5q c5e d5e e5e f#5e | g5q g4q g4q |"
@@ -61,7 +66,8 @@ SONGS = [
                    "chords": "G | D | Em | A | A | A | D A | D | G | C | G | D | D | Am | G D | G"},
          },
          form=["A", "B", "rest:1", "A", "B", "rest:2", "A"]),
-    Song(id=20005, title="London Bridge", author="Traditional", type=1, bpm=112, meter=4, download=0, price=0,
+    Song(id=20005, sound=dict(lead="pluck", accompaniment="piano", drums="march", leadGain=0.8, reverb=0.14, leadPan=0.2),
+         title="London Bridge", author="Traditional", type=1, bpm=112, meter=4, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="alberti",
          sections={
              "A": {"melody": "g5q. a5e g5q f5q | e5q f5q g5h | d5q e5q f5h | e5q f5q g5h |"
@@ -73,7 +79,8 @@ SONGS = [
                    "chords": "C | C | G | C | C | C | G | C"},
          },
          form=["A", "A", "V", "rest:1", "A^", "V", "rest:2", "A", "V", "A"]),
-    Song(id=20006, title="Greensleeves", author="Traditional", type=5, bpm=90, meter=3, download=0, price=0,
+    Song(id=20006, sound=dict(lead="hollow", accompaniment="pluck", drums="waltz", drumGain=0.6, leadGain=0.6, reverb=0.34, accompanimentPan=-0.35),
+         title="Greensleeves", author="Traditional", type=5, bpm=90, meter=3, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="slow",
          sections={
              "A": {"melody": "rh a4q | c5h d5q | e5q. f5e e5q | d5h b4q | g4q. a4e b4q | c5h a4q | a4q. g#4e a4q |"
@@ -86,7 +93,8 @@ SONGS = [
                    "chords": "C | C | G | Em | Am | E | E | E | C | C | G | Em | Am | E | Am | Am"},
          },
          form=["A", "R", "rest:1", "A", "R"]),
-    Song(id=20007, title="Oh! Susanna", author="Stephen Foster", type=2, bpm=112, meter=4, download=0,
+    Song(id=20007, sound=dict(lead="pluck", accompaniment="hollow", drums="shuffle", accompanimentGain=0.2, reverb=0.15),
+         title="Oh! Susanna", author="Stephen Foster", type=2, bpm=112, meter=4, download=0,
          price=0, stars=(5, 10, 15), hot=True, flats=False, pattern="arp",
          sections={
              "V": {"melody": "rh. c5e d5e | e5q g5q g5q. a5e | g5q e5q c5q. d5e | e5q e5q d5q c5q | d5h. c5e d5e |"
@@ -97,7 +105,8 @@ SONGS = [
                    "chords": "F | F | C | G | C | C | G | C"},
          },
          form=["V", "C", "V!", "C", "rest:1", "V^", "C", "rest:2", "V", "C"]),
-    Song(id=20009, title="Lullaby", author="Johannes Brahms", type=3, bpm=76, meter=3, download=0, price=0,
+    Song(id=20009, sound=dict(lead="bell", accompaniment="pad", drums="none", accompanimentGain=0.24, reverb=0.36),
+         title="Lullaby", author="Johannes Brahms", type=3, bpm=76, meter=3, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="waltz",
          sections={
              "A": {"melody": "rh e5e e5e | g5h e5e e5e | g5h e5e g5e | c6q b5q. a5e | a5q g5q d5e e5e |"
@@ -106,7 +115,8 @@ SONGS = [
                    "chords": "C | C | C | G | G | G | G | G | C | F | C | F G | C | F | C | G | C"},
          },
          form=["A", "A!", "rest:1", "A", "A^"]),
-    Song(id=20010, title="Jingle Bells", author="James Lord Pierpont", type=1, bpm=120, meter=4, download=0,
+    Song(id=20010, sound=dict(lead="bell", accompaniment="pluck", drums="shuffle", leadGain=0.85, reverb=0.2, drumGain=1.2),
+         title="Jingle Bells", author="James Lord Pierpont", type=1, bpm=120, meter=4, download=0,
          price=200, stars=(8, 15, 25), hot=True, flats=False, pattern="bass",
          sections={
              "V": {"melody": "g4q e5q d5q c5q | g4h. g4e g4e | g4q e5q d5q c5q | a4w | a4q f5q e5q d5q | b4w |"
@@ -119,7 +129,8 @@ SONGS = [
                    "chords": "C | C | C | C | F | C | G | G | C | C | C | C | F | C | G | C"},
          },
          form=["V", "rest:1", "C", "V", "C", "rest:2", "C"]),
-    Song(id=20011, title="Auld Lang Syne", author="Traditional", type=5, bpm=80, meter=4, download=0, price=0,
+    Song(id=20011, sound=dict(lead="piano", accompaniment="pad", drums="pulse", drumGain=0.6, reverb=0.3, accompanimentGain=0.24),
+         title="Auld Lang Syne", author="Traditional", type=5, bpm=80, meter=4, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=True, pattern="slow",
          sections={
              "A": {"melody": "rh. c5q | f5q. e5e f5q a5q | g5q. f5e g5q a5e g5e | f5q. f5e a5q c6q | d6h. d6q |"
@@ -129,7 +140,8 @@ SONGS = [
                    "chords": "F | F | C | F | Bb | F | C | Dm C | F | F | C | F | Bb | F | C | Dm C | F"},
          },
          form=["A", "A", "rest:1", "A"]),
-    Song(id=20012, title="Yankee Doodle", author="Traditional", type=2, bpm=120, meter=4, download=0, price=200,
+    Song(id=20012, sound=dict(lead="saw", accompaniment="piano", drums="march", accompanimentGain=0.26, reverb=0.12, leadPan=-0.15, accompanimentPan=0.25),
+         title="Yankee Doodle", author="Traditional", type=2, bpm=120, meter=4, download=0, price=200,
          stars=(8, 15, 25), hot=False, flats=False, pattern="arp",
          sections={
              "V": {"melody": "c5q c5q d5q e5q | c5q e5q d5q g4q | c5q c5q d5q e5q | c5h b4h | c5q c5q d5q e5q |"
@@ -140,7 +152,8 @@ SONGS = [
                    "chords": "F | F C | C | C | F | F | C G | C"},
          },
          form=["V", "C", "V^", "C", "rest:1", "V", "C", "V^", "C", "rest:2", "V", "C"]),
-    Song(id=20013, title="Old MacDonald Had a Farm", author="Traditional", type=1, bpm=126, meter=4,
+    Song(id=20013, sound=dict(lead="hollow", accompaniment="pluck", drums="backbeat", reverb=0.14, accompanimentOctave=1, accompanimentGain=0.24),
+         title="Old MacDonald Had a Farm", author="Traditional", type=1, bpm=126, meter=4,
          download=0, price=0, stars=(5, 10, 15), hot=False, flats=False, pattern="bass",
          sections={
              "A": {"melody": "g4q g4q g4q d4q | e4q e4q d4h | b4q b4q a4q a4q | g4h. d4q | g4q g4q g4q d4q |"
@@ -150,7 +163,8 @@ SONGS = [
                    "chords": "G | C G | D | G | G | C G | D | G | G | G | G | G | G | C G | D | G"},
          },
          form=["A", "A^", "rest:1", "A", "rest:2", "A^", "A"]),
-    Song(id=20014, title="Canon in D", author="Johann Pachelbel", type=3, bpm=72, meter=4, download=0,
+    Song(id=20014, sound=dict(lead="pluck", accompaniment="pad", drums="none", reverb=0.34, leadGain=0.8),
+         title="Canon in D", author="Johann Pachelbel", type=3, bpm=72, meter=4, download=0,
          price=300, stars=(10, 20, 30), hot=False, flats=False, pattern="bass",
          sections={
              "M": {"melody": "f#5h e5h | d5h c#5h | b4h a4h | b4h c#5h",
@@ -163,7 +177,8 @@ SONGS = [
                    "second": "d3q a3q a2q e3q | b2q f#3q f#2q c#3q | g2q d3q d2q a2q | g2q d3q a2q e3q"},
          },
          form=["M", "M", "rest:1", "Q", "E", "E", "rest:2", "M^", "Q", "E", "M"]),
-    Song(id=20015, title="Morning Mood", author="Edvard Grieg", type=1, bpm=90, meter=3, download=0, price=0,
+    Song(id=20015, sound=dict(lead="hollow", accompaniment="pluck", drums="none", leadGain=0.6, reverb=0.3, accompanimentGain=0.24),
+         title="Morning Mood", author="Edvard Grieg", type=1, bpm=90, meter=3, download=0, price=0,
          stars=(8, 15, 25), hot=False, flats=False, pattern="arp",
          sections={
              "A": {"melody": "g5q e5e d5q c5e | d5q e5e g5q e5e | d5q c5e d5e e5e d5e | e5q g5e e5q g5e |"
@@ -171,7 +186,8 @@ SONGS = [
                    "chords": "C | C | G | C | F | C"},
          },
          form=["A", "A+4", "A+7", "A", "rest:1", "A", "A+4", "A+7", "A", "rest:2", "A", "A+4", "A"]),
-    Song(id=20016, title="Oh My Darling Clementine", author="Traditional", type=2, bpm=126, meter=3,
+    Song(id=20016, sound=dict(lead="bell", accompaniment="pluck", drums="waltz", reverb=0.22),
+         title="Oh My Darling Clementine", author="Traditional", type=2, bpm=126, meter=3,
          download=0, price=0, stars=(8, 15, 25), hot=False, flats=False, pattern="waltz",
          sections={
              "A": {"melody": "rh c5e. c5s | c5q g4q e5e. e5s | e5q c5q c5e. e5s | g5q. g5e f5e e5e |"
@@ -179,7 +195,8 @@ SONGS = [
                    "chords": "C | C | C | C | G | G | C | G | C"},
          },
          form=["A", "A!", "A^", "rest:1", "A", "A", "A^", "rest:2", "A", "A^"]),
-    Song(id=20017, title="In the Hall of the Mountain King", author="Edvard Grieg", type=1, bpm=132, meter=4,
+    Song(id=20017, sound=dict(lead="saw", accompaniment="hollow", drums="four", accompanimentOctave=-1, accompanimentGain=0.26, reverb=0.12),
+         title="In the Hall of the Mountain King", author="Edvard Grieg", type=1, bpm=132, meter=4,
          download=1, price=300, stars=(10, 20, 30), hot=True, flats=False, pattern="bass",
          sections={
              "A": {"melody": "b4e c#5e d5e e5e f#5e d5e f#5q | f5e c#5e f5q e5e c5e e5q |"
@@ -190,7 +207,8 @@ SONGS = [
              "T": {"melody": "b4h f#4h | b4w", "chords": "Bm F# | Bm"},
          },
          form=["A", "A+7", "A", "T", "A^", "rest:1", "A", "A+7", "T", "A^", "rest:2", "A^", "A"]),
-    Song(id=20018, title="Largo from the New World Symphony", author="Antonin Dvorak", type=5, bpm=60, meter=4,
+    Song(id=20018, sound=dict(lead="hollow", accompaniment="pad", drums="none", leadGain=0.55, reverb=0.4),
+         title="Largo from the New World Symphony", author="Antonin Dvorak", type=5, bpm=60, meter=4,
          download=1, price=300, stars=(10, 20, 30), hot=False, flats=True, pattern="slow",
          sections={
              "A": {"melody": "e5q. g5e g5h | e5q. d5e c5h | d5q e5q g5q e5q | d5w | e5q. g5e g5h |"
@@ -198,7 +216,8 @@ SONGS = [
                    "chords": "C | C | G | G | C | C | G | C"},
          },
          form=["A", "rest:1", "A^", "A", "rest:1", "A"]),
-    Song(id=20019, title="When the Saints Go Marching In", author="Traditional", type=2, bpm=132, meter=4,
+    Song(id=20019, sound=dict(lead="hollow", accompaniment="piano", drums="backbeat", accompanimentGain=0.28, reverb=0.16),
+         title="When the Saints Go Marching In", author="Traditional", type=2, bpm=132, meter=4,
          download=1, price=0, stars=(10, 20, 30), hot=True, flats=False, pattern="arp",
          sections={
              "A": {"melody": "rq c5q e5q f5q | g5w | rq c5q e5q f5q | g5w | rq c5q e5q f5q | g5h e5h | c5h e5h |"
@@ -207,7 +226,8 @@ SONGS = [
                    "chords": "C | C | C | C | C | C | C | G | C | C | C | F | C | C | G | C"},
          },
          form=["A", "A", "rest:1", "A^", "A", "rest:2", "A"]),
-    Song(id=20020, title="Symphony No. 40", author="Wolfgang Amadeus Mozart", type=1, bpm=132, meter=4,
+    Song(id=20020, sound=dict(lead="piano", accompaniment="pluck", drums="pulse", accompanimentGain=0.26, reverb=0.16, leadPan=-0.1),
+         title="Symphony No. 40", author="Wolfgang Amadeus Mozart", type=1, bpm=132, meter=4,
          download=1, price=400, stars=(10, 20, 30), hot=False, flats=True, pattern="bass",
          sections={
              "A": {"melody": "rh. eb5e d5e | d5q eb5e d5e d5q eb5e d5e | d5q bb5q rq bb5e a5e |"
@@ -217,7 +237,8 @@ SONGS = [
              "T": {"melody": "d5h bb4h | g4w", "chords": "D Gm | Gm"},
          },
          form=["A", "A!", "T", "A", "rest:1", "A^", "A!", "T", "rest:2", "A", "A^"]),
-    Song(id=20021, title="Fur Elise", author="Ludwig van Beethoven", type=3, bpm=66, meter=3, download=1,
+    Song(id=20021, sound=dict(lead="piano", accompaniment="piano", drums="none", reverb=0.24),
+         title="Fur Elise", author="Ludwig van Beethoven", type=3, bpm=66, meter=3, download=1,
          price=400, stars=(10, 20, 30), hot=False, flats=False, pattern="waltz",
          sections={
              "A": {"melody": "rh re e5s d#5s | e5s d#5s e5s b4s d5s c5s a4e rs c4s e4s a4s |"
@@ -234,7 +255,8 @@ SONGS = [
                              "a2s e3s a3s re rs rq. | a2s e3s a3s re rs e2s e3s g#3s re rs | a2s e3s a3s re rs rq."},
          },
          form=["A", "A", "B", "A", "rest:1", "A", "B", "A", "rest:2", "A"]),
-    Song(id=20022, title="Aura Lee", author="George R. Poulton", type=5, bpm=76, meter=4, download=1, price=0,
+    Song(id=20022, sound=dict(lead="pluck", accompaniment="piano", drums="backbeat", drumGain=0.6, reverb=0.26),
+         title="Aura Lee", author="George R. Poulton", type=5, bpm=76, meter=4, download=1, price=0,
          stars=(10, 20, 30), hot=False, flats=False, pattern="slow",
          sections={
              "A": {"melody": "d5q g5q f#5q g5q | a5q e5q a5h | g5q f#5q e5q f#5q | g5w | d5q g5q f#5q g5q |"
@@ -243,7 +265,8 @@ SONGS = [
                    "chords": "G | A | D | G | G | A | D | G | E | E | A | D | G | E A | D | G"},
          },
          form=["A", "rest:1", "A", "rest:2", "A"]),
-    Song(id=20023, title="Can-Can", author="Jacques Offenbach", type=1, bpm=144, meter=4, download=1,
+    Song(id=20023, sound=dict(lead="saw", accompaniment="piano", drums="four", reverb=0.12, drumGain=1.1),
+         title="Can-Can", author="Jacques Offenbach", type=1, bpm=144, meter=4, download=1,
          price=500, stars=(15, 30, 45), hot=True, flats=False, pattern="bass",
          sections={
              "A": {"melody": "c5q d5e f5e e5e d5e g5q | g5q g5q g5e a5e e5e f5e | d5q d5q d5e f5e e5e d5e |"
@@ -253,7 +276,8 @@ SONGS = [
              "T": {"melody": "g5h e5h | c5w", "chords": "G | C"},
          },
          form=["A", "A", "T", "A^", "rest:1", "A", "A^", "T", "A", "rest:2", "A", "A^", "A"]),
-    Song(id=20024, title="Rondo alla Turca", author="Wolfgang Amadeus Mozart", type=1, bpm=120, meter=4,
+    Song(id=20024, sound=dict(lead="piano", accompaniment="pluck", drums="march", accompanimentOctave=1, accompanimentGain=0.22, reverb=0.15),
+         title="Rondo alla Turca", author="Wolfgang Amadeus Mozart", type=1, bpm=120, meter=4,
          download=1, price=600, stars=(15, 30, 45), hot=False, flats=False, pattern="bass",
          sections={
              "A": {"melody": "rh. b4s a4s g#4s a4s | c5e re d5s c5s b4s c5s e5e re f5s e5s d#5s e5s |"

@@ -2,13 +2,15 @@
 //
 // Renders every particle system and armature of the asset tree at a few moments, placed as the game
 // places them on the background they play over, and the nine-slice pictures at the sizes and insets the
-// game uses, into captioned PNG strips under OUTDIR for review (`ninja -C build gallery`).
+// game uses, and the toolkit's widgets in their states, into captioned PNG strips under OUTDIR for review (`ninja -C
+// build gallery`).
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "Gallery.h"
 #include "Stage.h"
+#include "WidgetShots.h"
 #include "app/DataDecode.h"
 #include "engine/actions/Actions.h"
 #include "engine/scene/Label.h"
@@ -243,7 +245,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-gallery: no headless GL\n");
         return 1;
     }
-    const bool ok = particleShots(gallery) & armatureShots(gallery) & nineSliceShots(gallery);
+    const bool ok = particleShots(gallery) & armatureShots(gallery) & nineSliceShots(gallery) & widgetShots(gallery);
     std::printf("korvane-gallery: %s written to %s\n", ok ? "all strips" : "some strips NOT", argv[2]);
     return ok ? 0 : 1;
 }

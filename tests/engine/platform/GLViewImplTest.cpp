@@ -16,9 +16,10 @@ using namespace engine;
 
 namespace {
 
-std::unique_ptr<GLViewImpl> openView() {
+std::unique_ptr<GLViewImpl> openView(float widestAspect = 9.0f / 16.0f) {
     GLViewImpl::Options options;  // the desktop default frame
     options.headless = true;
+    options.widestAspect = widestAspect;
     auto view = GLViewImpl::create(options);
     if (view) view->setDesignResolutionSize(720, 1280, ResolutionPolicy::SHOW_ALL);
     return view;
@@ -63,11 +64,22 @@ TEST(GLViewImpl, ResizingUpdatesFrameAndViewport) {
     SDL_SetWindowSize(view->getWindow(), 720, 720);
     SDL_Event e = windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
     view->handleEvent(e);
-    EXPECT_EQ(view->getFrameSize(), Size(720, 720));
-    Rect vp = view->getViewportRect();  // now bars left and right
+    // The game keeps a portrait frame in the middle; the renderer draws into the whole window.
+    EXPECT_EQ(view->surfaceFrameSize(), Size(720, 720));
+    EXPECT_EQ(view->getFrameSize(), Size(405, 720));
+    Rect vp = view->surfaceViewport();  // now bars left and right
     EXPECT_NEAR(vp.size.height, 720, 0.01);
     EXPECT_NEAR(vp.size.width, 405, 0.01);
     EXPECT_NEAR(vp.origin.x, 157.5, 0.01);
+    // Input lands in the portrait frame: the window's middle is still the design's middle.
+    EXPECT_TRUE(view->windowToDesign(360, 360).fuzzyEquals(Vec2(360, 640), 0.01f));
+
+    // Without a widest aspect the frame is the whole window.
+    auto plain = openView(0);
+    ASSERT_TRUE(plain);
+    SDL_SetWindowSize(plain->getWindow(), 720, 720);
+    plain->handleEvent(e);
+    EXPECT_EQ(plain->getFrameSize(), Size(720, 720));
 }
 
 TEST(GLViewImpl, FocusAndMinimiseReportBackgroundAndForegroundOnce) {

@@ -222,7 +222,7 @@ TEST_F(ShippedText, TextsFitTheirBoxes) {
         {"please_earphone", 40, 680, 0, 1},
         {"songs_Pag", 43, 250, 0, 1},
         {"Store", 43, 250, 0, 1},
-        {"Start the Game", 35, 680, 0, 1},
+        {"Start the Game", 35, 380, 0, 1},  // on the first pillar, 393 wide
         {"Continue", 45, 340, 0, 1},
         {"Continue", 62, 340, 0, 1},
         {"game_over", 45, 340, 0, 1},

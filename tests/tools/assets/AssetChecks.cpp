@@ -1,7 +1,9 @@
 #include "AssetChecks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,10 +45,54 @@ bool insidePicture(const Rect& r, const Texture2D* t) {
            r.getMaxY() <= static_cast<float>(t->getPixelsHigh());
 }
 
+// The width of the design view the gameplay backgrounds must cover, besides their sideways drift.
+constexpr int kViewWidth = 720;
+// Alpha from which a pixel counts as visible content (a glow's faint tail does not).
+constexpr int kVisibleAlpha = 64;
+
+// A visible pixel within `margin` of an edge means content was cut off by the canvas.
+void checkMargin(const Entry& e, const Texture2D* t, std::vector<std::string>& out) {
+    const int margin = std::atoi(e.attrs.at("margin").c_str());
+    const int w = t->getPixelsWide(), h = t->getPixelsHigh();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x < margin || y < margin || x >= w - margin || y >= h - margin) && t->alphaAt(x, y) >= kVisibleAlpha)
+                return out.push_back(e.path + ": visible content at (" + std::to_string(x) + "," + std::to_string(y) +
+                                     ") within " + std::to_string(margin) + " px of the edge: it is clipped");
+}
+
+// A badge is a plate with a glyph on it: inside its rectangle the lightest and the darkest opaque pixels
+// must differ clearly, or the glyph is drawn in the plate's own colour.
+void checkBadge(const Entry& e, const Texture2D* t, std::vector<std::string>& out) {
+    int x0, y0, bw, bh;
+    if (std::sscanf(e.attrs.at("badge").c_str(), "%d,%d,%d,%d", &x0, &y0, &bw, &bh) != 4)
+        return out.push_back(e.path + ": bad badge attribute");
+    float lightest = 0, darkest = 1;
+    int opaque = 0;
+    for (int y = y0; y < y0 + bh; ++y)
+        for (int x = x0; x < x0 + bw; ++x) {
+            if (t->alphaAt(x, y) < 200) continue;
+            const float l = relativeLuminance(straightColourAt(t, x, y));
+            lightest = std::max(lightest, l);
+            darkest = std::min(darkest, l);
+            ++opaque;
+        }
+    if (opaque == 0) return out.push_back(e.path + ": nothing opaque where its badge " + e.attrs.at("badge") + " goes");
+    const float ratio = contrastOf(lightest, darkest);
+    if (ratio < 3.0f)
+        out.push_back(e.path + ": the badge at " + e.attrs.at("badge") + " shows no glyph (contrast " +
+                      std::to_string(ratio).substr(0, 4) + ":1 inside it)");
+}
+
 void checkPicture(const Entry& e, std::vector<std::string>& out) {
     Texture2D* t = TextureCache::getInstance()->addImage(e.path);
     if (!t) return out.push_back(e.path + ": does not load");
     const int w = t->getPixelsWide(), h = t->getPixelsHigh();
+    if (e.attrs.count("drift") && w < kViewWidth + 2 * std::atoi(e.attrs.at("drift").c_str()))
+        out.push_back(e.path + ": " + std::to_string(w) + " wide, narrower than the " + std::to_string(kViewWidth) +
+                      "-wide view with its drift of " + e.attrs.at("drift") + " either way");
+    if (e.attrs.count("margin")) checkMargin(e, t, out);
+    if (e.attrs.count("badge")) checkBadge(e, t, out);
     int ew, eh;
     if (e.attrs.count("size") && std::sscanf(e.attrs.at("size").c_str(), "%dx%d", &ew, &eh) == 2 &&
         (w != ew || h != eh))
@@ -152,6 +198,27 @@ void runCheck(const Entry& e, std::vector<std::string>& out) {
 }
 
 }  // namespace
+
+Color3B straightColourAt(const engine::Texture2D* t, int x, int y) {
+    const auto& px = t->getPixels();
+    const size_t i = (static_cast<size_t>(y) * t->getPixelsWide() + x) * 4;
+    const int a = px[i + 3];
+    if (a == 0) return Color3B(0, 0, 0);
+    auto straight = [&](int c) { return static_cast<uint8_t>(std::min(255, (c * 255 + a / 2) / a)); };
+    return Color3B(straight(px[i]), straight(px[i + 1]), straight(px[i + 2]));
+}
+
+float relativeLuminance(const Color3B& c) {
+    auto channel = [](uint8_t v) {
+        const float s = v / 255.0f;
+        return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+float contrastOf(float luminanceA, float luminanceB) {
+    return (std::max(luminanceA, luminanceB) + 0.05f) / (std::min(luminanceA, luminanceB) + 0.05f);
+}
 
 std::vector<Entry> parseManifest(const std::string& text, std::vector<std::string>& problems) {
     static const std::set<std::string> kinds{"picture", "sheet", "particle", "armature", "font"};

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Math.h"
+
+namespace engine {
+class Texture2D;
+}
+
 namespace assetcheck {
 
 struct Entry {
@@ -25,5 +31,11 @@ std::vector<std::string> checkEntry(const Entry& e);
 
 /// Every ".png" and ".jpg" under `root` ends with the protection marker exactly when `scrambled`.
 std::vector<std::string> checkProtection(const std::string& root, bool scrambled);
+
+/// The straight (not premultiplied) colour of a loaded picture's pixel, y counted from the top.
+engine::Color3B straightColourAt(const engine::Texture2D* t, int x, int y);
+/// Relative luminance of an sRGB colour, and the contrast ratio of two luminances (1 to 21).
+float relativeLuminance(const engine::Color3B& c);
+float contrastOf(float luminanceA, float luminanceB);
 
 }  // namespace assetcheck

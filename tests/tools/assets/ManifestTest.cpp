@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -114,7 +115,18 @@ protected:
     void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel, std::ios::binary) << text; }
     /// A w x h picture of one colour, scrambled as the build does unless `scramble` is false.
     void picture(const std::string& rel, int w, int h, bool scramble = true) {
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0xC0);
+        picture(
+            rel, w, h, [](int, int) { return Color4B(0xC0, 0xC0, 0xC0, 0xC0); }, scramble);
+    }
+    /// A w x h picture whose pixel (x, y), y from the top, is `at(x, y)`.
+    void picture(const std::string& rel, int w, int h, const std::function<Color4B(int, int)>& at,
+                 bool scramble = true) {
+        std::vector<uint8_t> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color4B c = at(x, y);
+                px.insert(px.end(), {c.r, c.g, c.b, c.a});
+            }
         ASSERT_TRUE(Image(w, h, px, false).saveToPNG((root / rel).string(), true));
         if (!scramble) return;
         std::string bytes = readText((root / rel).string());
@@ -151,6 +163,35 @@ TEST_F(BrokenTree, PicturesMustDecodeAndHoldTheirInsets) {
     EXPECT_TRUE(mentions(check("picture small.png size=406x406"), "the layout needs"));
     EXPECT_TRUE(mentions(check("picture small.png minsize=21x4"), "smaller than"));
     EXPECT_TRUE(check("picture good.png size=406x406 insets=13,13,380,380").empty());
+}
+
+TEST_F(BrokenTree, PicturesMustShowWhatTheLayoutExpects) {
+    // Backgrounds: the view's width plus the drift both ways.
+    picture("narrow.jpg", 900, 2);
+    picture("wide.jpg", 960, 2);
+    EXPECT_TRUE(mentions(check("picture narrow.jpg drift=120"), "narrower than the 720-wide view"));
+    EXPECT_TRUE(check("picture wide.jpg drift=120").empty());
+    // A coin cut off by its canvas reaches the edge; a faint glow tail may.
+    const auto disc = [](int cx, int cy, int r) {
+        return [=](int x, int y) {
+            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            return d2 <= r * r ? Color4B(255, 200, 60, 255) : Color4B(255, 200, 60, d2 <= (r + 3) * (r + 3) ? 30 : 0);
+        };
+    };
+    picture("clipped.png", 40, 30, disc(20, 24, 10));
+    picture("whole.png", 40, 30, disc(20, 15, 10));
+    EXPECT_TRUE(mentions(check("picture clipped.png margin=1"), "it is clipped"));
+    EXPECT_TRUE(check("picture whole.png margin=1").empty()) << joined(check("picture whole.png margin=1"));
+    // A play badge: a white plate needs a triangle that is not white.
+    const auto plate = [](const Color4B& glyph) {
+        return [=](int x, int y) {
+            return x >= 8 && x < 16 && y >= 6 && y < 14 && x - 8 <= y - 6 ? glyph : Color4B::WHITE;
+        };
+    };
+    picture("blank.png", 24, 20, plate(Color4B::WHITE));
+    picture("badge.png", 24, 20, plate(Color4B(154, 34, 144, 255)));
+    EXPECT_TRUE(mentions(check("picture blank.png badge=2,2,20,16"), "shows no glyph"));
+    EXPECT_TRUE(check("picture badge.png badge=2,2,20,16").empty());
 }
 
 TEST_F(BrokenTree, OnlyScrambledPicturesPassWhenScramblingIsOn) {

@@ -181,3 +181,50 @@ TEST(SongAudio, MelodyOnsetsFallOnMainTrackEvents) {
         releaseBlockList(second);
     }
 }
+
+namespace {
+
+// RMS over the samples that sound at all, and the loudest RMS over any 100 ms, in dBFS.
+double soundingRmsDb(const std::vector<float>& x) {
+    double sum = 0.0;
+    size_t counted = 0;
+    for (float v : x)
+        if (v * v > 1e-8f) {
+            sum += v * v;
+            ++counted;
+        }
+    return counted ? 10.0 * std::log10(sum / counted) : -200.0;
+}
+
+double loudest100msDb(const std::vector<float>& x) {
+    const size_t window = static_cast<size_t>(0.1 * kRate);
+    double loudest = 0.0;
+    for (size_t start = 0; start < x.size(); start += window / 4) {
+        double sum = 0.0;
+        for (size_t i = start; i < std::min(x.size(), start + window); ++i) sum += x[i] * x[i];
+        loudest = std::max(loudest, sum / window);
+    }
+    return loudest > 0 ? 10.0 * std::log10(loudest) : -200.0;
+}
+
+}  // namespace
+
+// Effects are mixed under the music: the loudest moment of every built effect stays below the level of the
+// quietest of a few songs of different types, as the player hears both from the same files.
+TEST(SongAudio, EveryEffectIsQuieterThanTheMusic) {
+    double music = 0.0;
+    for (int id : {20004, 20002, 20009}) {  // types 1, 5 and 3
+        const CatalogueSong* song = catalogue().find(id);
+        ASSERT_NE(song, nullptr);
+        const std::vector<float> audio = decodeMono(audioPathOf(*song));
+        ASSERT_FALSE(audio.empty()) << id;
+        music = std::min(music, soundingRmsDb(audio));
+    }
+    for (const char* effect :
+         {"mp3/btn.mp3", "mp3/baoxiang.mp3", "mp3/daojishi1.mp3", "mp3/daojishi5.mp3", "mp3/error.mp3", "mp3/gold.mp3",
+          "mp3/gssh.mp3", "mp3/gsxx.mp3", "over/che.mp3", "over/che2.mp3"}) {
+        const std::vector<float> audio = decodeMono(std::string(KORVANE_ASSET_DIR) + "/" + effect);
+        ASSERT_FALSE(audio.empty()) << effect;
+        EXPECT_LT(loudest100msDb(audio), music - 3.0) << effect << " against the music's " << music << " dBFS";
+    }
+}

@@ -1,0 +1,90 @@
+// Text on buttons and panels stays readable: every text colour the screens put on a button, against every
+// pixel of the built button picture where the text sits, reaches 4.5:1 (the usual bar for body text).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "AssetChecks.h"
+#include "app/DataDecode.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
+#include "screens/GameReliveDialog.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kMinimum = 4.5f;
+
+// Where a label sits on its button, as fractions of the picture (x from the left, y from the top).
+struct TextOnButton {
+    const char* picture;
+    Color3B text;
+    float x0, x1, y0, y1;
+    const char* where;  // the screen that draws it
+};
+
+// Text colours as the screens set them; the middle of a button is where its centred label goes.
+const TextOnButton kPairs[] = {
+    {"song/kk4.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "song row, Start"},
+    {"song/kk1.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "song row, gold price"},
+    {"song/kk2.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "song row, video unlock"},
+    {"song/H_XZ2.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "song list, chosen tab"},
+    {"fuhuo/fuhuo_btn.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "pause panel"},
+    {"fuhuo/fh_bt_1.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "revival, video button"},
+    {"fuhuo/fh_bt_2.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "last chance, video button"},
+    {"over/AD2.png", Color3B::WHITE, 0.74f, 0.93f, 0.22f, 0.78f, "results, video bonus \"20\""},
+};
+
+class ButtonText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils* files = FileUtils::getInstance();
+        files->setSearchPaths({KORVANE_ASSET_DIR});
+        files->setDecodeHook(xom_DataDecodeFun);
+        files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
+        files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
+    }
+    void TearDown() override {
+        AutoreleasePool::getInstance()->clear();
+        TextureCache::destroyInstance();
+        FileUtils::destroyInstance();
+    }
+};
+
+TEST_F(ButtonText, WhiteLabelsStandOutOfEveryButtonTheyAreDrawnOn) {
+    for (const TextOnButton& pair : kPairs) {
+        Texture2D* t = TextureCache::getInstance()->addImage(pair.picture);
+        ASSERT_NE(t, nullptr) << pair.picture;
+        const int w = t->getPixelsWide(), h = t->getPixelsHigh();
+        const float text = assetcheck::relativeLuminance(pair.text);
+        float worst = 21;
+        for (int y = static_cast<int>(pair.y0 * h); y < static_cast<int>(pair.y1 * h); ++y)
+            for (int x = static_cast<int>(pair.x0 * w); x < static_cast<int>(pair.x1 * w); ++x)
+                if (t->alphaAt(x, y) >= 250)
+                    worst = std::min(worst, assetcheck::contrastOf(text, assetcheck::relativeLuminance(
+                                                                             assetcheck::straightColourAt(t, x, y))));
+        EXPECT_GE(worst, kMinimum) << pair.picture << " (" << pair.where << ")";
+    }
+}
+
+// The last chance's warning is drawn on the revival panel: ink at 178 of 255 over the run. Whatever the run
+// shows through it (at worst a white flash), the warning must stay readable.
+TEST(PanelText, TheLastChanceWarningReadsOverAnyRunBehindThePanel) {
+    const Color3B ink(11, 11, 43), warning = GameReliveDialog::kWarningColor;  // ink: the panel's "mask9.png"
+    const float panelAlpha = GameReliveDialog::kPanelOpacity / 255.0f;
+    for (const Color3B& behind : {Color3B::BLACK, Color3B(58, 28, 113), Color3B::WHITE}) {
+        auto mix = [&](uint8_t a, uint8_t b) {
+            return static_cast<uint8_t>(a * panelAlpha + b * (1 - panelAlpha) + 0.5f);
+        };
+        const Color3B panel(mix(ink.r, behind.r), mix(ink.g, behind.g), mix(ink.b, behind.b));
+        EXPECT_GE(assetcheck::contrastOf(assetcheck::relativeLuminance(warning), assetcheck::relativeLuminance(panel)),
+                  kMinimum)
+            << "behind the panel: " << int(behind.r) << "," << int(behind.g) << "," << int(behind.b);
+    }
+}
+
+}  // namespace
