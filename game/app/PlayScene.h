@@ -20,6 +20,9 @@ public:
         int stars = 0;
         int diamonds = 0;
         int songId = 0;
+        /// The worst distance between the run clock and the music in milliseconds, when the music's
+        /// position was live (real-time runs with sound); negative otherwise.
+        float avDriftMs = -1;
     };
     using ResultCallback = std::function<void(const Result&)>;
     /// A download that ended without the song: its result pair, or `closed` when the player closed the

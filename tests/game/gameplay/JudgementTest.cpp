@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "RunFixture.h"
@@ -164,15 +166,40 @@ TEST_F(LongModeTest, HeldBlockBouncesTheBallEverySixHundredthsAndShakesOnOddBoun
     block->setLongBlockNum(0.5f);
     placeBallAt(block, 0);
     layer->m_jumpIndex = 1;
+    layer->m_songTime = layer->m_blockAttributes[0]->getBlockTime();  // landing on the beat of event 0
     ball()->stopAllActions();
     EXPECT_TRUE(layer->isCrosshairJumpBlocks());
     EXPECT_EQ(ball()->getNumberOfRunningActions(), 7u) << "k = 8, bounces 1 to 7";
     const int passedBefore = layer->m_passedCount;
-    step(0.45f);
+    // The hold ends 0.5 s after the beat on the run clock, which the frame update advances.
+    auto frames = [this](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+            step(1.0f / 60);
+            layer->updateBlocks(1.0f / 60);
+        }
+    };
+    frames(0.45f);
     EXPECT_EQ(hostCallCount("doShake"), 4);
     EXPECT_EQ(layer->m_passedCount, passedBefore) << "the hold is not over yet";
-    step(0.1f);
+    frames(0.1f);
     EXPECT_EQ(layer->m_passedCount, passedBefore + 1);
+}
+
+TEST_F(LongModeTest, RevivalPutsTheGlowBackAndItKeepsWobbling) {
+    engine::Node* glow = ball()->getChildByName("mCrosshairAc");
+    ASSERT_NE(glow, nullptr);
+    layer->onReliveConfirmed(nullptr);
+    const engine::Vec2 rest = layer->m_glowRestPos;
+    EXPECT_EQ(glow->getPosition(), rest);
+    float farthest = 0;
+    for (int i = 0; i < 120; ++i) {
+        step(1.0f / 60);
+        const engine::Vec2 p = glow->getPosition();
+        EXPECT_LE(std::abs(p.x - rest.x), 20.001f);
+        EXPECT_LE(std::abs(p.y - rest.y), 20.001f);
+        farthest = std::max(farthest, std::abs(p.x - rest.x) + std::abs(p.y - rest.y));
+    }
+    EXPECT_GT(farthest, 1.0f) << "the wobble goes on after a revival";
 }
 
 // ---------------------------------------------------------------------------------------------------
