@@ -76,6 +76,10 @@ public:
     // -- pause panel, revival, end of run -----------------------------------------------------------
     void onZtCallback(engine::Ref* sender);
     void onJixuCallback(engine::Ref* sender);
+    /// A desktop's keys: Escape pauses (as the pause button does, also in a first run, which has no button)
+    /// or, with the pause panel up, closes it; Space or Enter continue from the panel. Answers whether the
+    /// key meant something here.
+    bool onDesktopKey(int keyCode);
     void onBackCallback(engine::Ref* sender);
     void addGameReliveDialog(float elapsed);
     void onReliveConfirmed(engine::Ref* dialog);

@@ -3,6 +3,7 @@
 #include "data/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/EventKeyboard.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/BlockSprite.h"
@@ -58,6 +59,28 @@ void HomeLayer::onZtCallback(engine::Ref*) {
 void HomeLayer::onJixuCallback(engine::Ref*) {
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) scene->removeChildByName("mBgLayer");
+}
+
+bool HomeLayer::onDesktopKey(int keyCode) {
+    using Key = engine::EventKeyboard::KeyCode;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    const bool panelUp = scene && scene->getChildByName("mBgLayer");
+    const auto key = static_cast<Key>(keyCode);
+    if (key == Key::KEY_ESCAPE) {
+        if (panelUp) {
+            onJixuCallback(nullptr);
+        } else if (!m_isStopped) {
+            onZtCallback(nullptr);
+        } else {
+            return false;  // a miss is being dealt with: the revival offer has its own buttons
+        }
+        return true;
+    }
+    if ((key == Key::KEY_SPACE || key == Key::KEY_ENTER) && panelUp) {
+        onJixuCallback(nullptr);
+        return true;
+    }
+    return false;
 }
 
 void HomeLayer::onBackCallback(engine::Ref*) {

@@ -7,7 +7,9 @@
 #include "RunFixture.h"
 #include "app/GameApplication.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/events/EventKeyboard.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Label.h"
 #include "gui/xomUiHelper.h"
@@ -279,6 +281,41 @@ TEST_F(PauseTest, PauseButtonPanelContinuesPausedAndEndsWithTheScoreSoFar) {
     layer->onBackCallback(nullptr);
     step(0.1f);
     EXPECT_EQ(result, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's keys reach the layer as key events of the running scene.
+void pressKey(engine::EventKeyboard::KeyCode code) {
+    engine::Director::getInstance()->getOpenGLView()->handleKey(static_cast<int>(code), true);
+    engine::Director::getInstance()->getOpenGLView()->handleKey(static_cast<int>(code), false);
+}
+
+TEST_F(PauseTest, EscapePausesAndClosesThePanelSpaceAndEnterContinue) {
+    using Key = engine::EventKeyboard::KeyCode;
+    ASSERT_FALSE(layer->m_isPaused);
+    pressKey(Key::KEY_SPACE);  // nothing to continue from
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
+    EXPECT_FALSE(layer->m_isPaused);
+
+    pressKey(Key::KEY_ESCAPE);
+    EXPECT_NE(scene()->getChildByName("mBgLayer"), nullptr);
+    EXPECT_TRUE(layer->m_isPaused);
+    pressKey(Key::KEY_ENTER);
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
+
+    pressKey(Key::KEY_ESCAPE);
+    pressKey(Key::KEY_ESCAPE);  // the second closes the panel it opened
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
+
+    pressKey(Key::KEY_BACK);  // the phone's back key keeps its own meaning: nothing here
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
+
+    layer->m_isStopped = true;  // a halting miss: the revival offer answers, not the pause panel
+    pressKey(Key::KEY_ESCAPE);
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
 }
 
 }  // namespace
