@@ -16,6 +16,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/GameplayTags.h"
@@ -365,6 +366,10 @@ void HomeLayer::holdClockToMusic() {
     if (!engine::AudioEngine::getInstance()->isMusicPositionLive()) return;
     engine::Director::getInstance()->setFrameTimeFilter(this, [this](float dt) { return steerFrame(dt); });
     m_clockFresh = true;
+    // How much later than played the music reaches the player's ears: the run (its visuals and its
+    // judgement) follows the music as heard.
+    const long long offsetMs = engine::AppConfig::getInteger("audio_offset_ms", 0);
+    m_audioOffset = static_cast<float>(std::clamp(offsetMs, -1000LL, 1000LL)) / 1000.0f;
     if (m_worstAvDrift < 0) m_worstAvDrift = 0;
 }
 
@@ -389,7 +394,7 @@ float HomeLayer::steerFrame(float dt) {
     const float typical = std::max(interval, m_typicalFrame);
     if (dt < 2 * typical) m_typicalFrame += 0.05f * (dt - m_typicalFrame);
 
-    const float music = audio->getMusicPosition();
+    const float music = audio->getMusicPosition() - m_audioOffset;
     float step;
     if (m_clockFresh) {
         // The clock starts (or resumes) with the music, not with the long frame that started it.

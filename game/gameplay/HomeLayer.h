@@ -173,4 +173,5 @@ private:
     bool m_clockFresh = false;     // the first steered frame after a start or resume
     float m_typicalFrame = 0;      // the usual frame time, so a stall is seen as one
     float m_worstAvDrift = -1.0f;  // seconds; negative until measured
+    float m_audioOffset = 0;       // seconds the sound takes to reach the player (the audio offset setting)
 };

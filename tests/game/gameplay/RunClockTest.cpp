@@ -8,6 +8,7 @@
 #include "RunFixture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/services/AppConfig.h"
 
 namespace {
 
@@ -77,6 +78,14 @@ TEST_F(RunClockTest, AStallIsCaughtUpWithinHalfASecondWithoutJumps) {
     for (int i = 0; i < 60; ++i) frame(kFrame);
     EXPECT_NEAR(layer->m_songTime, live->position, 0.003f);
     EXPECT_GT(layer->getWorstAvDrift(), 0.4f) << "the stall is what the worst drift reports";
+}
+
+TEST_F(RunClockTest, TheAudioOffsetSettingMovesTheRunBehindTheMusicAsPlayed) {
+    engine::AppConfig::set("audio_offset_ms", "40");
+    tap({360, 300});
+    for (int i = 0; i < 120; ++i) frame(kFrame);
+    EXPECT_NEAR(live->position - layer->m_songTime, 0.040f, 0.002f) << "the sound reaches the ears 40 ms late";
+    engine::AppConfig::set("audio_offset_ms", "");
 }
 
 TEST_F(RunClockTest, WithoutALiveClockTheRunIsTheFrameSum) {
