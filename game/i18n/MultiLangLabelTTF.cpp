@@ -38,8 +38,23 @@ bool MultiLangLabelTTF::initWithString(const std::string& text, const std::strin
                                        const engine::Size& dimensions, engine::TextHAlignment hAlign,
                                        engine::TextVAlignment vAlign) {
     m_baseFontSize = fontSize;
+    m_hAlign = hAlign;
     // Through the label's own initialisation, so these labels are anchored at their middle like any other.
-    return initWithSystemFont(text, fontFile, fontSize, dimensions, hAlign, vAlign);
+    if (!initWithSystemFont(text, fontFile, fontSize, dimensions, hAlign, vAlign)) return false;
+    alignForDirection();
+    return true;
+}
+
+void MultiLangLabelTTF::alignForDirection() {
+    engine::TextHAlignment align = m_hAlign;
+    if (MultiLanguageManager::getInstance()->isRightToLeft()) {
+        if (align == engine::TextHAlignment::LEFT) {
+            align = engine::TextHAlignment::RIGHT;
+        } else if (align == engine::TextHAlignment::RIGHT) {
+            align = engine::TextHAlignment::LEFT;
+        }
+    }
+    if (align != getHorizontalAlignment()) setHorizontalAlignment(align);
 }
 
 void MultiLangLabelTTF::updateView(const std::string& key) {
@@ -52,6 +67,7 @@ void MultiLangLabelTTF::relabel() {
     // language (the regional Han shapes), so the name is set again with the text.
     setSystemFontName(MultiLanguageManager::getInstance()->getLanguageFont());
     setString(getLocalString(m_localStringKey.c_str()));
+    alignForDirection();
     fitText();
 }
 

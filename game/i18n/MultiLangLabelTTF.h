@@ -1,6 +1,7 @@
 // A system-font label that shows the text of a string-table key in the current language's font and
 // translates itself again, in the new language's font, whenever "notify_language" is posted. A label
-// given a fit width shrinks its font until the text fits, so a long translation never overflows its place.
+// given a fit width shrinks its font until the text fits, so a long translation never overflows its place;
+// a left- or right-aligned box swaps its side in a right-to-left language.
 #pragma once
 
 #include <string>
@@ -38,8 +39,11 @@ private:
     /// Shows the key's text in the current language's font, shrunk to the fit width.
     void relabel();
     void fitText();
+    /// Lines start at the box's right edge in a right-to-left language.
+    void alignForDirection();
 
     std::string m_localStringKey;
     float m_fitWidth = 0;
+    engine::TextHAlignment m_hAlign = engine::TextHAlignment::LEFT;  // as made, for a left-to-right language
     float m_baseFontSize = 0;
 };

@@ -6,7 +6,10 @@
 #include "data/MySprite.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/events/Touch.h"
@@ -81,6 +84,15 @@ void LanguageSetScene::initView() {
     page->setSwallowTouches(true);
     page->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(page, this);
+
+    // The back key closes this page only (see the settings layer).
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+        event->stopPropagation();
+        onBackCallback(nullptr);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     const engine::Size viewSize(win.width, win.height * 0.92f - 120 - 150 - (notch ? 140 : 0));
     m_tableView = xomUITableView::create(viewSize, engine::Size(win.width, kRowHeight), true);

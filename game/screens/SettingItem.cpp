@@ -69,10 +69,10 @@ void SettingItem::initView() {
     layoutRow();
 }
 
-void SettingItem::addToRow(engine::Node* child, float xFraction, int zOrder) {
+void SettingItem::addToRow(engine::Node* child, float xFraction, bool mirrorPicture) {
     if (!child) return;
-    addChild(child, zOrder);
-    m_rowChildren.push_back({child, xFraction, child->getAnchorPoint().x, false});
+    addChild(child);
+    m_rowChildren.push_back({child, xFraction, child->getAnchorPoint().x, mirrorPicture});
     layoutRow();
 }
 

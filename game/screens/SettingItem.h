@@ -17,8 +17,9 @@ public:
                                const engine::Color3B& arrawColor);
     ~SettingItem() override;
 
-    /// Adds `child` at (xFraction of the row width, half its height), mirrored in a right-to-left language.
-    void addToRow(engine::Node* child, float xFraction, int zOrder = 0);
+    /// Adds `child` at (xFraction of the row width, half its height), mirrored in a right-to-left language;
+    /// with `mirrorPicture` a sprite's picture is flipped there too (a switch, an arrow).
+    void addToRow(engine::Node* child, float xFraction, bool mirrorPicture = false);
 
     virtual engine::Sprite* getIcon() const { return m_icon; }
     virtual void setIcon(engine::Sprite* icon) { m_icon = icon; }

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "data/GameData.h"
+#include "engine/events/Event.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -78,6 +81,16 @@ void SettingLayer::initView() {
     }
 
     addScrollView();
+
+    // The back key (Escape on a desktop) closes the topmost page only: the list above the settings hears
+    // it first and keeps it from the pages and the scene beneath.
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+        event->stopPropagation();
+        onBackCallback(nullptr);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 void SettingLayer::addScrollView() {
@@ -127,7 +140,8 @@ void SettingLayer::addScrollView() {
         if (Switcher* switcher = Switcher::create(voice ? SWITCHER_STATUS_ON : SWITCHER_STATUS_OFF)) {
             switcher->setName("mSwitcher");
             switcher->setChangedCallback([this](bool on) { onVoiceChanged(on); });
-            sound->addToRow(switcher, 0.84f);
+            // Right to left, "on" is the knob at the left end.
+            sound->addToRow(switcher, 0.84f, true);
         }
     }
 

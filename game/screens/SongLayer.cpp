@@ -176,9 +176,9 @@ void SongLayer::initView() {
         MultiLangLabelTTF* title = MultiLangLabelTTF::create(info.key, info.labelSize, engine::Color3B::WHITE);
         title->setName("Title");
         title->setPosition(info.area.width / 2, info.area.height / 2 - 15);
-        // A long translation stays inside the tab's pill (narrower than its touch area).
-        float pill = std::min(info.area.width, area->getChildByName("Sprite")->getContentSize().width);
-        fitWidth(title, pill - 20);
+        // A long translation stays inside the tab's pill, which is narrower than the touch area.
+        const engine::Node* pill = area->getChildByName("Sprite");
+        fitWidth(title, std::min(info.area.width, pill ? pill->getContentSize().width : info.area.width) - 20);
         area->addChild(title, 1);
     }
     initLevelItems();

@@ -117,6 +117,32 @@ TEST_F(LocalisedLabel, AFitWidthShrinksALongTextAndGrowsItBackForAShortOne) {
     EXPECT_EQ(boxed->getSystemFontSize(), 40);
 }
 
+TEST_F(LocalisedLabel, BoxesSwapTheirSideInArabicAndSwapBack) {
+    writeTable("arabic", R"(<item key="play" value="العب"/>)");
+    write("data/language_support.json",
+          R"([{"type": "english", "name": "English"}, {"type": "arabic", "name": "العربية"}])");
+    MultiLanguageManager::destroyInstance();
+    MultiLanguageManager::getInstance()->init("data/language_support.json");
+    MultiLangLabelTTF* left = MultiLangLabelTTF::create("play", 30, engine::Size(300, 0), engine::TextHAlignment::LEFT,
+                                                        engine::TextVAlignment::TOP);
+    MultiLangLabelTTF* centred = MultiLangLabelTTF::create("play", 30, engine::Size(300, 0),
+                                                           engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+
+    MultiLanguageManager::getInstance()->changeLanguage(12);
+    EXPECT_TRUE(MultiLanguageManager::getInstance()->isRightToLeft());
+    EXPECT_EQ(left->getString(), "العب");
+    EXPECT_EQ(left->getHorizontalAlignment(), engine::TextHAlignment::RIGHT);
+    EXPECT_EQ(centred->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
+    MultiLangLabelTTF* madeInArabic = MultiLangLabelTTF::create(
+        "play", 30, engine::Size(300, 0), engine::TextHAlignment::RIGHT, engine::TextVAlignment::TOP);
+    EXPECT_EQ(madeInArabic->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+
+    MultiLanguageManager::getInstance()->changeLanguage(0);
+    EXPECT_FALSE(MultiLanguageManager::getInstance()->isRightToLeft());
+    EXPECT_EQ(left->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+    EXPECT_EQ(madeInArabic->getHorizontalAlignment(), engine::TextHAlignment::RIGHT);
+}
+
 TEST_F(LocalisedLabel, DestroyedLabelHearsNothing) {
     MultiLangLabelTTF* kept = MultiLangLabelTTF::create("play", 36, engine::Color3B::WHITE);
     kept->retain();

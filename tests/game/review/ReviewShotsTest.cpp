@@ -18,15 +18,21 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
 #include "engine/ui/TableView.h"
 #include "gui/xomUITableView.h"
+#include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 #include "platform/CJavaHelper.h"
+#include "platform/HostCallbacks.h"
+#include "screens/GameOver.h"
 #include "screens/LanguageListItem.h"
 #include "screens/LanguageSetScene.h"
 #include "screens/SettingItem.h"
 #include "screens/SettingLayer.h"
+#include "screens/SongLayer.h"
+#include "screens/TopBarLayer.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -68,7 +74,13 @@ protected:
             ASSERT_TRUE(renderer->isReady());
             engine::Director::getInstance()->setOpenGLView(view.get());
             engine::Director::getInstance()->setRenderer(renderer.get());
+            // Frames are drawn only for the shots: software rendering every frame of the animations is slow.
+            engine::Director::getInstance()->setDrawEnabled(false);
         }
+        const std::string ads = host_class::kRewardedAdsLibrary;
+        fakeHost(ads, "isRewardedAdLoaded", "()Z", engine::HostBridge::Value(true));
+        fakeHost(ads, "requestAds", "()V");
+        fakeHost(ads, "showReardedAd", "(Ljava/lang/String;Ljava/lang/String;)V");
     }
     void TearDown() override {
         if (view) {
@@ -140,10 +152,84 @@ protected:
         }
     }
 
+    /// Every visible localised label under `root` stays inside the picture it stands on and clear of the
+    /// pictures beside it that it does not stand on.
+    static void checkLabelsUnder(engine::Node* root) {
+        for (engine::Node* child : root->getChildren()) {
+            if (!child->isVisible()) continue;
+            checkLabelsUnder(child);
+            auto* label = dynamic_cast<MultiLangLabelTTF*>(child);
+            if (!label || label->getString().empty()) continue;
+            const engine::Rect box = worldBox(label);
+            if (auto* parent = dynamic_cast<engine::Sprite*>(root); parent && parent->getTexture()) {
+                expectInside(label, parent);
+            }
+            for (engine::Node* sibling : root->getChildren()) {
+                auto* picture = dynamic_cast<engine::Sprite*>(sibling);
+                if (!picture || !picture->isVisible() || !picture->getTexture() || picture == child) continue;
+                const engine::Rect other = worldBox(picture);
+                if (other.containsPoint(engine::Vec2(box.getMidX(), box.getMidY()))) {
+                    expectInside(label, picture);  // a text on a button or a plate
+                    continue;
+                }
+                // A text's box has air above and below its glyphs (more in scripts with tall marks): only a
+                // side-by-side collision counts.
+                const float air = 0.3f * box.size.height;
+                const bool sideBySide = box.getMinY() < other.getMaxY() - air && other.getMinY() < box.getMaxY() - air;
+                if (sideBySide) expectApart(label, picture);
+            }
+        }
+    }
+
     std::string shotDir;
     std::unique_ptr<engine::GLViewImpl> view;
     std::unique_ptr<engine::GLRenderer> renderer;
 };
+
+TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    GameData::getInstance()->setCurSong(20004);
+    GameData::getInstance()->setGoldNum(250);
+    GameData::getInstance()->addBg(scene(), false);  // the home scene's sky behind the song list
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "%02d-%s", i + 1, MultiLanguageManager::toString(language.languageType));
+        SCOPED_TRACE(folder);
+        languages->changeLanguage(language.languageType);
+
+        TopBarLayer* bar = TopBarLayer::create();
+        bar->setName("mTopBarLayer");
+        bar->setAnchorPoint(engine::Vec2(0.5f, 0));
+        bar->setPosition(360, 1280 - bar->getContentSize().height - 20);
+        scene()->addChild(bar, 200);
+
+        SongLayer* list = SongLayer::create();
+        list->setName("mSongLayer");
+        scene()->addChild(list);
+        list->initView();
+        step(0.5f);
+        checkLabelsUnder(list);
+        checkLabelsUnder(bar);
+        shoot(folder, "song_list");
+        list->removeFromParent();
+
+        GameOver* result = GameOver::create();
+        result->setName("mGameOver");
+        scene()->addChild(result, 100);
+        result->setScore(120);
+        result->setBlockCount(186);
+        result->setStars(2);
+        result->setBonusGold(2);
+        result->initView();
+        step(8.0f);
+        checkLabelsUnder(result);
+        shoot(folder, "result");
+        result->removeFromParent();
+        bar->removeFromParent();
+        step(0.1f);
+    }
+}
 
 TEST_F(ReviewShots, EveryLanguageFitsTheSettingsAndTheLanguageList) {
     MultiLanguageManager* languages = MultiLanguageManager::getInstance();

@@ -6,8 +6,11 @@
 
 #include "data/GameData.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -239,6 +242,29 @@ TEST_F(LanguageSetSceneTest, BackClosesTheListOnceAndTheChoiceSurvivesARestart) 
     EXPECT_STREQ(getLocalString("language"), "Sprache");
 }
 
+TEST_F(LanguageSetSceneTest, TheBackKeyClosesTheTopmostPageOnly) {
+    int sceneHeard = 0;
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&sceneHeard](engine::EventKeyboard::KeyCode, engine::Event*) { ++sceneHeard; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
+    openList();
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    auto back = [&] {
+        view->handleKey(6, true);
+        view->handleKey(6, false);
+        step(0.1f);
+    };
+
+    back();
+    EXPECT_EQ(findNode("SettingLayer/mLanguageLayer"), nullptr);
+    ASSERT_NE(findNode("SettingLayer"), nullptr);
+    back();
+    EXPECT_EQ(findNode("SettingLayer"), nullptr);
+    EXPECT_EQ(sceneHeard, 0) << "the scene beneath hears no back key while a page takes it";
+    back();
+    EXPECT_EQ(sceneHeard, 1);
+}
+
 TEST_F(LanguageSetSceneTest, ArabicMirrorsTheRowsOfBothScreensAndBackAgain) {
     openList();
     MultiLanguageManager::getInstance()->changeLanguage(kArabic);
@@ -253,8 +279,9 @@ TEST_F(LanguageSetSceneTest, ArabicMirrorsTheRowsOfBothScreensAndBackAgain) {
     EXPECT_EQ(sound->getTitleTTF()->getAnchorPoint(), engine::Vec2(1, 0.5f));
     EXPECT_NEAR(sound->getTitleTTF()->getPositionX(), 0.75f * sound->getContentSize().width, 0.01);
     EXPECT_NEAR(sound->getIcon()->getPositionX(), 0.895f * sound->getContentSize().width, 0.01);
-    EXPECT_NEAR(findNode("SettingLayer/mScrollView/mRows/mSoundItem/mSwitcher")->getPositionX(),
-                0.16f * sound->getContentSize().width, 0.01);
+    auto* switcher = dynamic_cast<engine::Sprite*>(findNode("SettingLayer/mScrollView/mRows/mSoundItem/mSwitcher"));
+    EXPECT_NEAR(switcher->getPositionX(), 0.16f * sound->getContentSize().width, 0.01);
+    EXPECT_TRUE(switcher->isFlippedX());
 
     engine::Node* titleBg = findNode("SettingLayer/mLanguageLayer/mHeaderBar/mTitleBg");
     EXPECT_NEAR(titleBg->getChildByName("mTitleIcon")->getPositionX(), 0.75f * titleBg->getContentSize().width, 0.01);
@@ -264,6 +291,7 @@ TEST_F(LanguageSetSceneTest, ArabicMirrorsTheRowsOfBothScreensAndBackAgain) {
     EXPECT_EQ(name->getAnchorPoint(), engine::Vec2::ANCHOR_MIDDLE_LEFT);
     EXPECT_NEAR(german->getChildByName("mTickSprite")->getPositionX(), width - 100, 0.01);
     EXPECT_NEAR(sound->getTitleTTF()->getPositionX(), 0.25f * sound->getContentSize().width, 0.01);
+    EXPECT_FALSE(switcher->isFlippedX());
 }
 
 }  // namespace
