@@ -92,10 +92,10 @@ void centrePair(engine::Node* button, engine::Node* icon, engine::Node* label, f
     label->setPosition((d + size.width + gap) / 2, size.height / 2);
 }
 
-// Shrinks a label that would run past `maxWidth` (long titles, long translations); never enlarges.
+// Keeps a label within `maxWidth` (long titles, long translations); never enlarges. A localised label
+// shrinks its font, so it stays fitted when the language changes; other nodes are scaled.
 void fitWidth(engine::Node* label, float maxWidth) {
     if (!label) return;
-    // A localised label keeps fitting through language changes by choosing its font size itself.
     if (auto* localised = dynamic_cast<MultiLangLabelTTF*>(label)) {
         localised->setFitWidth(maxWidth);
         return;
@@ -176,9 +176,9 @@ void SongLayer::initView() {
         MultiLangLabelTTF* title = MultiLangLabelTTF::create(info.key, info.labelSize, engine::Color3B::WHITE);
         title->setName("Title");
         title->setPosition(info.area.width / 2, info.area.height / 2 - 15);
-        // The title stands on the tab's picture, which may be narrower than the touch area.
-        const engine::Node* picture = area->getChildByName("Sprite");
-        fitWidth(title, std::min(info.area.width, picture ? picture->getContentSize().width : info.area.width) - 12);
+        // A long translation stays inside the tab's pill, which is narrower than the touch area.
+        const engine::Node* pill = area->getChildByName("Sprite");
+        fitWidth(title, std::min(info.area.width, pill ? pill->getContentSize().width : info.area.width) - 20);
         area->addChild(title, 1);
     }
     initLevelItems();

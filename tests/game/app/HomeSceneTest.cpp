@@ -2,6 +2,7 @@
 
 #include "app/HomeScene.h"
 #include "data/GameData.h"
+#include "data/SongModel.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TableView.h"
@@ -90,6 +91,31 @@ TEST_F(HomeSceneTest, SettingsOpenOnceAndTheStoreShowsOneToastAtATime) {
     EXPECT_EQ(children("mTextDialog"), 0);
     home->onShowShopCallback(nullptr);
     EXPECT_EQ(children("mTextDialog"), 1);
+}
+
+TEST_F(HomeSceneTest, TheResultOfARunIsStoredAndARestartReadsItBack) {
+    GameData* data = GameData::getInstance();
+    data->setFirstGame(0);
+    data->setGoldNum(40);
+    launch();
+    data->setCurSong(20008);
+    home->addHomeLayer();
+    auto* run = home->getChildByName<HomeLayer*>("mHomeLayer");
+    run->m_passedCount = 120;
+    run->m_blockCount = 150;
+    run->m_starCount = 2;
+    run->m_diamondCount = 3;
+    home->addOverLayer();
+    step(8.0f);  // the coins fly to the top bar and are credited
+    int gold = data->getGoldNum();
+    EXPECT_GT(gold, 40);
+
+    restartGameSingletons();
+    data = GameData::getInstance();
+    EXPECT_EQ(data->getGoldNum(), gold);
+    EXPECT_EQ(data->getFirstGame(), 0);
+    EXPECT_EQ(data->getSongByID(20008)->getSongBestTiles(), 120);
+    EXPECT_EQ(data->getSongByID(20008)->getSongStar(), 2);
 }
 
 TEST_F(HomeSceneTest, AScenePushedOverTheListLeavesItAsItWas) {
