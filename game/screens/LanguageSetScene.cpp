@@ -88,7 +88,8 @@ void LanguageSetScene::initView() {
     // The back key closes this page only (see the settings layer).
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
-        if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+        using Key = engine::EventKeyboard::KeyCode;
+        if (code != Key::KEY_BACK && code != Key::KEY_ESCAPE) return;
         event->stopPropagation();
         onBackCallback(nullptr);
     };

@@ -82,11 +82,12 @@ void SettingLayer::initView() {
 
     addScrollView();
 
-    // The back key (Escape on a desktop) closes the topmost page only: the list above the settings hears
+    // The back key (and a desktop's Escape) closes the topmost page only: the list above the settings hears
     // it first and keeps it from the pages and the scene beneath.
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
-        if (code != engine::EventKeyboard::KeyCode::KEY_BACK) return;
+        using Key = engine::EventKeyboard::KeyCode;
+        if (code != Key::KEY_BACK && code != Key::KEY_ESCAPE) return;
         event->stopPropagation();
         onBackCallback(nullptr);
     };
