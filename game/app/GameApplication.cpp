@@ -10,13 +10,13 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/network/Downloader.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
 #include "screens/FullTouchDialog.h"
+#include "screens/HttpDownLoadingHelper.h"
 #include "screens/ProgressTouchDialog.h"
 
 #ifndef KORVANE_DATA_CRYPTO_KEY
@@ -34,6 +34,8 @@ GameApplication::GameApplication(bool headless) : m_headless(headless) {
 
 GameApplication::~GameApplication() {
     if (g_instance == this) g_instance = nullptr;
+    // Transfers in flight end here, while the Director they report through still exists.
+    HttpDownLoadingHelper::destroyInstance();
     m_ownRenderer.reset();
     m_ownView.reset();
 }
@@ -66,8 +68,7 @@ bool GameApplication::applicationDidFinishLaunching() {
         configured >= INT32_MIN && configured <= INT32_MAX ? static_cast<int>(configured) : KORVANE_DATA_CRYPTO_KEY;
     files->setDecodeKey("png", key);
     files->setDecodeKey("jpg", key);
-    // Song downloads cut by a kill of an earlier run leave their temporary files behind.
-    engine::network::Downloader::removeLeftovers(files->getWritablePath() + "mp3/");
+    HttpDownLoadingHelper::removeStrayFiles();
 
     auto* director = engine::Director::getInstance();
     if (!director->getOpenGLView()) {

@@ -10,6 +10,7 @@
 #include "app/DataDecode.h"
 #include "data/GameData.h"
 #include "data/MySpriteTextureBudget.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/events/NotificationCenter.h"
@@ -32,6 +33,7 @@
 #include "platform/FullAdsHandler.h"
 #include "platform/VideoAdsHandler.h"
 #include "screens/FullTouchDialog.h"
+#include "screens/HttpDownLoadingHelper.h"
 #include "screens/ProgressTouchDialog.h"
 
 namespace {
@@ -47,6 +49,7 @@ std::string makeTempDir() {
 
 // The game's singletons keep state across a "restart"; this is the one place that knows them all.
 void resetGameSingletons() {
+    HttpDownLoadingHelper::destroyInstance();
     GameData::destroyInstance();
     VideoAdsHandler::destroyInstance();
     FullAdsHandler::destroyInstance();
@@ -95,6 +98,8 @@ void GameTestFixture::TearDown() {
     resetGameSingletons();
     engine::Director::destroyInstance();
     engine::SpriteFrameCache::destroyInstance();
+    // Armatures loaded with the frames forgotten just above would look for them in vain next time.
+    engine::ArmatureDataManager::destroyInstance();
     engine::TextureCache::destroyInstance();
     engine::NotificationCenter::destroyInstance();
     engine::AudioEngine::destroyInstance();
