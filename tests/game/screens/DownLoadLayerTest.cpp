@@ -15,6 +15,7 @@
 #include "data/GameData.h"
 #include "data/MySprite.h"
 #include "data/md5.h"
+#include "engine/audio/Mp3Probe.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
 #include "engine/network/HttpClient.h"
@@ -52,7 +53,14 @@ protected:
         song = readFile(std::string(KORVANE_BINARY_DIR) + "/cdn/songs/" + kSongFile);
         ASSERT_GT(song.size(), 1000000u) << "the asset build makes the CDN's songs";
         std::ofstream(root + "/" + kSongFile, std::ios::binary) << song;
-        preview = song.substr(0, 64 * 1024);
+        // The preview is the song's first 64 KiB, ended at a frame boundary as an encoder would end it (the
+        // download refuses an MP3 whose last frame is cut).
+        size_t end = 64 * 1024;
+        std::string reason;
+        while (end > 4 && !(static_cast<unsigned char>(song[end]) == 0xFF &&
+                            engine::Mp3Probe::isWholeMp3(song.substr(0, end), reason)))
+            --end;
+        preview = song.substr(0, end);
         std::ofstream(root + "/reviewList/20017r.mp3", std::ios::binary) << preview;
         engine::AppConfig::set(engine::AppConfig::CDN_KEY, "korvane8");
     }
