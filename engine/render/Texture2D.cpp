@@ -14,6 +14,7 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* pixels, int width, int heigh
         unsigned a = t->m_pixels[i + 3];
         for (int c = 0; c < 3; ++c) t->m_pixels[i + c] = static_cast<uint8_t>((t->m_pixels[i + c] * a + 127) / 255);
     }
+    t->findOpacity();
     return autoreleased(t);
 }
 
@@ -23,6 +24,7 @@ Texture2D* Texture2D::createWithPremultipliedRGBA(const uint8_t* pixels, int wid
     t->m_width = width;
     t->m_height = height;
     t->m_pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    t->findOpacity();
     return autoreleased(t);
 }
 
@@ -33,6 +35,11 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
     t->m_height = height;
     t->m_pixels.assign(static_cast<size_t>(width) * height * 4, 0);
     return autoreleased(t);
+}
+
+void Texture2D::findOpacity() {
+    m_opaque = true;
+    for (size_t i = 3; i < m_pixels.size() && m_opaque; i += 4) m_opaque = m_pixels[i] == 255;
 }
 
 Texture2D::~Texture2D() {

@@ -31,6 +31,8 @@ public:
     bool hasPremultipliedAlpha() const { return true; }
     /// Premultiplied RGBA8, rows top to bottom (kept for alpha hit tests and re-uploads).
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    /// True when every pixel has full alpha: the renderer may then draw it without blending.
+    bool isOpaque() const { return m_opaque; }
     /// Alpha of the pixel at (x, y), y counted from the top; 0 outside.
     uint8_t alphaAt(int x, int y) const;
 
@@ -45,6 +47,7 @@ private:
     // The GL renderer makes, uploads, configures and names the GL object (see GLRenderer::textureName).
     friend class GLRenderer;
     Texture2D() = default;
+    void findOpacity();
 
     int m_width = 0, m_height = 0;
     std::vector<uint8_t> m_pixels;
@@ -53,6 +56,7 @@ private:
     bool m_linear = true;
     bool m_repeat = false;
     bool m_paramsDirty = true;
+    bool m_opaque = false;
     std::string m_key;
 };
 

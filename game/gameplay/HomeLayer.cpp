@@ -29,6 +29,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -75,6 +76,13 @@ void trackEvent(const std::string& name) {
 }
 
 // Frames and files both resolve through the toolkit factory; the node keeps its own tree and transform.
+// From the picture's frame in a loaded sheet where there is one, else from its file.
+engine::Scale9Sprite* createNineSlice(const std::string& name, const engine::Rect& insets) {
+    if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+        return engine::Scale9Sprite::createWithSpriteFrame(frame, insets);
+    return engine::Scale9Sprite::create(name, insets);
+}
+
 void setPicture(engine::Sprite* sprite, const std::string& name) {
     engine::Sprite* picture = xom_CreateSprite(name);
     if (engine::SpriteFrame* frame = picture->getSpriteFrame()) sprite->setSpriteFrame(frame);
@@ -151,6 +159,12 @@ void HomeLayer::initView() {
     const float W = winW(), H = winH();
     int theme = engine::random_int(1, 3);
     m_themeId = theme == 3 ? 7 : theme;
+    // The theme's pictures share one sheet, so the pillars, bars and shapes draw in a few batches; each
+    // frame carries its picture's name, so the sprite factory finds it in place of the file.
+    const std::string sheet = format("game/wfcj%d_run.plist", m_themeId);
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    if (!frames->isSpriteFramesWithFileLoaded(sheet) && engine::FileUtils::getInstance()->isFileExist(sheet))
+        frames->addSpriteFramesWithFile(sheet);
 
     if (MySprite* back = xom_CreateMySprite(
             "game/wfcj1_bt_1.png", [this](engine::Ref*) { onZtCallback(nullptr); }, 2)) {
@@ -510,8 +524,7 @@ void HomeLayer::addNextBlock() {
     const engine::Rect insets(13, 13, 380, 380);
     const Vec2 centre(block->getContentSize().width / 2, block->getContentSize().height / 2);
     auto layer = [&](int n) {
-        engine::Scale9Sprite* sprite =
-            engine::Scale9Sprite::create(format("game/wfcj%d_pic_%d.png", m_themeId, n), insets);
+        engine::Scale9Sprite* sprite = createNineSlice(format("game/wfcj%d_pic_%d.png", m_themeId, n), insets);
         sprite->setPreferredSize(pillar);
         sprite->setAnchorPoint(Vec2(0.5f, 1));
         sprite->setPosition(centre);
@@ -587,7 +600,7 @@ void HomeLayer::addNextBlock() {
         block->addChild(flash, -1);
     }
 
-    engine::Scale9Sprite* sp6 = engine::Scale9Sprite::create(format("game/wfcj%d_pic_6.png", m_themeId), insets);
+    engine::Scale9Sprite* sp6 = createNineSlice(format("game/wfcj%d_pic_6.png", m_themeId), insets);
     sp6->setPreferredSize(engine::Size(393, 393));
     sp6->setAnchorPoint(Vec2(0.5f, 0.5f));
     sp6->setPosition(centre.x, centre.y - 393 * R / 2);
