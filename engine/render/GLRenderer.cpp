@@ -449,10 +449,13 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
             key.blend = BlendFunc::ALPHA_PREMULTIPLIED;
             additive = true;
         }
-        // Whatever is pending lies under an opaque picture that covers the whole target: it never shows.
-        const Bounds whole{0, 0, target.designWidth, target.designHeight};
-        if (key.blend == BlendFunc::DISABLE && f.axisAlignedQuad && m_clipLevel == 0 && f.bounds.minX <= whole.minX &&
-            f.bounds.minY <= whole.minY && f.bounds.maxX >= whole.maxX && f.bounds.maxY >= whole.maxY) {
+        // Whatever is pending lies under an opaque picture that covers the centre of every pixel of the
+        // target: it never shows.
+        const float halfX = target.width > 0 ? target.designWidth / target.width / 2 : 0;
+        const float halfY = target.height > 0 ? target.designHeight / target.height / 2 : 0;
+        if (key.blend == BlendFunc::DISABLE && f.axisAlignedQuad && m_clipLevel == 0 && f.bounds.minX < halfX &&
+            f.bounds.minY < halfY && f.bounds.maxX > target.designWidth - halfX &&
+            f.bounds.maxY > target.designHeight - halfY) {
             m_batchCount = 0;
         }
     }
