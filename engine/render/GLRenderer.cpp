@@ -10,9 +10,12 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 
@@ -278,14 +281,18 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
     // A name from a context that is gone means nothing in this one.
     if (texture->m_name && texture->m_generation != GLContext::generation()) texture->m_name = 0;
     if (!texture->m_name) {
+        if (texture->m_pixels.empty() && !texture->m_source.empty()) reloadPixels(texture);
         glGenTextures(1, &texture->m_name);
         texture->m_generation = GLContext::generation();
         texture->m_paramsDirty = true;
         glBindTexture(GL_TEXTURE_2D, texture->m_name);
         m_boundTexture = texture->m_name;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const bool complete = texture->m_pixels.size() == static_cast<size_t>(texture->m_width) * texture->m_height * 4;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->m_width, texture->m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->m_pixels.data());
+                     complete ? texture->m_pixels.data() : nullptr);
+        // The GL copy is the picture now; the file gives it again should the context go.
+        texture->dropPixels();
     }
     if (texture->m_paramsDirty) {
         glBindTexture(GL_TEXTURE_2D, texture->m_name);
@@ -299,6 +306,18 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
         texture->m_paramsDirty = false;
     }
     return texture->m_name;
+}
+
+void GLRenderer::reloadPixels(Texture2D* texture) {
+    const std::string& path = texture->m_source;
+    std::vector<uint8_t> bytes =
+        FileUtils::getInstance()->getDataFromFile(FileUtils::getInstance()->fullPathForFilename(path));
+    RefPtr<Texture2D> again(bytes.empty() ? nullptr : TextureCache::decodeImage(bytes.data(), bytes.size(), path));
+    if (!again || again->m_width != texture->m_width || again->m_height != texture->m_height) {
+        log("GLRenderer: picture \"%s\" cannot be read again for the new context; it shows empty", path.c_str());
+        return;
+    }
+    texture->m_pixels = std::move(again->m_pixels);
 }
 
 void GLRenderer::deleteRetiredTextures() {

@@ -49,7 +49,16 @@ Texture2D::~Texture2D() {
 
 uint8_t Texture2D::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-    return m_pixels[(static_cast<size_t>(y) * m_width + x) * 4 + 3];
+    const size_t i = static_cast<size_t>(y) * m_width + x;
+    if (!m_pixels.empty()) return m_pixels[i * 4 + 3];
+    return i < m_alpha.size() ? m_alpha[i] : 0;
+}
+
+void Texture2D::dropPixels() {
+    if (m_source.empty() || m_pixels.empty()) return;
+    m_alpha.resize(m_pixels.size() / 4);
+    for (size_t i = 0; i < m_alpha.size(); ++i) m_alpha[i] = m_pixels[i * 4 + 3];
+    std::vector<uint8_t>().swap(m_pixels);
 }
 
 void Texture2D::setAntiAliasTexParameters() {

@@ -18,7 +18,7 @@ struct Frame {
     double blended = -1, framePixels = -1;
 };
 
-struct Run {
+struct Played {
     int code = -1;
     std::vector<Frame> frames;
     std::string err;
@@ -29,7 +29,7 @@ double number(const std::string& line, const std::string& name) {
     return at == std::string::npos ? -1 : std::atof(line.c_str() + at + name.size() + 1);
 }
 
-Run play(int song, int seed) {
+Played play(int song, int seed) {
     TempDir dir;
     dir.write("run.script",
               "wait 3\nautoplay on\nwait 18\nstats\nwait 4.3\nstats\nwait 3.1\nstats\nwait 5.7\nstats\nquit\n");
@@ -38,7 +38,7 @@ Run play(int song, int seed) {
         std::to_string(seed) + " --data-dir data --play " + std::to_string(song) +
         " --script run.script > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
-    Run run;
+    Played run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = TempDir::read(dir / "err.txt");
     const std::string out = TempDir::read(dir / "out.txt");
@@ -57,11 +57,11 @@ TEST(GameplayDrawCallsTest, AFrameMidSongTakesAtMostADozenDrawCallsOnEveryThemeA
     };
     // Seeds and songs of the review screenshots: themes 1, 2 and 7, and a long-mode song.
     const Case cases[] = {{"theme 1", 20004, 1}, {"theme 2", 20010, 4}, {"theme 7", 20013, 5}, {"long mode", 20002, 1}};
-    std::vector<std::future<Run>> runs;
+    std::vector<std::future<Played>> runs;
     for (const Case& c : cases) runs.push_back(std::async(std::launch::async, play, c.song, c.seed));
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
-        Run run = runs[i].get();
+        Played run = runs[i].get();
         ASSERT_EQ(run.code, 0) << run.err;
         ASSERT_EQ(run.frames.size(), 4u);
         for (const Frame& f : run.frames) {
