@@ -44,6 +44,8 @@ void SplashScene::setNextSceneFactory(SceneFactory factory) {
 
 void SplashScene::onEnter() {
     CSceneEx::onEnter();
+    if (m_viewBuilt) return;
+    m_viewBuilt = true;
     addDialog();
 }
 

@@ -44,5 +44,6 @@ private:
     float m_progress = 0;
     bool m_isPreloaded = false;
     bool m_loggedNoNext = false;
+    bool m_viewBuilt = false;                  // entering the stage again (a popped scene) builds nothing twice
     xomUIProgressBar* m_loadingBar = nullptr;  // child
 };

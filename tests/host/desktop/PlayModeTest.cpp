@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "data/GameData.h"
 #include "data/SongModel.h"
+#include "host/desktop/PlayMode.h"
 #include "tests/support/GameTestFixture.h"
+#include "tests/tools/song-cdn/CdnProcess.h"
 
 namespace {
 
@@ -25,10 +28,12 @@ struct Played {
     std::string line;  // the JSON line, if one came
 };
 
-Played play(int songId, const std::string& dataDir) {
-    // A hung run is killed so the batch, and CI, go on; it shows as a failed exit.
-    const std::string command = "timeout -k 5 " + std::to_string(kRunTimeoutSeconds) + " " +
-                                std::string(KORVANE_BINARY_DIR) +
+Played play(int songId, const std::string& dataDir, const std::string& cdnBase) {
+    // A hung run is killed so the batch, and CI, go on; it shows as a failed exit. Downloadable songs
+    // come from the local song CDN first.
+    const std::string command = "KORVANE_CDN_BASE=" + cdnBase + " KORVANE_TIME_SERVICE_URL=" + cdnBase +
+                                "rest/api3.do?api=mtop.common.getTimestamp timeout -k 5 " +
+                                std::to_string(kRunTimeoutSeconds) + " " + std::string(KORVANE_BINARY_DIR) +
                                 "/korvane --headless --fixed-step --autoplay --play " + std::to_string(songId) +
                                 " --data-dir " + dataDir + std::to_string(songId) + " 2>/dev/null";
     Played played;
@@ -52,6 +57,8 @@ int field(const std::string& line, const std::string& name) {
 class PlayModeTest : public GameTestFixture {};
 
 TEST_F(PlayModeTest, AutoplayClearsEverySongOfTheCatalogue) {
+    korvane_test::CdnProcess cdn({"--root", std::string(KORVANE_BINARY_DIR) + "/cdn/songs"});
+    ASSERT_NE(cdn.port(), 0);
     GameData* data = GameData::getInstance();
     ASSERT_GT(data->getSongCount(), 0);
     struct Song {
@@ -69,7 +76,7 @@ TEST_F(PlayModeTest, AutoplayClearsEverySongOfTheCatalogue) {
     for (size_t start = 0; start < songs.size(); start += batch) {
         const size_t end = std::min(songs.size(), start + batch);
         for (size_t i = start; i < end; ++i)
-            songs[i].run = std::async(std::launch::async, play, songs[i].id, dataDir());
+            songs[i].run = std::async(std::launch::async, play, songs[i].id, dataDir(), cdn.base());
         for (size_t i = start; i < end; ++i) {
             Song& s = songs[i];
             Played p = s.run.get();
@@ -83,6 +90,80 @@ TEST_F(PlayModeTest, AutoplayClearsEverySongOfTheCatalogue) {
             EXPECT_EQ(field(p.line, "diamonds"), s.longMode ? 0 : 5);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Refused {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs --play SONG on a copy of the asset tree whose beatmap for the song is `beatmap` (none when
+// `missing`); every other file is the real one.
+Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const std::string& beatmap) {
+    const std::string assets = dir + "assets";
+    const std::string real = std::string(KORVANE_BINARY_DIR) + "/assets";
+    std::string setup = "mkdir -p '" + assets + "/cvsong' && for f in '" + real +
+                        "'/*; do [ \"$(basename \"$f\")\" = cvsong ] || ln -s \"$f\" '" + assets +
+                        "/'; done && for f in '" + real + "'/cvsong/*; do ln -s \"$f\" '" + assets +
+                        "/cvsong/'; done && rm -f '" + assets + "/cvsong/" + std::to_string(songId) + "'";
+    if (std::system(setup.c_str()) != 0) return {};
+    if (!missing) {
+        FILE* f = std::fopen((assets + "/cvsong/" + std::to_string(songId)).c_str(), "w");
+        std::fputs(beatmap.c_str(), f);
+        std::fclose(f);
+    }
+    const std::string command = "timeout -k 5 60 '" + std::string(KORVANE_BINARY_DIR) +
+                                "/korvane' --headless --fixed-step --assets '" + assets + "' --data-dir '" + dir +
+                                "data' --play " + std::to_string(songId) + " > '" + dir + "out' 2> '" + dir + "err'";
+    Refused r;
+    int status = std::system(command.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto slurp = [](const std::string& path) {
+        std::string text;
+        if (FILE* f = std::fopen(path.c_str(), "r")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+            std::fclose(f);
+        }
+        return text;
+    };
+    r.out = slurp(dir + "out");
+    r.err = slurp(dir + "err");
+    return r;
+}
+
+TEST_F(PlayModeTest, ASongThatCannotBePlayedSaysSoAndFails) {
+    struct Case {
+        const char* what;
+        bool missing;
+        std::string beatmap;
+        const char* logged;
+    } cases[] = {
+        {"missing", true, "", "cvsong/20008 is missing"},
+        {"unreadable", false, "bm90IGpzb24=", "cvsong/20008 cannot be read"},    // "not json"
+        {"empty", false, "eyJjaGFwdGVycyI6W119", "cvsong/20008 has no events"},  // {"chapters":[]}
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Refused r = playWithBeatmap(dataDir() + "case" + std::to_string(n++) + "/", 20008, c.missing, c.beatmap);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.out, "{\"error\":\"cvsong/20008 has no playable beatmap\",\"song\":20008}\n");
+        EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err;
+    }
+}
+
+TEST(PlayModeFormat, ResultLineCarriesTheDriftOnlyWhenMeasured) {
+    EXPECT_EQ(PlayMode::formatResult(3, 4, 1, 0, 20004),
+              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"song\":20004}");
+    EXPECT_EQ(PlayMode::formatResult(3, 4, 1, 0, 20004, 1.26f),
+              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"av_drift_ms\":1.3,\"song\":20004}");
+    EXPECT_EQ(PlayMode::formatError("a \"quoted\" name", 7), "{\"error\":\"a \\\"quoted\\\" name\",\"song\":7}");
 }
 
 }  // namespace
