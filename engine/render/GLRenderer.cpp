@@ -50,16 +50,35 @@ const char* const FRAGMENT_TEXTURE_COLOR = R"(#version 100
 precision mediump float;
 varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
-varying lowp float v_additive;
 uniform sampler2D u_texture;
 void main() {
-    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
-    // Under (ONE, ONE_MINUS_SRC_ALPHA), colour times alpha with alpha 0 adds as (SRC_ALPHA, ONE) would.
-    gl_FragColor = mix(c, vec4(c.rgb * c.a, 0.0), v_additive);
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 }
 )";
 
 const char* const FRAGMENT_COLOR = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+void main() {
+    gl_FragColor = v_color;
+}
+)";
+
+// The same two for batches that hold additive draws: under (ONE, ONE_MINUS_SRC_ALPHA), colour times
+// alpha with alpha 0 adds as (SRC_ALPHA, ONE) would. Batches without them keep the cheaper programs.
+const char* const FRAGMENT_TEXTURE_COLOR_ADDITIVE = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying lowp float v_additive;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    gl_FragColor = mix(c, vec4(c.rgb * c.a, 0.0), v_additive);
+}
+)";
+
+const char* const FRAGMENT_COLOR_ADDITIVE = R"(#version 100
 precision mediump float;
 varying lowp vec4 v_color;
 varying lowp float v_additive;
@@ -164,7 +183,9 @@ GLRenderer::~GLRenderer() {
 }
 
 bool GLRenderer::buildPrograms() {
-    const char* fragments[4] = {FRAGMENT_TEXTURE_COLOR, FRAGMENT_COLOR, FRAGMENT_GREY, FRAGMENT_ALPHA_TEST};
+    const char* fragments[PROGRAM_COUNT] = {
+        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,         FRAGMENT_GREY, FRAGMENT_ALPHA_TEST,
+        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE};
     bool ok = true;
     for (size_t i = 0; i < m_programs.size(); ++i) {
         Program& p = m_programs[i];
@@ -504,7 +525,9 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->parts.clear();
         chosen->box = f.bounds;
         chosen->fragments = 0;
+        chosen->hasAdditive = false;
     }
+    chosen->hasAdditive = chosen->hasAdditive || additive;
     chosen->parts.insert(chosen->parts.end(), parts, parts + partCount);
     chosen->box = {std::min(chosen->box.minX, f.bounds.minX), std::min(chosen->box.minY, f.bounds.minY),
                    std::max(chosen->box.maxX, f.bounds.maxX), std::max(chosen->box.maxY, f.bounds.maxY)};
@@ -616,6 +639,7 @@ void GLRenderer::issue(const Batch& batch) {
     if (batch.indices.empty()) return;
     const BatchKey& key = batch.key;
     auto kind = static_cast<size_t>(key.shader);
+    if (batch.hasAdditive) kind = key.shader == ShaderKind::PositionColor ? 5 : 4;
     const Program& p = m_programs[kind];
     glUseProgram(p.id);
     if (m_programProjection[kind] != m_projectionVersion) {

@@ -106,6 +106,7 @@ private:
         std::vector<Bounds> parts;  // every quad's or submission's box, for the order checks of later draws
         Bounds box;                 // all of them
         double fragments = 0;       // pixels blended
+        bool hasAdditive = false;   // holds additive draws: drawn with the additive-capable program
     };
 
     bool buildPrograms();
@@ -130,7 +131,9 @@ private:
 
     RenderSurface* m_view;
     bool m_ready = false;
-    std::array<Program, 4> m_programs;
+    // The four shader kinds, then the additive-capable forms of the first two.
+    static constexpr size_t PROGRAM_COUNT = 6;
+    std::array<Program, PROGRAM_COUNT> m_programs;
     unsigned int m_vbo = 0, m_ibo = 0, m_white = 0;
 
     std::vector<Batch> m_batches;  // the first m_batchCount are pending; the rest keep their storage
@@ -143,7 +146,7 @@ private:
     std::vector<Target> m_targets;  // pushed render targets, innermost last
     std::array<float, 16> m_projection{};
     unsigned int m_projectionVersion = 1;
-    std::array<unsigned int, 4> m_programProjection{};  // version each program last received
+    std::array<unsigned int, PROGRAM_COUNT> m_programProjection{};  // version each program last received
 
     int m_clipLevel = 0;
     bool m_writingMask = false;
