@@ -206,7 +206,9 @@ CurlWorker::CurlWorker() : m_impl(std::make_unique<Impl>()) {}
 
 CurlWorker::~CurlWorker() = default;
 
-void CurlWorker::start(std::shared_ptr<CurlTransfer> transfer) { m_impl->add(std::move(transfer)); }
+void CurlWorker::start(std::shared_ptr<CurlTransfer> transfer) {
+    m_impl->add(std::move(transfer));
+}
 
 void CurlWorker::cancelAll() {
     // The watch timers end them within a quarter of a second, outside the caller's stack.
