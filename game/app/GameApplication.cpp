@@ -13,6 +13,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/services/FileUtils.h"
 #include "screens/FullTouchDialog.h"
+#include "screens/HttpDownLoadingHelper.h"
 #include "screens/ProgressTouchDialog.h"
 
 #ifndef KORVANE_DATA_CRYPTO_KEY
@@ -30,6 +31,8 @@ GameApplication::GameApplication(bool headless) : m_headless(headless) {
 
 GameApplication::~GameApplication() {
     if (g_instance == this) g_instance = nullptr;
+    // Transfers in flight end here, while the Director they report through still exists.
+    HttpDownLoadingHelper::destroyInstance();
     m_ownRenderer.reset();
     m_ownView.reset();
 }
@@ -57,6 +60,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     files->setDecodeHook(xom_DataDecodeFun);
     files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
     files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
+    HttpDownLoadingHelper::removeStrayFiles();
 
     auto* director = engine::Director::getInstance();
     if (!director->getOpenGLView()) {

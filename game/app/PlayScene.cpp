@@ -4,23 +4,92 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "gameplay/HomeLayer.h"
+#include "screens/DownLoadLayer.h"
+#include "screens/HttpDownLoadingHelper.h"
 
 PlayScene* PlayScene::create(int songId) {
     auto* scene = new PlayScene(songId);
     return engine::autoreleased(scene, scene->init());
 }
 
+namespace {
+constexpr const char* kDownloadLayerName = "mDownLoadLayer";
+constexpr const char* kWatchKey = "PlayScene.watchDownload";
+constexpr int kDownloadZ = 10000;
+}  // namespace
+
 void PlayScene::onEnter() {
     CSceneEx::onEnter();
-    if (m_homeLayer) return;
+    if (m_started) return;
+    m_started = true;
     GameData* data = GameData::getInstance();
     if (!data->getSongByID(m_songId)) engine::log("screens/PlayScene: song %d is not in the catalogue", m_songId);
     data->setCurSong(m_songId);
     data->addBg(this, false);
+    if (data->IsNeedDownLoad(m_songId) == 1) {
+        openDownload();
+        return;
+    }
+    startRun();
+}
+
+void PlayScene::startRun() {
+    if (m_homeLayer) return;
     m_homeLayer = HomeLayer::create();
     m_homeLayer->setName("mHomeLayer");
     m_homeLayer->setOverGameCallback([this](engine::Ref*) { onRunOver(); });
     addChild(m_homeLayer);
+}
+
+void PlayScene::openDownload() {
+    DownLoadLayer* layer = DownLoadLayer::create();
+    layer->setName(kDownloadLayerName);
+    layer->setSongStr(std::to_string(m_songId) + ".mp3");
+    layer->setSongID(m_songId);
+    const int id = m_songId;
+    layer->setFinishCallback([this, id](engine::Ref*) {
+        GameData::getInstance()->setCurSong(id);
+        startRun();
+    });
+    layer->setResultCallback([this](int code, int internalCode) {
+        if (code == HttpDownLoadingHelper::kSuccessCode && internalCode == HttpDownLoadingHelper::kSuccessCode) return;
+        m_haveFailure = true;
+        m_failure.code = code;
+        m_failure.internalCode = internalCode;
+    });
+    addChild(layer, kDownloadZ);
+    schedule([this](float dt) { watchDownload(dt); }, kWatchKey);
+}
+
+// Every frame while the layer is up: the run started, the player closed the layer, or an error text has
+// been shown long enough.
+void PlayScene::watchDownload(float dt) {
+    if (m_homeLayer) {
+        unschedule(kWatchKey);
+        return;
+    }
+    if (m_haveFailure) m_errorShownFor += dt;
+    if (getChildByName(kDownloadLayerName) && m_errorShownFor < kErrorShownSeconds) return;
+    unschedule(kWatchKey);
+    onDownloadFailed();
+}
+
+void PlayScene::onDownloadFailed() {
+    if (m_downloadDone) return;
+    m_downloadDone = true;
+    m_failure.songId = m_songId;
+    m_failure.closed = !m_haveFailure;
+    if (m_downloadFailedCallback) {
+        DownloadFailedCallback callback = m_downloadFailedCallback;
+        callback(m_failure);
+        return;
+    }
+    if (m_failure.closed)
+        engine::log("screens/PlayScene: the download of song %d was closed", m_songId);
+    else
+        engine::log("screens/PlayScene: song %d could not be downloaded (%d, %d)", m_songId, m_failure.code,
+                    m_failure.internalCode);
+    engine::Director::getInstance()->end();
 }
 
 void PlayScene::onRunOver() {

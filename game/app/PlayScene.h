@@ -1,6 +1,8 @@
 // A scene that plays one run of one song and nothing else: the song list's background behind the
 // gameplay layer "mHomeLayer". Used for content checks and demos (the host's --play) and, until the home
 // scene exists, as the first run after the splash. When the run is over it reports the result.
+// A song whose file must first be downloaded goes through the download layer "mDownLoadLayer", as a
+// player's tap on the song list does; the run starts when the download completes.
 #pragma once
 
 #include <functional>
@@ -20,12 +22,25 @@ public:
         int songId = 0;
     };
     using ResultCallback = std::function<void(const Result&)>;
+    /// A download that ended without the song: its result pair, or `closed` when the player closed the
+    /// layer before any result.
+    struct DownloadFailure {
+        int songId = 0;
+        bool closed = false;
+        int code = 0;
+        int internalCode = 0;
+    };
+    using DownloadFailedCallback = std::function<void(const DownloadFailure&)>;
+    /// How long the error text stays up before a failed download is reported, unless closed earlier.
+    static constexpr float kErrorShownSeconds = 3.0f;
 
     /// Makes `songId` the current song; the layer is built when the scene enters the stage.
     static PlayScene* create(int songId);
 
     /// Called once when the run is over; without one, the result is logged and the main loop ends.
     void setResultCallback(ResultCallback callback) { m_resultCallback = std::move(callback); }
+    /// Called once when the song could not be downloaded; without one, it is logged and the main loop ends.
+    void setDownloadFailedCallback(DownloadFailedCallback callback) { m_downloadFailedCallback = std::move(callback); }
     HomeLayer* getHomeLayer() const { return m_homeLayer; }
 
     void onEnter() override;
@@ -33,9 +48,19 @@ public:
 private:
     explicit PlayScene(int songId) : m_songId(songId) {}
     void onRunOver();
+    void startRun();
+    void openDownload();
+    void watchDownload(float dt);
+    void onDownloadFailed();
 
     int m_songId;
     HomeLayer* m_homeLayer = nullptr;  // child
     bool m_reported = false;
+    bool m_started = false;
+    bool m_downloadDone = false;  // a failure or a close has been reported
+    DownloadFailure m_failure;
+    bool m_haveFailure = false;
+    float m_errorShownFor = 0;
     ResultCallback m_resultCallback;
+    DownloadFailedCallback m_downloadFailedCallback;
 };

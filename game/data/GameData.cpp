@@ -2,6 +2,8 @@
 #include "data/GameData.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "data/BeatmapParser.h"
 #include "data/BlockAttribute.h"
@@ -379,7 +381,17 @@ void GameData::removeVideoMc() {
 
 int GameData::isHaveFileData(const std::string& fileName, bool preload) {
     const std::string full = engine::FileUtils::getInstance()->getWritablePath() + "mp3/" + fileName;
-    if (fileName.empty() || !engine::FileUtils::getInstance()->isFileExist(full)) return 0;
+    // Straight to the file system: the writable folder may be given relative to the working folder, which
+    // the file layer's look-up would search among the asset folders instead.
+    std::error_code ec;
+    if (fileName.empty() || !std::filesystem::exists(full, ec)) return 0;
+    // Present means a readable file with at least one byte: an empty file, a folder or a file without
+    // read permission under that name is downloaded again.
+    std::ifstream in(full, std::ios::binary);
+    if (!std::filesystem::is_regular_file(full, ec) || !in || in.peek() == std::ifstream::traits_type::eof()) {
+        engine::log("data/GameData: mp3/%s is empty or unreadable; it counts as missing", fileName.c_str());
+        return 0;
+    }
     if (preload) engine::AudioEngine::getInstance()->preloadBackgroundMusic(full);
     return 1;
 }

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -18,6 +20,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
 #include "game/app/GameApplication.h"
+#include "game/screens/HttpDownLoadingHelper.h"
 #include "host/desktop/AdsHost.h"
 #include "host/desktop/AnalyticsLog.h"
 #include "host/desktop/Autoplay.h"
@@ -313,6 +316,10 @@ void DesktopHost::afterFrame() {
     else
         m_autoplay->tick();
     if (m_frameObserver) m_frameObserver();
+    // A fixed-step run outpaces the network: while a song downloads in front of the player, frames keep
+    // real time, so the download layer's timers measure the transfer as a player would see it.
+    if (m_options.fixedStep && HttpDownLoadingHelper::isAwaited())
+        std::this_thread::sleep_for(std::chrono::duration<double>(director->getAnimationInterval()));
 }
 
 // The game and its scenes go first: they may still call host methods while they are torn down.

@@ -22,6 +22,15 @@ std::string PlayMode::formatResult(int passed, int blocks, int stars, int diamon
     return line;
 }
 
+std::string PlayMode::formatDownloadFailure(int songId, bool closed, int code, int internalCode) {
+    char line[96];
+    if (closed)
+        std::snprintf(line, sizeof line, "{\"song\":%d,\"error\":\"closed\"}", songId);
+    else
+        std::snprintf(line, sizeof line, "{\"song\":%d,\"error\":[%d,%d]}", songId, code, internalCode);
+    return line;
+}
+
 void PlayMode::install() {
     SplashScene::setNextSceneFactory([this]() -> engine::Scene* {
         // The catalogue is read by the splash, so this is the first moment the id can be checked. A song
@@ -39,6 +48,13 @@ void PlayMode::install() {
             std::fflush(stdout);
             m_exitCode = 0;
             if (m_autoplay) m_autoplay->release();
+            engine::Director::getInstance()->end();
+        });
+        scene->setDownloadFailedCallback([this](const PlayScene::DownloadFailure& f) {
+            m_resultLine = formatDownloadFailure(f.songId, f.closed, f.code, f.internalCode);
+            std::printf("%s\n", m_resultLine.c_str());
+            std::fflush(stdout);
+            m_exitCode = 1;
             engine::Director::getInstance()->end();
         });
         return scene;

@@ -1,5 +1,6 @@
-// The host side of --play SONG_ID [--autoplay]: after the splash, a scene with only that song's run;
-// when the run is over one JSON line with its result goes to standard output and the loop ends.
+// The host side of --play SONG_ID [--autoplay]: after the splash, a scene with only that song's run (after
+// its download, when the song needs one); when the run is over, or the download failed, one JSON line goes
+// to standard output and the loop ends.
 // With autoplay (the host's, which it drives and lets go of at the end), every landing is steered onto the
 // block. Main thread only.
 #pragma once
@@ -19,7 +20,7 @@ public:
     /// Call after every frame (the host's after-frame hook): drives autoplay until the run is over.
     void afterFrame();
 
-    /// 0 once the run ended normally; 1 while it has not (a window closed early); 2 for a song id
+    /// 0 once the run ended normally; 1 while it has not (a window closed early, a failed download); 2 for a song id
     /// that is not in the catalogue (the loop ends after the splash, with a message and no result line).
     int exitCode() const { return m_exitCode; }
     /// The result line, empty until the run is over.
@@ -27,6 +28,8 @@ public:
 
     /// {"passed":P,"blocks":B,"stars":S,"diamonds":D,"song":ID}
     static std::string formatResult(int passed, int blocks, int stars, int diamonds, int songId);
+    /// {"song":ID,"error":[CODE,INTERNAL]} for a failed download, {"song":ID,"error":"closed"} for a closed one.
+    static std::string formatDownloadFailure(int songId, bool closed, int code, int internalCode);
 
 private:
     int m_songId;

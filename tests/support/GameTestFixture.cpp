@@ -32,6 +32,7 @@
 #include "platform/FullAdsHandler.h"
 #include "platform/VideoAdsHandler.h"
 #include "screens/FullTouchDialog.h"
+#include "screens/HttpDownLoadingHelper.h"
 #include "screens/ProgressTouchDialog.h"
 
 namespace {
@@ -47,6 +48,7 @@ std::string makeTempDir() {
 
 // The game's singletons keep state across a "restart"; this is the one place that knows them all.
 void resetGameSingletons() {
+    HttpDownLoadingHelper::destroyInstance();
     GameData::destroyInstance();
     VideoAdsHandler::destroyInstance();
     FullAdsHandler::destroyInstance();

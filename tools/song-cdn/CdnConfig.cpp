@@ -71,7 +71,9 @@ Usage: song-cdn [options]
   --window SECONDS     accepted distance of a minute-stamp from the clock (default 300; env KORVANE_CDN_WINDOW)
   --clock-offset SECS  shift the server's clock (default 0; env KORVANE_CDN_CLOCK_OFFSET)
   --admin              enable the admin endpoints for loopback peers (env KORVANE_CDN_ADMIN=1):
-                         GET /admin/faults, POST /admin/faults?NAME=VALUE&..., POST /admin/reset
+                         GET /admin/faults, POST /admin/faults?NAME=VALUE&..., POST /admin/reset,
+                         GET /admin/stats (requests of song addresses, songs served, time requests
+                         since the start or the last reset)
                        where NAME is a fault switch below or clock-offset; POSTs carry an empty body
                        (curl -d '' 'http://127.0.0.1:8470/admin/faults?drop-after=1000')
 Fault switches (for tests; all off by default):

@@ -77,6 +77,8 @@ struct SongCdnServer::Impl {
     std::mutex mutex;
     Faults faults;              // guarded by mutex
     long long clockOffset = 0;  // guarded by mutex
+    // What was asked, for tests: song addresses (however answered), songs served, time requests.
+    std::atomic<long long> songRequests{0}, songsServed{0}, timeRequests{0};
 
     explicit Impl(const CdnConfig& c) : config(c), faults(c.faults), clockOffset(c.clockOffset) {}
 
@@ -95,6 +97,7 @@ struct SongCdnServer::Impl {
         Faults f;
         long long offset;
         snapshot(f, offset);
+        ++songRequests;
         sleepMs(f.delayMs);
         const std::string stamp = req.matches[1], signature = req.matches[2], prefix = req.matches[3],
                           name = req.matches[4];
@@ -140,6 +143,7 @@ struct SongCdnServer::Impl {
                 sink.write(body->data() + at, static_cast<size_t>(piece));
                 return true;
             });
+        ++songsServed;
         say("song-cdn: %s served (%d)\n", name, 200);
     }
 
@@ -151,6 +155,7 @@ struct SongCdnServer::Impl {
         Faults f;
         long long offset;
         snapshot(f, offset);
+        ++timeRequests;
         sleepMs(f.delayMs);
         auto now = std::chrono::system_clock::now().time_since_epoch();
         long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + offset * 1000;
@@ -194,11 +199,19 @@ struct SongCdnServer::Impl {
             clockOffset = offset;
             res.set_content(faultsJson(faults, clockOffset), "application/json");
         });
+        server.Get("/admin/stats", [this](const httplib::Request& req, httplib::Response& res) {
+            if (!fromLoopback(req)) return void(res.status = 403);
+            res.set_content("{\"song-requests\":" + std::to_string(songRequests) +
+                                ",\"songs-served\":" + std::to_string(songsServed) +
+                                ",\"time-requests\":" + std::to_string(timeRequests) + "}",
+                            "application/json");
+        });
         server.Post("/admin/reset", [this](const httplib::Request& req, httplib::Response& res) {
             if (!fromLoopback(req)) return void(res.status = 403);
             std::lock_guard<std::mutex> lock(mutex);
             faults = Faults();
             clockOffset = config.clockOffset;
+            songRequests = songsServed = timeRequests = 0;
             res.set_content(faultsJson(faults, clockOffset), "application/json");
         });
     }

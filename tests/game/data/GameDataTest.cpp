@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -302,6 +304,17 @@ TEST_F(GameDataTest, DownloadQuestionsLookInTheWritableFolder) {
     EXPECT_EQ(data()->isHaveFileData("8.mp3", true), 1);
     EXPECT_EQ(audio()->getCalls().back().name, "preloadBackgroundMusic");
     EXPECT_EQ(data()->isHaveFileData("9.mp3", false), 0);
+}
+
+TEST_F(GameDataTest, AnEmptyOrUnreadableSongFileCountsAsMissing) {
+    catalogue("1,8,b,0,0,100,1,x,y,1\n");
+    writeDataFile("mp3/8.mp3", "");
+    EXPECT_EQ(data()->IsNeedDownLoad(8), 1) << "an empty file is downloaded again";
+    EXPECT_EQ(data()->isHaveFileData("8.mp3", true), 0);
+    for (const auto& call : audio()->getCalls()) EXPECT_NE(call.name, "preloadBackgroundMusic");
+    std::filesystem::remove(dataDir() + "writable/mp3/8.mp3");
+    std::filesystem::create_directories(dataDir() + "writable/mp3/8.mp3");
+    EXPECT_EQ(data()->IsNeedDownLoad(8), 1) << "a folder under the song's name is no song";
 }
 
 TEST_F(GameDataTest, BackgroundAddsItsPicturesBehindTheNode) {

@@ -14,6 +14,7 @@
 #include "data/GameData.h"
 #include "data/SongModel.h"
 #include "tests/support/GameTestFixture.h"
+#include "tests/tools/song-cdn/CdnProcess.h"
 
 namespace {
 
@@ -25,10 +26,12 @@ struct Played {
     std::string line;  // the JSON line, if one came
 };
 
-Played play(int songId, const std::string& dataDir) {
-    // A hung run is killed so the batch, and CI, go on; it shows as a failed exit.
-    const std::string command = "timeout -k 5 " + std::to_string(kRunTimeoutSeconds) + " " +
-                                std::string(KORVANE_BINARY_DIR) +
+Played play(int songId, const std::string& dataDir, const std::string& cdnBase) {
+    // A hung run is killed so the batch, and CI, go on; it shows as a failed exit. Downloadable songs
+    // come from the local song CDN first.
+    const std::string command = "KORVANE_CDN_BASE=" + cdnBase + " KORVANE_TIME_SERVICE_URL=" + cdnBase +
+                                "rest/api3.do?api=mtop.common.getTimestamp timeout -k 5 " +
+                                std::to_string(kRunTimeoutSeconds) + " " + std::string(KORVANE_BINARY_DIR) +
                                 "/korvane --headless --fixed-step --autoplay --play " + std::to_string(songId) +
                                 " --data-dir " + dataDir + std::to_string(songId) + " 2>/dev/null";
     Played played;
@@ -52,6 +55,8 @@ int field(const std::string& line, const std::string& name) {
 class PlayModeTest : public GameTestFixture {};
 
 TEST_F(PlayModeTest, AutoplayClearsEverySongOfTheCatalogue) {
+    korvane_test::CdnProcess cdn({"--root", std::string(KORVANE_BINARY_DIR) + "/cdn/songs"});
+    ASSERT_NE(cdn.port(), 0);
     GameData* data = GameData::getInstance();
     ASSERT_GT(data->getSongCount(), 0);
     struct Song {
@@ -69,7 +74,7 @@ TEST_F(PlayModeTest, AutoplayClearsEverySongOfTheCatalogue) {
     for (size_t start = 0; start < songs.size(); start += batch) {
         const size_t end = std::min(songs.size(), start + batch);
         for (size_t i = start; i < end; ++i)
-            songs[i].run = std::async(std::launch::async, play, songs[i].id, dataDir());
+            songs[i].run = std::async(std::launch::async, play, songs[i].id, dataDir(), cdn.base());
         for (size_t i = start; i < end; ++i) {
             Song& s = songs[i];
             Played p = s.run.get();

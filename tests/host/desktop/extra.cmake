@@ -1,4 +1,5 @@
-# Several tests run the built program; the defaults are checked against the song CDN's own.
-add_dependencies(${_t} korvane)
+# Several tests run the built program; the defaults are checked against the song CDN's own, and
+# downloadable songs come from the local song CDN.
+add_dependencies(${_t} korvane song-cdn)
 target_link_libraries(${_t} PRIVATE korvane_song_cdn)
-target_compile_definitions(${_t} PRIVATE KORVANE_TEST_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(${_t} PRIVATE KORVANE_TEST_VERSION="${PROJECT_VERSION}" SONG_CDN_EXE="$<TARGET_FILE:song-cdn>")

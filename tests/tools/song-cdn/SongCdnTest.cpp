@@ -116,6 +116,8 @@ TEST_F(SongCdnTest, ServesOnlyFreshCorrectlySignedAddresses) {
     ASSERT_TRUE(full);
     EXPECT_EQ(full->body, song);
     EXPECT_EQ(client.Get(signedPath(kKey, now(), "1234r.mp3").c_str())->body, "preview");
+    // The unsigned address matches no route, so it is no song request.
+    EXPECT_EQ(client.Get("/admin/stats")->body, "{\"song-requests\":10,\"songs-served\":5,\"time-requests\":0}");
 }
 
 TEST_F(SongCdnTest, TimeServiceGivesTheServerClockSoASecondSigningSucceeds) {
