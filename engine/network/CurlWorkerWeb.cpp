@@ -58,6 +58,7 @@ struct CurlWorker::Impl {
         }
     }
 
+    // Null once the transfer is settled: closing a fetch still in flight may call its error handler at once.
     static Active* of(emscripten_fetch_t* fetch) { return static_cast<Active*>(fetch->userData); }
 
     void add(std::shared_ptr<CurlTransfer> transfer) {
@@ -109,6 +110,7 @@ struct CurlWorker::Impl {
 
     static void onProgress(emscripten_fetch_t* fetch) {
         Active* a = of(fetch);
+        if (!a) return;
         a->bytesSoFar = std::max<unsigned long long>(a->bytesSoFar, fetch->dataOffset + fetch->numBytes);
     }
 
@@ -134,6 +136,7 @@ struct CurlWorker::Impl {
 
     static void onSettled(emscripten_fetch_t* fetch) {
         Active* a = of(fetch);
+        if (!a) return;
         Impl* self = a->owner;
         const CurlTransfer& t = *a->transfer;
         long status = fetch->status;
@@ -189,8 +192,12 @@ struct CurlWorker::Impl {
         std::unique_ptr<Active> entry = std::move(*found);
         active.erase(found);
         if (entry->watchId) emscripten_clear_interval(entry->watchId);
-        // Closing a fetch that still runs aborts it; its callbacks do not fire afterwards.
-        if (entry->fetch) emscripten_fetch_close(entry->fetch);
+        // Closing a fetch that still runs aborts it and may call its error handler at once; that handler finds
+        // no transfer any more and leaves the result alone.
+        if (entry->fetch) {
+            entry->fetch->userData = nullptr;
+            emscripten_fetch_close(entry->fetch);
+        }
         CurlResult result;
         result.curlCode = code;
         result.httpStatus = status;

@@ -131,8 +131,10 @@ int main() {
     auto stalled = transfer("/probe/stall");
     stalled->lowSpeedLimitBytes = 1;
     stalled->lowSpeedTimeSeconds = 1;
-    g_cases.push_back({"stall", stalled, [](const CurlResult& r, const std::string&, const std::string&) {
-                           return expectCode(r, 28, 0);
+    // An abandoned transfer hands over no header lines: the abort must not pass for a response.
+    g_cases.push_back({"stall", stalled, [](const CurlResult& r, const std::string&, const std::string& headers) {
+                           std::string why = expectCode(r, 28, 0);
+                           return why.empty() && !headers.empty() ? "headers '" + headers + "'" : why;
                        }});
 
     auto timedOut = transfer("/probe/stall");
