@@ -27,6 +27,9 @@ public:
     virtual void setMusicPosition(float seconds) = 0;
     /// Seconds from the start of the music; 0 when none is loaded.
     virtual float getMusicPosition() const = 0;
+    /// True when the position follows what is being played in real time (a back end that only
+    /// records calls has no such clock).
+    virtual bool hasPlayClock() const { return true; }
 
     virtual void preloadEffect(const std::string& path) = 0;
     /// An id above 0 that is never reused, or 0 when nothing plays.

@@ -93,6 +93,11 @@ float AudioEngine::getMusicPosition() {
     return getBackend()->getMusicPosition();
 }
 
+bool AudioEngine::isMusicPositionLive() {
+    AudioBackend* backend = getBackend();
+    return backend->hasPlayClock() && backend->isBackgroundMusicPlaying();
+}
+
 void AudioEngine::preloadEffect(const std::string& path) {
     getBackend()->preloadEffect(path);
 }

@@ -39,8 +39,12 @@ public:
     float getBackgroundMusicVolume();
     /// Seeks the current music (playing or paused); ignored when none is loaded.
     void setMusicPosition(float seconds);
-    /// Seconds from the start of the current music; 0 when none plays.
+    /// Seconds from the start of the current music; 0 when none plays. On a real device it moves smoothly
+    /// between the mixer's buffers.
     float getMusicPosition();
+    /// True while music plays on a back end whose position follows the sound in real time, so that a
+    /// clock may be held to it (not the null back end, not paused, not finished).
+    bool isMusicPositionLive();
 
     void preloadEffect(const std::string& path);
     /// Plays an effect: `pitch` 1 is the recorded speed, `pan` -1 (left) to 1 (right), `gain` 0 to 1 on top of

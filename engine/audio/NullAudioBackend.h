@@ -38,6 +38,7 @@ public:
     /// The position stays where it was last set: nothing plays, so nothing advances it.
     void setMusicPosition(float seconds) override;
     float getMusicPosition() const override { return m_musicPlaying ? m_position : 0.0f; }
+    bool hasPlayClock() const override { return false; }
 
     void preloadEffect(const std::string& path) override;
     unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr int kFrequency = 44100;
+constexpr int kBufferFrames = 1024;
 
 int mixVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
@@ -44,6 +45,7 @@ public:
         m_base = 0;
         m_running = false;
     }
+    void nudge(double by) { m_base += by; }
     double value() const {
         if (!m_running) return m_base;
         return m_base + std::chrono::duration<double>(Clock::now() - m_since).count();
@@ -77,7 +79,9 @@ struct SdlAudioBackend::Impl {
     bool musicLoop = false;
     bool musicPaused = false;
     float musicVolume = 1.0f;
-    MusicClock clock;
+    // The play position: the wall clock since play, seek or resume, held to the decoder's position,
+    // which moves in steps of one mixer buffer.
+    mutable MusicClock clock;
 
     std::map<std::string, EffectSet> effects;  // by full path
     float effectsVolume = 1.0f;
@@ -131,6 +135,8 @@ struct SdlAudioBackend::Impl {
     }
 
     bool musicActive() const { return music && Mix_PlayingMusic(); }
+
+    static constexpr double kBufferSeconds = static_cast<double>(kBufferFrames) / kFrequency;
 
     static void freeSample(Sample& sample) {
         if (!sample.chunk) return;
@@ -211,7 +217,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
         return nullptr;
     }
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("AudioEngine: no MP3 decoder: %s", Mix_GetError());
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) != 0) {
         log("AudioEngine: cannot open the audio device: %s", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -298,9 +304,21 @@ void SdlAudioBackend::setMusicPosition(float seconds) {
 
 float SdlAudioBackend::getMusicPosition() const {
     if (!m_impl->musicActive()) return 0.0f;
-    double position = Mix_GetMusicPosition(m_impl->music);
-    if (position >= 0) return static_cast<float>(position);
-    position = m_impl->clock.value();
+    double position = m_impl->clock.value();
+    const double decoded = Mix_GetMusicPosition(m_impl->music);
+    if (decoded >= 0) {
+        // Far off (the decoder was seeked or looped): take the decoder's word. Near: lean on it a little
+        // at every look, so the smooth clock follows the device's rate without taking its steps.
+        const double error = decoded - position;
+        if (std::abs(error) > 4 * Impl::kBufferSeconds) {
+            m_impl->clock.set(decoded);
+            position = decoded;
+        } else if (!m_impl->musicPaused) {
+            m_impl->clock.nudge(error * 0.02);
+            position += error * 0.02;
+        }
+        return static_cast<float>(position);
+    }
     double duration = Mix_MusicDuration(m_impl->music);
     if (m_impl->musicLoop && duration > 0) position = std::fmod(position, duration);
     return static_cast<float>(position);

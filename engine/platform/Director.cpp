@@ -180,6 +180,7 @@ void Director::mainLoop(float dt) {
     m_scheduler->runMainThreadTasks();
     if (m_animating && !m_ending) {
         swapScenes();
+        if (m_frameTimeFilter) dt = std::max(0.0f, m_frameTimeFilter(dt));
         m_deltaTime = dt;
         m_scheduler->update(dt);
         swapScenes();
@@ -189,6 +190,17 @@ void Director::mainLoop(float dt) {
     }
     if (m_afterFrame) m_afterFrame();
     AutoreleasePool::getInstance()->clear();
+}
+
+void Director::setFrameTimeFilter(const void* owner, FrameTimeFilter filter) {
+    m_filterOwner = owner;
+    m_frameTimeFilter = std::move(filter);
+}
+
+void Director::clearFrameTimeFilter(const void* owner) {
+    if (owner != m_filterOwner) return;
+    m_filterOwner = nullptr;
+    m_frameTimeFilter = nullptr;
 }
 
 void Director::drawScene() {

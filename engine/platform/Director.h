@@ -81,6 +81,14 @@ public:
     /// Runs after every frame (the host uses it for screenshots and scripts).
     void setAfterFrameHook(std::function<void()> hook) { m_afterFrame = std::move(hook); }
 
+    /// Maps each frame's measured dt to the dt the frame runs with, before the scheduler sees it (a run
+    /// that holds its clock to the music's play position). One at a time; `owner` names who set it, so
+    /// that clearing by someone else changes nothing.
+    using FrameTimeFilter = std::function<float(float dt)>;
+    void setFrameTimeFilter(const void* owner, FrameTimeFilter filter);
+    void clearFrameTimeFilter(const void* owner);
+    bool hasFrameTimeFilter(const void* owner) const { return m_filterOwner == owner && m_frameTimeFilter; }
+
 private:
     Director();
     ~Director();
@@ -112,6 +120,8 @@ private:
     std::chrono::steady_clock::time_point m_lastFrame;
     bool m_haveLastFrame = false;
     std::function<void()> m_afterFrame;
+    FrameTimeFilter m_frameTimeFilter;
+    const void* m_filterOwner = nullptr;
 };
 
 }  // namespace engine

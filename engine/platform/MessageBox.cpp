@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "engine/base/Log.h"
 
@@ -28,6 +31,26 @@ std::string oneLine(std::string text) {
 }
 
 }  // namespace
+
+void MessageBoxNonBlocking(const std::string& msg, const std::string& title) {
+    if (!visibleWindow()) {
+        log("MessageBox: %s: %s", oneLine(title).c_str(), oneLine(msg).c_str());
+        return;
+    }
+    static std::mutex mutex;
+    static std::set<std::string> showing;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!showing.insert(title).second) return;
+    }
+    // No parent window: the box must not wait on the main thread, which goes on drawing frames.
+    std::thread([msg, title] {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), msg.c_str(), nullptr) != 0)
+            log("MessageBox: %s: %s", oneLine(title).c_str(), oneLine(msg).c_str());
+        std::lock_guard<std::mutex> lock(mutex);
+        showing.erase(title);
+    }).detach();
+}
 
 void MessageBox(const std::string& msg, const std::string& title) {
     if (SDL_Window* window = visibleWindow()) {

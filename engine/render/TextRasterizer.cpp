@@ -5,6 +5,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -181,24 +182,12 @@ std::vector<Run> visualRuns(const Paragraph& p, size_t begin, size_t end, const 
     }
     for (Run& r : runs) r.width = measureRun(fonts.plain[r.font], r);
 
-    // Reverse every maximal sequence of runs at or above each level, highest level first.
-    FriBidiLevel maxLevel = 0, minOdd = 255;
-    for (const Run& r : runs) {
-        maxLevel = std::max(maxLevel, r.level);
-        if (r.level & 1) minOdd = std::min(minOdd, r.level);
-    }
-    for (int level = maxLevel; level >= minOdd && level > 0; --level) {
-        for (size_t i = 0; i < runs.size();) {
-            if (runs[i].level < level) {
-                ++i;
-                continue;
-            }
-            size_t j = i;
-            while (j < runs.size() && runs[j].level >= level) ++j;
-            std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(j));
-            i = j;
-        }
-    }
+    std::vector<int> levels;
+    for (const Run& r : runs) levels.push_back(r.level);
+    std::vector<Run> ordered;
+    ordered.reserve(runs.size());
+    for (size_t i : TextRasterizer::visualOrder(levels)) ordered.push_back(std::move(runs[i]));
+    runs = std::move(ordered);
     return runs;
 }
 
@@ -466,6 +455,32 @@ TextBitmap TextRasterizer::render(const std::string& text, const TextStyle& styl
     if (outline > 0) paintOver(out.pixels, PW, PH, outlined, 0, 0, style.outlineColor);
     paintOver(out.pixels, PW, PH, glyphs, 0, 0, style.textColor);
     return out;
+}
+
+std::vector<size_t> TextRasterizer::visualOrder(const std::vector<int>& levels) {
+    std::vector<size_t> order(levels.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (levels.empty()) return order;
+    // Plain ints: FriBidi's level type is a signed char, too small for a "none yet" of 255.
+    int highest = 0, lowest = INT_MAX;
+    for (int level : levels) {
+        highest = std::max(highest, level);
+        lowest = std::min(lowest, level);
+    }
+    const int lowestOdd = (lowest % 2 == 1) ? lowest : lowest + 1;
+    for (int level = highest; level >= lowestOdd; --level) {
+        for (size_t i = 0; i < order.size();) {
+            if (levels[order[i]] < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < order.size() && levels[order[j]] >= level) ++j;
+            std::reverse(order.begin() + static_cast<long>(i), order.begin() + static_cast<long>(j));
+            i = j;
+        }
+    }
+    return order;
 }
 
 }  // namespace engine

@@ -30,6 +30,11 @@ public:
     /// Lays out `text` ('\n' starts a paragraph); with `drawPixels` false only the sizes are computed.
     /// Main thread only (it uses the shared font cache).
     static TextBitmap render(const std::string& text, const TextStyle& style, bool drawPixels = true);
+
+    /// The visual order (left to right) of runs with these bidi embedding levels, in the logical order
+    /// of a line: from the highest level down to the lowest odd one, every maximal sequence of runs at or
+    /// above the level is reversed.
+    static std::vector<size_t> visualOrder(const std::vector<int>& levels);
 };
 
 }  // namespace engine

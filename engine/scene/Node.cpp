@@ -338,7 +338,13 @@ void Node::onEnter() {
         if (child->m_parent == this && !child->m_running) child->onEnter();
         child->release();
     }
-    if (!m_paused) resume();
+    if (!m_paused) {
+        // Leaving the stage and entering it again (a scene pushed over this one and popped) gives back
+        // what leaving took, and no more: targets someone had paused before stay paused.
+        if (Scheduler* s = scheduler(); s && !m_schedulesHeldOnExit) s->resumeTarget(this);
+        if (ActionManager* a = actionManager(); a && !m_actionsHeldOnExit) a->resumeTarget(this);
+    }
+    m_schedulesHeldOnExit = m_actionsHeldOnExit = false;
 }
 
 void Node::onExit() {
@@ -349,8 +355,14 @@ void Node::onExit() {
         if (child->m_parent == this && child->m_running) child->onExit();
         child->release();
     }
-    if (Scheduler* s = scheduler()) s->pauseTarget(this);
-    if (ActionManager* a = actionManager()) a->pauseTarget(this);
+    if (Scheduler* s = scheduler()) {
+        m_schedulesHeldOnExit = s->isTargetPaused(this);
+        s->pauseTarget(this);
+    }
+    if (ActionManager* a = actionManager()) {
+        m_actionsHeldOnExit = a->isTargetPaused(this);
+        a->pauseTarget(this);
+    }
     m_running = false;
     if (m_onExitCallback) m_onExitCallback();
 }

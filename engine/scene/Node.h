@@ -234,6 +234,10 @@ private:
 
     bool m_running = false;
     bool m_paused = false;
+    // What was held still before the node left the stage (by pauseTarget from outside): entering again
+    // must not let it run.
+    bool m_schedulesHeldOnExit = false;
+    bool m_actionsHeldOnExit = false;
     std::function<void()> m_onEnterCallback;
     std::function<void()> m_onExitCallback;
 };

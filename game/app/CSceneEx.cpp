@@ -75,8 +75,11 @@ void CSceneEx::onEnter() {
         dispatcher->addEventListenerWithSceneGraphPriority(m_touchListener, this);
     }
     if (m_topTouchEnabled) {
-        m_topTouchNode = engine::Node::create();
-        addChild(m_topTouchNode, INT_MIN);
+        // The node stays across leaving and entering the stage; only its listener comes and goes.
+        if (!m_topTouchNode) {
+            m_topTouchNode = engine::Node::create();
+            addChild(m_topTouchNode, INT_MIN);
+        }
         m_topTouchListener = engine::EventListenerTouchOneByOne::create();
         m_topTouchListener->setSwallowTouches(true);
         m_topTouchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return top_touchBegin(t, e); };

@@ -101,6 +101,8 @@ void PlayScene::onRunOver() {
     result.stars = m_homeLayer->m_starCount;
     result.diamonds = m_homeLayer->m_diamondCount;
     result.songId = m_songId;
+    const float drift = m_homeLayer->getWorstAvDrift();
+    result.avDriftMs = drift < 0 ? -1.0f : drift * 1000.0f;
     if (m_resultCallback) {
         m_resultCallback(result);
         return;

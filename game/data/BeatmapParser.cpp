@@ -154,13 +154,18 @@ std::vector<BlockAttribute*> mergeBeatmapTracks(std::vector<BlockAttribute*>& ma
                                                 std::vector<BlockAttribute*>& second, float unitSeconds) {
     std::vector<BlockAttribute*> merged;
     merged.reserve(main.size() + second.size());
+    // The span test is made in ticks (1/16 of a unit), whole numbers: in float seconds, rounding decided
+    // whether a note on the end of a span rode the main block or stood as a pillar of its own.
+    auto ticksAt = [unitSeconds](float seconds) {
+        return std::llround(static_cast<double>(seconds) / static_cast<double>(unitSeconds) * 16.0);
+    };
     size_t s = 0;
     for (BlockAttribute* m : main) {
-        const float t = m->getBlockTime();
-        const float e = t + unitSeconds * m->getBlockLength();
+        const long long t = ticksAt(m->getBlockTime());
+        const long long e = t + std::llround(static_cast<double>(m->getBlockLength()) * 16.0);
         while (s < second.size()) {
             BlockAttribute* x = second[s];
-            const float tx = x->getBlockTime();
+            const long long tx = ticksAt(x->getBlockTime());
             if (t <= tx && tx <= e) {
                 m->setSecondAttribute(x);
                 x->release();  // the main block holds it now

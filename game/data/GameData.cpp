@@ -260,7 +260,14 @@ std::vector<BlockAttribute*> GameData::loadSong(const std::string& key) {
     if (files->isFileExist(file)) {
         bool ok = false;
         blocks = parseBeatmapText(files->getStringFromFile(file), unit, &ok);
-        if (!ok) return {};
+        if (!ok) {
+            engine::log("data/GameData: beatmap %s cannot be read; song %d has nothing to play", file.c_str(),
+                        song->getSongId());
+            return {};
+        }
+        if (blocks.empty()) engine::log("data/GameData: beatmap %s has no events", file.c_str());
+    } else {
+        engine::log("data/GameData: beatmap %s is missing", file.c_str());
     }
     releaseBlocks(key);
     m_blocks[key] = blocks;

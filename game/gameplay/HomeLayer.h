@@ -17,6 +17,7 @@ namespace engine {
 class Event;
 class Node;
 class Ref;
+class Scale9Sprite;
 class Sprite;
 class Touch;
 }  // namespace engine
@@ -75,6 +76,10 @@ public:
     // -- pause panel, revival, end of run -----------------------------------------------------------
     void onZtCallback(engine::Ref* sender);
     void onJixuCallback(engine::Ref* sender);
+    /// A desktop's keys: Escape pauses (as the pause button does, also in a first run, which has no button)
+    /// or, with the pause panel up, closes it; Space or Enter continue from the panel. Answers whether the
+    /// key meant something here.
+    bool onDesktopKey(int keyCode);
     void onBackCallback(engine::Ref* sender);
     void addGameReliveDialog(float elapsed);
     void onReliveConfirmed(engine::Ref* dialog);
@@ -127,6 +132,10 @@ public:
     };
     void setObserver(Observer observer) { m_observer = std::move(observer); }
 
+    /// The worst |run clock - music position| seen while the run played against music whose position is
+    /// live (not on the null audio back end), in seconds; negative when it was never measured.
+    float getWorstAvDrift() const { return m_worstAvDrift; }
+
 protected:
     HomeLayer();
 
@@ -135,8 +144,38 @@ private:
     float winH() const;
     engine::Node* blockHolder();
     void pauseOrResumeBlock(BlockSprite* block, bool pause);
+    // Steps of addNextBlock, in the order it takes them (the random draws keep that order).
+    void placeAndFly(BlockSprite* block, float gap, float lead, float hold);
+    engine::Scale9Sprite* addPillarLayer(BlockSprite* block, int picture);
+    engine::Sprite* addPillarTop(BlockSprite* block, float R, float lead);
+    void markPillarTop(engine::Sprite* ding, float lead);
+    void addPillarLayers(BlockSprite* block, float R, float lead);
+    // Steps of isCollsion.
+    void takePerfectMarker(BlockSprite* block);
+    bool takeMiss(engine::Sprite* ball);
+    void rewardLanding(BlockSprite* block, int judgement);
     void landingBurst(BlockSprite* block, const engine::Vec2& worldCentre);
     void flashSp6(BlockSprite* block);
 
+    // The run's clock is held to the music: while the run plays against live music, every frame's dt goes
+    // through steerFrame, which adds a small share of the difference (never a visible jump).
+    void holdClockToMusic();
+    void releaseClock();
+    float steerFrame(float dt);
+    // Landings and the ends of holds fall due at run times; the frame update handles them in the first
+    // frame whose clock reaches them, in time order.
+    void handleDueLandings();
+    void landOnBeat();
+    void endHold();
+
     Observer m_observer;
+    bool m_viewBuilt = false;
+    bool m_landingDue = false;
+    float m_landingBeat = 0;
+    bool m_holdDue = false;
+    float m_holdEnd = 0;
+    bool m_clockFresh = false;     // the first steered frame after a start or resume
+    float m_typicalFrame = 0;      // the usual frame time, so a stall is seen as one
+    float m_worstAvDrift = -1.0f;  // seconds; negative until measured
+    float m_audioOffset = 0;       // seconds the sound takes to reach the player (the audio offset setting)
 };

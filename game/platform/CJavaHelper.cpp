@@ -21,7 +21,7 @@ constexpr const char* kStringString = "(Ljava/lang/String;)Ljava/lang/String;";
 }  // namespace
 
 void CJavaHelper::alertMissing(const std::string& title) {
-    engine::log("MessageBox: %s: function not exist!", title.c_str());
+    engine::MessageBoxNonBlocking("function not exist!", title);
 }
 
 void CJavaHelper::callStaticVoidVoidFunction(const std::string& method) {

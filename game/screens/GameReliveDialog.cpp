@@ -234,7 +234,10 @@ void GameReliveDialog::updateVideoCallback(float) {
 }
 
 void GameReliveDialog::onExit() {
-    unscheduleAllCallbacks();
+    // Taken off its scene, the dialog cancels its count-down and its video poll. When its scene is only
+    // covered (the rewarded video's placeholder is pushed over it) both wait, paused, for it to come back.
+    engine::Scene* scene = getScene();
+    if (!scene || scene == engine::Director::getInstance()->getRunningScene()) unscheduleAllCallbacks();
     engine::Node::onExit();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "gui/xomUiHelper.h"
 
@@ -47,12 +48,16 @@ bool ProgressTouchDialog::init() {
 
 void ProgressTouchDialog::onEnter() {
     engine::Layer::onEnter();
+    // Coming back under a popped scene, the wait goes on where it was rather than starting again.
+    if (isScheduled(kTickKey)) return;
     m_remaining = static_cast<float>(m_timeoutSeconds);
     schedule([this](float dt) { onProgressLoadingAni(dt); }, 0.1f, kTickRepeats, 0.0f, kTickKey);
 }
 
 void ProgressTouchDialog::onExit() {
-    unschedule(kTickKey);
+    // Taken off a scene that stays: the wait is over. Its scene covered by another: it only pauses.
+    engine::Scene* scene = getScene();
+    if (!scene || scene == engine::Director::getInstance()->getRunningScene()) unschedule(kTickKey);
     engine::Layer::onExit();
 }
 

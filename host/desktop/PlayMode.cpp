@@ -1,6 +1,7 @@
 #include "host/desktop/PlayMode.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/PlayScene.h"
 #include "app/SplashScene.h"
@@ -15,10 +16,12 @@ PlayMode::~PlayMode() {
     SplashScene::setNextSceneFactory(nullptr);
 }
 
-std::string PlayMode::formatResult(int passed, int blocks, int stars, int diamonds, int songId) {
-    char line[160];
-    std::snprintf(line, sizeof line, "{\"passed\":%d,\"blocks\":%d,\"stars\":%d,\"diamonds\":%d,\"song\":%d}", passed,
-                  blocks, stars, diamonds, songId);
+std::string PlayMode::formatResult(int passed, int blocks, int stars, int diamonds, int songId, float avDriftMs) {
+    char drift[48] = "";
+    if (avDriftMs >= 0) std::snprintf(drift, sizeof drift, ",\"av_drift_ms\":%.1f", static_cast<double>(avDriftMs));
+    char line[200];
+    std::snprintf(line, sizeof line, "{\"passed\":%d,\"blocks\":%d,\"stars\":%d,\"diamonds\":%d%s,\"song\":%d}", passed,
+                  blocks, stars, diamonds, drift, songId);
     return line;
 }
 
@@ -31,6 +34,15 @@ std::string PlayMode::formatDownloadFailure(int songId, bool closed, int code, i
     return line;
 }
 
+std::string PlayMode::formatError(const std::string& message, int songId) {
+    std::string escaped;
+    for (char c : message) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) escaped += c;
+    }
+    return "{\"error\":\"" + escaped + "\",\"song\":" + std::to_string(songId) + "}";
+}
+
 void PlayMode::install() {
     SplashScene::setNextSceneFactory([this]() -> engine::Scene* {
         // The catalogue is read by the splash, so this is the first moment the id can be checked. A song
@@ -41,9 +53,20 @@ void PlayMode::install() {
             engine::Director::getInstance()->end();
             return engine::Scene::create();
         }
+        // A song without events would end at once with a result of nothing; say why instead.
+        GameData::getInstance()->setCurSong(m_songId);  // the beatmap is timed by the current song's tempo
+        if (GameData::getInstance()->getBlockAttributeMap(std::to_string(m_songId)).empty()) {
+            std::fprintf(stderr, "korvane: --play %d: cvsong/%d has no playable beatmap\n", m_songId, m_songId);
+            m_resultLine = formatError("cvsong/" + std::to_string(m_songId) + " has no playable beatmap", m_songId);
+            std::printf("%s\n", m_resultLine.c_str());
+            std::fflush(stdout);
+            m_exitCode = 1;
+            engine::Director::getInstance()->end();
+            return engine::Scene::create();
+        }
         PlayScene* scene = PlayScene::create(m_songId);
         scene->setResultCallback([this](const PlayScene::Result& r) {
-            m_resultLine = formatResult(r.passed, r.blocks, r.stars, r.diamonds, r.songId);
+            m_resultLine = formatResult(r.passed, r.blocks, r.stars, r.diamonds, r.songId, r.avDriftMs);
             std::printf("%s\n", m_resultLine.c_str());
             std::fflush(stdout);
             m_exitCode = 0;

@@ -20,14 +20,19 @@ public:
     /// Call after every frame (the host's after-frame hook): drives autoplay until the run is over.
     void afterFrame();
 
-    /// 0 once the run ended normally; 1 while it has not (a window closed early, a failed download); 2 for a song id
-    /// that is not in the catalogue (the loop ends after the splash, with a message and no result line).
+    /// 0 once the run ended normally; 1 while it has not (a window closed early, a failed download) or when
+    /// the song has nothing to play (its beatmap is missing, unreadable or empty: an error line instead of a
+    /// result); 2 for a song id that is not in the catalogue (the loop ends after the splash, with a message
+    /// and no result line).
     int exitCode() const { return m_exitCode; }
     /// The result line, empty until the run is over.
     const std::string& resultLine() const { return m_resultLine; }
 
-    /// {"passed":P,"blocks":B,"stars":S,"diamonds":D,"song":ID}
-    static std::string formatResult(int passed, int blocks, int stars, int diamonds, int songId);
+    /// {"passed":P,"blocks":B,"stars":S,"diamonds":D,"song":ID}, with ,"av_drift_ms":X before the song
+    /// when `avDriftMs` is not negative (real-time runs with sound).
+    static std::string formatResult(int passed, int blocks, int stars, int diamonds, int songId, float avDriftMs = -1);
+    /// {"error":"MESSAGE","song":ID}
+    static std::string formatError(const std::string& message, int songId);
     /// {"song":ID,"error":[CODE,INTERNAL]} for a failed download, {"song":ID,"error":"closed"} for a closed one.
     static std::string formatDownloadFailure(int songId, bool closed, int code, int internalCode);
 

@@ -10,6 +10,8 @@ namespace host {
 
 namespace {
 
+constexpr float kLongestWait = 24.0f * 60 * 60;
+
 bool toNumber(const std::string& text, float& out) {
     if (text.empty()) return false;
     errno = 0;
@@ -56,6 +58,8 @@ bool parseLine(const std::vector<std::string>& w, ScriptCommand& c, std::string&
         if (args != 1) return wrongCount("one number of seconds");
         c.type = T::Wait;
         if (!toSeconds(w[1], c.seconds)) return bad("bad number of seconds \"" + w[1] + "\"");
+        // Longer is a typing slip (or a run that would never end), not a wait anyone means.
+        if (c.seconds > kLongestWait) return bad("wait of " + w[1] + " s is longer than a day");
     } else if (verb == "tap") {
         if (args != 1) return wrongCount("a node path or X,Y");
         if (w[1].find(',') != std::string::npos) {

@@ -5,9 +5,11 @@
 namespace {
 
 TEST(MessageBox, WithoutAWindowItLogsOneLineAndReturns) {
-    testing::internal::CaptureStderr();
-    engine::MessageBox("No network.\nTry again later.", "Download");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "MessageBox: Download: No network. Try again later.\n");
+    for (auto show : {&engine::MessageBox, &engine::MessageBoxNonBlocking}) {
+        testing::internal::CaptureStderr();
+        show("No network.\nTry again later.", "Download");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "MessageBox: Download: No network. Try again later.\n");
+    }
 }
 
 }  // namespace

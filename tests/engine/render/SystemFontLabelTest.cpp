@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -86,6 +87,19 @@ long bestMatch(const Plane& hay, const Plane& needle) {
     return best;
 }
 
+/// Where `needle` fits `hay` best: its x, and the sum of absolute differences there.
+std::pair<int, long> bestMatchAt(const Plane& hay, const Plane& needle) {
+    std::pair<int, long> best{-1, LONG_MAX};
+    for (int oy = 0; oy + needle.h <= hay.h; ++oy)
+        for (int ox = 0; ox + needle.w <= hay.w; ++ox) {
+            long sad = 0;
+            for (int y = 0; y < needle.h && sad < best.second; ++y)
+                for (int x = 0; x < needle.w; ++x) sad += std::abs(hay.at(ox + x, oy + y) - needle.at(x, y));
+            if (sad < best.second) best = {ox, sad};
+        }
+    return best;
+}
+
 bool samePixels(Label* a, Label* b) {
     Texture2D* ta = a->getTexture();
     Texture2D* tb = b->getTexture();
@@ -162,6 +176,47 @@ TEST_F(SystemFontLabel, DigitsInsideArabicKeepTheirOrder) {
     long matchReversed = bestMatch(hay, reversed);
     EXPECT_LT(matchInOrder, 255 * 4);
     EXPECT_GT(matchReversed, matchInOrder + 255 * 20);
+}
+
+TEST(BidiOrder, RunsAreReversedFromTheHighestLevelDownToTheLowestOddOne) {
+    struct Case {
+        std::vector<int> levels;
+        std::vector<size_t> order;
+    } cases[] = {
+        {{}, {}},
+        {{0, 0}, {0, 1}},                    // left to right only
+        {{1, 1, 1}, {2, 1, 0}},              // right to left only
+        {{0, 1, 1, 0}, {0, 2, 1, 3}},        // an Arabic phrase inside English
+        {{1, 2, 1}, {2, 1, 0}},              // digits inside Arabic keep their own order
+        {{1, 2, 1, 2, 1}, {4, 3, 2, 1, 0}},  // a Latin word and a number inside Arabic
+        {{0, 2}, {0, 1}},                    // Arabic-Indic digits inside English: no odd level
+        {{2, 3, 3, 2}, {0, 2, 1, 3}},        // the lowest odd level is 3: level 2 stays as it is
+        {{2, 4}, {0, 1}},                    // even levels only
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextRasterizer::visualOrder(c.levels), c.order) << ::testing::PrintToString(c.levels);
+    }
+}
+
+TEST_F(SystemFontLabel, MixedDirectionSentenceKeepsLatinWordsAndNumbersReadable) {
+    // Arabic around a number and a Latin word: read from the right, the number comes before the word,
+    // so it stands to the word's right; both keep their own left-to-right order.
+    Plane hay = planeOf(label("العدد 17 في Korvane هنا", 40));
+    // The digits may take the Arabic font of their neighbours or the Latin one: either drawing counts.
+    Plane number = crop(planeOf(label("17", 40)));
+    Plane numberArabicFont = crop(planeOf(label("17", 40, kArabicFont)));
+    Plane word = crop(planeOf(label("Korvane", 40)));
+    Plane wordMirrored = crop(planeOf(label("enavroK", 40)));
+    ASSERT_GT(number.w, 0);
+    ASSERT_GT(word.w, 0);
+    auto n = bestMatchAt(hay, number);
+    auto nArabicFont = bestMatchAt(hay, numberArabicFont);
+    if (nArabicFont.second < n.second) n = nArabicFont;
+    auto w = bestMatchAt(hay, word);
+    EXPECT_LT(n.second, 255L * 6);
+    EXPECT_LT(w.second, 255L * 10);
+    EXPECT_GT(bestMatchAt(hay, wordMirrored).second, w.second + 255L * 20);
+    EXPECT_GT(n.first, w.first + word.w / 2) << "the number stands right of the word";
 }
 
 TEST_F(SystemFontLabel, EveryInterfaceScriptFindsAFont) {

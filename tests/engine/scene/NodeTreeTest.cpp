@@ -152,6 +152,33 @@ TEST_F(NodeTree, RemoveWithCleanupStopsActionsAndSchedulesWithoutItTheyWaitOffSt
     EXPECT_FLOAT_EQ(cleaned->getPositionX(), 25);
 }
 
+// A scene pushed over this one and popped again: leaving the stage and coming back gives back only
+// what leaving took; a target held still from outside stays still.
+TEST_F(NodeTree, ComingBackOnStageDoesNotResumeWhatWasPausedBefore) {
+    int ticks = 0;
+    Node* held = Node::create();
+    Node* free = Node::create();
+    for (Node* n : {held, free}) {
+        scene->addChild(n);
+        n->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
+        n->schedule([&ticks](float) { ++ticks; }, "tick");
+    }
+    Director* director = Director::getInstance();
+    director->getActionManager()->pauseTarget(held);
+    director->getScheduler()->pauseTarget(held);
+    RefPtr<Scene> covered(scene);
+    director->pushScene(Scene::create());
+    step(0.25f);
+    director->popScene();
+    step(0.25f);
+    EXPECT_FLOAT_EQ(held->getPositionX(), 0) << "still held";
+    EXPECT_FLOAT_EQ(free->getPositionX(), 25) << "stood still while covered, then went on";
+    EXPECT_EQ(ticks, 1);
+    director->getActionManager()->resumeTarget(held);
+    step(0.25f);
+    EXPECT_FLOAT_EQ(held->getPositionX(), 25);
+}
+
 TEST_F(NodeTree, PausedNodeStandsStillAndContinuesAfterResume) {
     int ticks = 0;
     Node* node = Node::create();

@@ -137,3 +137,27 @@ TEST_F(Schedules, UpdateRunsEveryFrameByPriorityAndPausedTargetsWait) {
     EXPECT_EQ(order.size(), 4u);
     scheduler->unscheduleAllForTarget(&late);
 }
+
+namespace {
+
+TEST_F(Schedules, AFrameTimeFilterChangesWhatTheFrameRunsWithUntilItsOwnerClearsIt) {
+    std::vector<float> seen;
+    node->schedule([&seen](float dt) { seen.push_back(dt); }, "seen");
+    Director* director = Director::getInstance();
+    int owner = 0, other = 0;
+    director->setFrameTimeFilter(&owner, [](float dt) { return dt * 2; });
+    step(0.1f);
+    director->clearFrameTimeFilter(&other);  // not its owner: nothing changes
+    step(0.1f);
+    director->setFrameTimeFilter(&owner, [](float) { return -1.0f; });  // never backwards
+    step(0.1f);
+    director->clearFrameTimeFilter(&owner);
+    step(0.1f);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_FLOAT_EQ(seen[0], 0.2f);
+    EXPECT_FLOAT_EQ(seen[1], 0.2f);
+    EXPECT_FLOAT_EQ(seen[2], 0.0f);
+    EXPECT_FLOAT_EQ(seen[3], 0.1f);
+}
+
+}  // namespace

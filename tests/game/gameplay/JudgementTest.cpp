@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "RunFixture.h"
 #include "app/GameApplication.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/events/EventKeyboard.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Label.h"
 #include "gui/xomUiHelper.h"
@@ -164,15 +168,40 @@ TEST_F(LongModeTest, HeldBlockBouncesTheBallEverySixHundredthsAndShakesOnOddBoun
     block->setLongBlockNum(0.5f);
     placeBallAt(block, 0);
     layer->m_jumpIndex = 1;
+    layer->m_songTime = layer->m_blockAttributes[0]->getBlockTime();  // landing on the beat of event 0
     ball()->stopAllActions();
     EXPECT_TRUE(layer->isCrosshairJumpBlocks());
     EXPECT_EQ(ball()->getNumberOfRunningActions(), 7u) << "k = 8, bounces 1 to 7";
     const int passedBefore = layer->m_passedCount;
-    step(0.45f);
+    // The hold ends 0.5 s after the beat on the run clock, which the frame update advances.
+    auto frames = [this](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+            step(1.0f / 60);
+            layer->updateBlocks(1.0f / 60);
+        }
+    };
+    frames(0.45f);
     EXPECT_EQ(hostCallCount("doShake"), 4);
     EXPECT_EQ(layer->m_passedCount, passedBefore) << "the hold is not over yet";
-    step(0.1f);
+    frames(0.1f);
     EXPECT_EQ(layer->m_passedCount, passedBefore + 1);
+}
+
+TEST_F(LongModeTest, RevivalPutsTheGlowBackAndItKeepsWobbling) {
+    engine::Node* glow = ball()->getChildByName("mCrosshairAc");
+    ASSERT_NE(glow, nullptr);
+    layer->onReliveConfirmed(nullptr);
+    const engine::Vec2 rest = layer->m_glowRestPos;
+    EXPECT_EQ(glow->getPosition(), rest);
+    float farthest = 0;
+    for (int i = 0; i < 120; ++i) {
+        step(1.0f / 60);
+        const engine::Vec2 p = glow->getPosition();
+        EXPECT_LE(std::abs(p.x - rest.x), 20.001f);
+        EXPECT_LE(std::abs(p.y - rest.y), 20.001f);
+        farthest = std::max(farthest, std::abs(p.x - rest.x) + std::abs(p.y - rest.y));
+    }
+    EXPECT_GT(farthest, 1.0f) << "the wobble goes on after a revival";
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -252,6 +281,41 @@ TEST_F(PauseTest, PauseButtonPanelContinuesPausedAndEndsWithTheScoreSoFar) {
     layer->onBackCallback(nullptr);
     step(0.1f);
     EXPECT_EQ(result, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's keys reach the layer as key events of the running scene.
+void pressKey(engine::EventKeyboard::KeyCode code) {
+    engine::Director::getInstance()->getOpenGLView()->handleKey(static_cast<int>(code), true);
+    engine::Director::getInstance()->getOpenGLView()->handleKey(static_cast<int>(code), false);
+}
+
+TEST_F(PauseTest, EscapePausesAndClosesThePanelSpaceAndEnterContinue) {
+    using Key = engine::EventKeyboard::KeyCode;
+    ASSERT_FALSE(layer->m_isPaused);
+    pressKey(Key::KEY_SPACE);  // nothing to continue from
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
+    EXPECT_FALSE(layer->m_isPaused);
+
+    pressKey(Key::KEY_ESCAPE);
+    EXPECT_NE(scene()->getChildByName("mBgLayer"), nullptr);
+    EXPECT_TRUE(layer->m_isPaused);
+    pressKey(Key::KEY_ENTER);
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
+
+    pressKey(Key::KEY_ESCAPE);
+    pressKey(Key::KEY_ESCAPE);  // the second closes the panel it opened
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
+
+    pressKey(Key::KEY_BACK);  // the phone's back key keeps its own meaning: nothing here
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
+
+    layer->m_isStopped = true;  // a halting miss: the revival offer answers, not the pause panel
+    pressKey(Key::KEY_ESCAPE);
+    EXPECT_EQ(scene()->getChildByName("mBgLayer"), nullptr);
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "RunFixture.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Random.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
+#include "platform/HostCallbacks.h"
 #include "screens/GameReliveDialog.h"
 
 namespace {
@@ -89,7 +92,7 @@ TEST_F(WholeRunTest, FixedSeedAndStepGiveTheSameTimeline) {
     // The golden value: a change to spawning, jumps, judgement, the beatmap of 20004, the asset sizes
     // that place the reference points, or the order of random draws shows up here. Update it only
     // for a change meant to alter the timeline.
-    EXPECT_EQ(first.hash, 7074443516981442482ull) << "timeline of song 20004 with seed 7 changed";
+    EXPECT_EQ(first.hash, 9474753269801836843ull) << "timeline of song 20004 with seed 7 changed";
     Outcome other = playThrough(20004, 8);
     EXPECT_NE(first.hash, other.hash) << "the seed must reach the spawner";
 }
@@ -186,6 +189,107 @@ TEST_F(RevivalTest, WatchingTheVideoCountsTheMissedBlockAndTheNextTouchResumesOn
     EXPECT_FALSE(layer->m_isPaused);
     step(beat - songTimeAtMiss + 0.1f);
     EXPECT_NEAR(static_cast<float>(judgedAt) / 60, beat, 1.5f / 60) << "the prepared jump lands on its beat";
+}
+
+}  // namespace
+
+namespace {
+
+int childrenNamed(engine::Node* parent, const std::string& name) {
+    int n = 0;
+    for (engine::Node* child : parent->getChildren()) n += child->getName() == name;
+    return n;
+}
+
+int callsNamed(const engine::NullAudioBackend* audio, const std::string& name) {
+    int n = 0;
+    for (const auto& call : audio->getCalls()) n += call.name == name;
+    return n;
+}
+
+// The rewarded video's placeholder is a scene pushed over the run's: the run must come back as it left.
+TEST_F(RevivalTest, AVideoSceneCoveringTheRunLeavesItAsItWas) {
+    step(1.1f);
+    press("videoBtn");
+    const int stops = callsNamed(audio(), "stopBackgroundMusic");
+    engine::Director* director = engine::Director::getInstance();
+    engine::Node* ballNode = ball();
+    director->pushScene(engine::Scene::create());
+    step(3.0f);
+    EXPECT_FALSE(layer->isRunning());
+    GameData::getInstance()->setVideoCallbackNum(3, false);  // watched to the end
+    director->popScene();
+    step(0.6f);
+
+    EXPECT_EQ(dialog(), nullptr) << "the dialog's video poll survived the cover and read the reward";
+    EXPECT_FALSE(layer->m_isStopped);
+    EXPECT_EQ(layer->m_passedCount, missedAt + 1) << "revived, not rebuilt";
+    EXPECT_EQ(childrenNamed(layer, "mBg"), 1) << "the view is built once";
+    EXPECT_EQ(childrenNamed(layer, "mCrosshair"), 1);
+    EXPECT_FALSE(layer->m_isNotStarted);
+    EXPECT_EQ(callsNamed(audio(), "stopBackgroundMusic"), stops) << "covering the run pauses its music";
+    EXPECT_TRUE(director->getActionManager()->isTargetPaused(ballNode)) << "the prepared jump waits";
+    EXPECT_FLOAT_EQ(layer->m_songTime, songTimeAtMiss);
+
+    const int nextJump = layer->m_jumpIndex - 1;
+    const float beat = layer->m_blockAttributes[nextJump]->getBlockTime();
+    float judgedAt = -1;
+    HomeLayer::Observer observer;
+    observer.onJudge = [&](int index, int) {
+        if (index == nextJump) judgedAt = layer->m_songTime;
+    };
+    layer->setObserver(observer);
+    for (int i = 0; i < 12 * 60 && scene()->getChildByName("mProgressTouchDialog"); ++i) step(1.0f / 60);
+    tap({360, 300});
+    for (int i = 0; i < 60 * 3 && judgedAt < 0; ++i) step(1.0f / 60);
+    EXPECT_GE(judgedAt, beat);
+    EXPECT_LT(judgedAt - 1.0f / 60, beat) << "the prepared jump lands in the frame of its beat";
+}
+
+class InterstitialTest : public RunFixture {};
+
+// Game overs 3 and 6 show an interstitial, a scene pushed over the run's before its result is read.
+TEST_F(InterstitialTest, ThreeGameOversInARowKeepEveryResult) {
+    const std::string library = "cn/vantoral/toolkit/FunctionLibrary";
+    fakeHost(library, "isFullAdFinished", "()Z", true);
+    fakeHost(library, "doRequestFullAd", "()V");
+    fakeHost(library, "doShowFullAd", "(Ljava/lang/String;)V",
+             [](const std::vector<engine::HostBridge::Value>&) -> engine::HostBridge::Value {
+                 engine::Director::getInstance()->pushScene(engine::Scene::create());
+                 return {};
+             });
+    for (int run = 1; run <= 3; ++run) {
+        if (layer) layer->removeFromParent();
+        makeRun(evenEvents(30, 1.0f, 0.5f));
+        struct {
+            int passed, blocks, stars, diamonds;
+        } atOver{}, reported{-1, -1, -1, -1};
+        layer->setOverGameCallback([&](engine::Ref*) {
+            reported = {layer->m_passedCount, layer->m_blockCount, layer->m_starCount, layer->m_diamondCount};
+        });
+        step(0);
+        engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        view->handleTouchBegin(1, {360, 300});
+        view->handleTouchEnd(1, {360, 300});
+        step(1.2f);  // the first block lies under the ball: one landing, so the result is not all zeros
+        layer->onBackCallback(nullptr);  // the pause panel's end button
+        atOver = {layer->m_passedCount, layer->m_blockCount, layer->m_starCount, layer->m_diamondCount};
+        if (run == 3) {
+            EXPECT_EQ(hostCallCount("doShowFullAd"), 1) << "the third game over shows the interstitial";
+            step(3.0f);  // the placeholder plays
+            EXPECT_EQ(reported.passed, -1) << "the result waits for the interstitial";
+            engine::Director::getInstance()->popScene();
+            step(0.1f);
+            Java_cn_vantoral_toolkit_FunctionLibrary_onInterstitialClosed();
+        }
+        step(1.0f);
+        EXPECT_EQ(reported.passed, atOver.passed) << "run " << run;
+        EXPECT_EQ(reported.blocks, atOver.blocks) << "run " << run;
+        EXPECT_EQ(reported.blocks, 30) << "run " << run;
+        EXPECT_EQ(reported.stars, atOver.stars) << "run " << run;
+        EXPECT_EQ(reported.diamonds, atOver.diamonds) << "run " << run;
+        EXPECT_EQ(childrenNamed(layer, "mBg"), 1) << "run " << run;
+    }
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "data/GameData.h"
 #include "data/SongModel.h"
+#include "host/desktop/PlayMode.h"
 #include "tests/support/GameTestFixture.h"
 #include "tests/tools/song-cdn/CdnProcess.h"
 
@@ -88,6 +90,80 @@ TEST_F(PlayModeTest, AutoplayClearsEverySongOfTheCatalogue) {
             EXPECT_EQ(field(p.line, "diamonds"), s.longMode ? 0 : 5);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Refused {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs --play SONG on a copy of the asset tree whose beatmap for the song is `beatmap` (none when
+// `missing`); every other file is the real one.
+Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const std::string& beatmap) {
+    const std::string assets = dir + "assets";
+    const std::string real = std::string(KORVANE_BINARY_DIR) + "/assets";
+    std::string setup = "mkdir -p '" + assets + "/cvsong' && for f in '" + real +
+                        "'/*; do [ \"$(basename \"$f\")\" = cvsong ] || ln -s \"$f\" '" + assets +
+                        "/'; done && for f in '" + real + "'/cvsong/*; do ln -s \"$f\" '" + assets +
+                        "/cvsong/'; done && rm -f '" + assets + "/cvsong/" + std::to_string(songId) + "'";
+    if (std::system(setup.c_str()) != 0) return {};
+    if (!missing) {
+        FILE* f = std::fopen((assets + "/cvsong/" + std::to_string(songId)).c_str(), "w");
+        std::fputs(beatmap.c_str(), f);
+        std::fclose(f);
+    }
+    const std::string command = "timeout -k 5 60 '" + std::string(KORVANE_BINARY_DIR) +
+                                "/korvane' --headless --fixed-step --assets '" + assets + "' --data-dir '" + dir +
+                                "data' --play " + std::to_string(songId) + " > '" + dir + "out' 2> '" + dir + "err'";
+    Refused r;
+    int status = std::system(command.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto slurp = [](const std::string& path) {
+        std::string text;
+        if (FILE* f = std::fopen(path.c_str(), "r")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+            std::fclose(f);
+        }
+        return text;
+    };
+    r.out = slurp(dir + "out");
+    r.err = slurp(dir + "err");
+    return r;
+}
+
+TEST_F(PlayModeTest, ASongThatCannotBePlayedSaysSoAndFails) {
+    struct Case {
+        const char* what;
+        bool missing;
+        std::string beatmap;
+        const char* logged;
+    } cases[] = {
+        {"missing", true, "", "cvsong/20008 is missing"},
+        {"unreadable", false, "bm90IGpzb24=", "cvsong/20008 cannot be read"},    // "not json"
+        {"empty", false, "eyJjaGFwdGVycyI6W119", "cvsong/20008 has no events"},  // {"chapters":[]}
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Refused r = playWithBeatmap(dataDir() + "case" + std::to_string(n++) + "/", 20008, c.missing, c.beatmap);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.out, "{\"error\":\"cvsong/20008 has no playable beatmap\",\"song\":20008}\n");
+        EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err;
+    }
+}
+
+TEST(PlayModeFormat, ResultLineCarriesTheDriftOnlyWhenMeasured) {
+    EXPECT_EQ(PlayMode::formatResult(3, 4, 1, 0, 20004),
+              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"song\":20004}");
+    EXPECT_EQ(PlayMode::formatResult(3, 4, 1, 0, 20004, 1.26f),
+              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"av_drift_ms\":1.3,\"song\":20004}");
+    EXPECT_EQ(PlayMode::formatError("a \"quoted\" name", 7), "{\"error\":\"a \\\"quoted\\\" name\",\"song\":7}");
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ struct Outcome {
     std::string result;              // the play mode's JSON line, if one came
 };
 
-Outcome korvane(const std::string& script) {
+Outcome korvane(const std::string& script, const std::string& adsMode = "instant") {
     TempDir dir;
     dir.write("run.script", script);
-    std::string command = "cd '" + dir.path() +
-                          "' && KORVANE_ADS_MODE=instant timeout -k 5 120 '" KORVANE_BINARY_DIR
+    std::string command = "cd '" + dir.path() + "' && KORVANE_ADS_MODE=" + adsMode +
+                          " timeout -k 5 120 '" KORVANE_BINARY_DIR
                           "/korvane' --headless --fixed-step --seed 7 --data-dir data --play 20004 "
                           "--script run.script > out.txt 2> err.txt";
     int status = std::system(command.c_str());
@@ -144,6 +144,32 @@ TEST_F(RevivalScript, AcceptingCountsTheMissedBlockAndTheNextTouchResumesOnTheBe
     // (a late or early one would cost the third star).
     EXPECT_EQ(field(accepted.result, "passed"), field(accepted.result, "blocks")) << accepted.result;
     EXPECT_EQ(field(accepted.result, "stars"), 3) << accepted.result;
+}
+
+// The demo ads mode puts the placeholder scene over the run's for its five seconds.
+TEST_F(RevivalScript, WatchingTheDemoPlaceholderToItsEndRevivesAndTheRunPlaysToItsLastBlock) {
+    ASSERT_FALSE(s_video.empty());
+    Outcome watched = korvane(kStart + frames(s_ready) + s_video + frames(420) + "autoplay on\n", "demo");
+    EXPECT_EQ(watched.code, 0) << watched.err;
+    ASSERT_FALSE(watched.result.empty()) << watched.err;
+    EXPECT_EQ(field(watched.result, "passed"), field(watched.result, "blocks")) << watched.result;
+    EXPECT_EQ(field(watched.result, "stars"), 3) << watched.result;
+    EXPECT_NE(watched.err.find("showing the demo rewarded video"), std::string::npos) << watched.err;
+}
+
+TEST_F(RevivalScript, ClosingTheDemoPlaceholderEarlyGoesOnToTheLastChance) {
+    ASSERT_FALSE(s_video.empty());
+    // Closing the placeholder early gets no reward; the count-down then goes on
+    // from where it stopped and gives way to the last-chance view.
+    Outcome closed =
+        korvane(kStart + frames(s_ready) + s_video + frames(60) + "tap mDemoAd/mClose\n" + frames(420, true) + "quit\n",
+                "demo");
+    ASSERT_EQ(closed.code, 0) << closed.err;
+    ASSERT_FALSE(closed.dumps.empty());
+    EXPECT_EQ(closed.dumps.front().find("DemoAdScene"), std::string::npos) << "the placeholder closed";
+    EXPECT_TRUE(hasDialog(closed.dumps.back()));
+    EXPECT_NE(closed.dumps.back().find("topPNG1"), std::string::npos) << "the last-chance view";
+    EXPECT_TRUE(closed.result.empty()) << "the run waits for the player's choice";
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ TEST(Script, BadLinesAreNamedWithTheirNumber) {
         {"wait soon", "bad number of seconds"},
         {"wait -1", "bad number of seconds"},
         {"wait nan", "bad number of seconds"},
+        {"wait 86401", "longer than a day"},
         {"tap 10,", "bad point"},
         {"tap a,b", "bad point"},
         {"tap /mLayer", "bad node path"},
