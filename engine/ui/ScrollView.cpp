@@ -241,8 +241,11 @@ void ScrollView::onTouchCancelled(Touch* touch) {
     relocateContainer(true);
 }
 
-void ScrollView::deaccelerate(float) {
-    Vec2 offset = getContentOffset() + m_velocity;
+void ScrollView::deaccelerate(float dt) {
+    // The velocity is a distance per 1/60 s frame; scale it by the real frame time so a fling glides
+    // the same way whatever the frame rate.
+    float frames = dt > 0 ? dt * 60.0f : 1.0f;
+    Vec2 offset = getContentOffset() + m_velocity * frames;
     Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
     bool outside = offset.x < lo.x || offset.x > hi.x || offset.y < lo.y || offset.y > hi.y;
     if (!m_bounceable) {
@@ -252,7 +255,7 @@ void ScrollView::deaccelerate(float) {
     }
     moveContainer(offset);
     // Beyond an end the glide brakes hard, then springs back.
-    m_velocity *= outside ? 0.5f : kDeceleration;
+    m_velocity *= std::pow(outside ? 0.5f : kDeceleration, frames);
     if (m_velocity.length() <= kStopSpeed) {
         unschedule(kDecelerateKey);
         relocateContainer(true);

@@ -80,13 +80,14 @@ protected:
     /// Called after the container moved (the table view lays its cells out here).
     virtual void onScrolled();
     bool isVisibleOnScreen() const;
+    /// Ends a glide, a bounce or an animated offset change where the content stands.
+    void stopScrolling();
 
 private:
     void moveContainer(const Vec2& offset);
     Vec2 clampOffset(const Vec2& offset) const;
     void deaccelerate(float dt);
     void relocateContainer(bool animated);
-    void stopScrolling();
 
     Size m_viewSize;
     Node* m_container = nullptr;  // child, owned by the tree

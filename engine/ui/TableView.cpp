@@ -56,13 +56,23 @@ void TableView::updateCellPositions() {
     }
 }
 
+bool TableView::isTopDown() const {
+    return getDirection() != Direction::HORIZONTAL && m_fillOrder == VerticalFillOrder::TOP_DOWN;
+}
+
+float TableView::topDownExtent() const {
+    float total = m_positions.empty() ? 0.0f : m_positions.back();
+    // A list shorter than the view still starts at the view's top edge.
+    return std::max(total, getViewSize().height);
+}
+
 void TableView::updateContentSize() {
     float total = m_positions.empty() ? 0.0f : m_positions.back();
     Size view = getViewSize();
     if (getDirection() == Direction::HORIZONTAL) {
         ScrollView::setContentSize(Size(total, view.height));
     } else {
-        ScrollView::setContentSize(Size(view.width, total));
+        ScrollView::setContentSize(Size(view.width, isTopDown() ? topDownExtent() : total));
     }
 }
 
@@ -70,16 +80,14 @@ Vec2 TableView::offsetFromIndex(long idx) const {
     if (idx < 0 || static_cast<size_t>(idx) + 1 >= m_positions.size()) return Vec2();
     float start = m_positions[static_cast<size_t>(idx)], end = m_positions[static_cast<size_t>(idx) + 1];
     if (getDirection() == Direction::HORIZONTAL) return Vec2(start, 0);
-    if (m_fillOrder == VerticalFillOrder::TOP_DOWN) return Vec2(0, m_positions.back() - end);
+    if (m_fillOrder == VerticalFillOrder::TOP_DOWN) return Vec2(0, topDownExtent() - end);
     return Vec2(0, start);
 }
 
 long TableView::indexFromOffset(const Vec2& offset) const {
     if (m_positions.size() < 2) return -1;
     float along = alongAxis(offset);
-    if (getDirection() != Direction::HORIZONTAL && m_fillOrder == VerticalFillOrder::TOP_DOWN) {
-        along = m_positions.back() - along;
-    }
+    if (isTopDown()) along = topDownExtent() - along;
     if (along < 0 || along >= m_positions.back()) return -1;
     auto it = std::upper_bound(m_positions.begin(), m_positions.end(), along);
     return static_cast<long>(it - m_positions.begin()) - 1;
@@ -142,7 +150,7 @@ void TableView::layoutVisibleCells() {
             lo = -offset.x;
             hi = lo + view.width;
         } else if (m_fillOrder == VerticalFillOrder::TOP_DOWN) {
-            float total = m_positions.back();
+            float total = topDownExtent();
             lo = total - (-offset.y + view.height);
             hi = total - (-offset.y);
         } else {
@@ -172,11 +180,11 @@ void TableView::reloadData() {
     m_touchedCell = nullptr;
     updateCellPositions();
     updateContentSize();
-    Vec2 offset = getContentOffset();
-    Vec2 lo = minContainerOffset();
-    Vec2 clamped(clampf(offset.x, lo.x, 0.0f), clampf(offset.y, lo.y, 0.0f));
-    if (clamped != offset) {
-        setContentOffset(clamped);  // lays the rows out through onScrolled
+    // A reloaded list starts at its first row; an owner that wants another place sets it afterwards.
+    stopScrolling();
+    Vec2 start = isTopDown() ? Vec2(0, minContainerOffset().y) : Vec2(0, 0);
+    if (start != getContentOffset()) {
+        setContentOffset(start);  // lays the rows out through onScrolled
     } else {
         layoutVisibleCells();
     }

@@ -1,8 +1,8 @@
 // A scrolling list that asks a data source for the rows it shows and recycles the rows that scroll away.
 //
 // Rows are laid out along the scroll direction; with the vertical top-down fill order row 0 is at the
-// top. Only rows inside the view (plus the one being entered) exist as nodes. The data source and the
-// delegate are not owned and must outlive the table or be cleared first.
+// top, also when the rows do not fill the view. Only rows inside the view (plus the one being entered) exist as nodes.
+// The data source and the delegate are not owned and must outlive the table or be cleared first.
 #pragma once
 
 #include <vector>
@@ -51,7 +51,8 @@ public:
     void setVerticalFillOrder(VerticalFillOrder order);
     VerticalFillOrder getVerticalFillOrder() const { return m_fillOrder; }
 
-    /// Asks the data source again for the count, the sizes and the visible rows (the offset is kept in bounds).
+    /// Asks the data source again for the count, the sizes and the visible rows, stops a glide and shows
+    /// the first row (at the top in top-down order).
     void reloadData();
     /// Re-fills one visible row through the data source.
     void updateCellAtIndex(long idx);
@@ -85,6 +86,9 @@ private:
     void recycleCell(TableViewCell* cell);
     void placeCell(TableViewCell* cell, long idx);
     long cellCount() const;
+    bool isTopDown() const;
+    /// The container's height in top-down order: the rows' total, at least the view's height.
+    float topDownExtent() const;
     float alongAxis(const Vec2& v) const;
 
     TableViewDataSource* m_dataSource = nullptr;

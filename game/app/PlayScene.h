@@ -1,6 +1,6 @@
 // A scene that plays one run of one song and nothing else: the song list's background behind the
-// gameplay layer "mHomeLayer". Used for content checks and demos (the host's --play) and, until the home
-// scene exists, as the first run after the splash. When the run is over it reports the result.
+// gameplay layer "mHomeLayer", without the home scene's song list, top bar and result layer. Used for
+// content checks and demos (the host's --play). When the run is over it reports the result.
 // A song whose file must first be downloaded goes through the download layer "mDownLoadLayer", as a
 // player's tap on the song list does; the run starts when the download completes.
 #pragma once

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "app/PlayScene.h"
+#include "app/HomeScene.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -23,8 +24,6 @@ constexpr const char* kEffects[] = {
     "mp3/gold.mp3",     "mp3/gssh.mp3", "mp3/gsxx.mp3",      "over/che.mp3",      "over/che2.mp3",
 };
 constexpr const char* kSongs[] = {"cv/20004.mp3", "cv/20008.mp3"};
-// The song of a new player's first run, played until the home scene exists.
-constexpr int kFirstRunSong = 20004;
 
 SplashScene::SceneFactory& nextSceneFactory() {
     static SplashScene::SceneFactory factory;
@@ -101,7 +100,7 @@ void SplashScene::updateProgress(float) {
         return;
     }
     SceneFactory& factory = nextSceneFactory();
-    engine::Scene* next = factory ? factory() : PlayScene::create(kFirstRunSong);
+    engine::Scene* next = factory ? factory() : HomeScene::create();
     if (!next) {
         // Waits for a factory installed later, without a log line every frame.
         if (!m_loggedNoNext) engine::log("app/SplashScene: the next scene could not be made; the splash stays");

@@ -21,9 +21,8 @@ public:
     /// nullptr on failure.
     static SplashScene* create();
 
-    /// What replaces the splash once the bar is full (the home scene once it exists, or the host's play
-    /// scene). Without one, the first run of a new player is played (song 20004). A factory that answers
-    /// nullptr leaves the splash full, asking again every frame.
+    /// What replaces the splash once the bar is full (the host's single-song play, tests); without one it
+    /// is the home scene. A factory that answers nullptr leaves the splash full, asking again every frame.
     static void setNextSceneFactory(SceneFactory factory);
 
     void onEnter() override;

@@ -6,7 +6,7 @@
 
 MultiLangLabelTTF::MultiLangLabelTTF() {
     engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref*) { setString(getLocalString(m_localStringKey.c_str())); }, "notify_language");
+        this, [this](engine::Ref*) { relabel(); }, "notify_language");
 }
 
 MultiLangLabelTTF::~MultiLangLabelTTF() {
@@ -37,11 +37,59 @@ MultiLangLabelTTF* MultiLangLabelTTF::createFor(const std::string& key, float fo
 bool MultiLangLabelTTF::initWithString(const std::string& text, const std::string& fontFile, float fontSize,
                                        const engine::Size& dimensions, engine::TextHAlignment hAlign,
                                        engine::TextVAlignment vAlign) {
+    m_baseFontSize = fontSize;
+    m_hAlign = hAlign;
     // Through the label's own initialisation, so these labels are anchored at their middle like any other.
-    return initWithSystemFont(text, fontFile, fontSize, dimensions, hAlign, vAlign);
+    if (!initWithSystemFont(text, fontFile, fontSize, dimensions, hAlign, vAlign)) return false;
+    alignForDirection();
+    return true;
+}
+
+void MultiLangLabelTTF::alignForDirection() {
+    engine::TextHAlignment align = m_hAlign;
+    if (MultiLanguageManager::getInstance()->isRightToLeft()) {
+        if (align == engine::TextHAlignment::LEFT) {
+            align = engine::TextHAlignment::RIGHT;
+        } else if (align == engine::TextHAlignment::RIGHT) {
+            align = engine::TextHAlignment::LEFT;
+        }
+    }
+    if (align != getHorizontalAlignment()) setHorizontalAlignment(align);
 }
 
 void MultiLangLabelTTF::updateView(const std::string& key) {
     setLocalStringKey(key);
+    relabel();
+}
+
+void MultiLangLabelTTF::relabel() {
+    // Every language names the same font file, but it resolves through a chain whose preferences follow the
+    // language (the regional Han shapes), so the name is set again with the text.
+    setSystemFontName(MultiLanguageManager::getInstance()->getLanguageFont());
     setString(getLocalString(m_localStringKey.c_str()));
+    alignForDirection();
+    fitText();
+}
+
+void MultiLangLabelTTF::setFitWidth(float width) {
+    m_fitWidth = width > 0 ? width : 0;
+    fitText();
+}
+
+void MultiLangLabelTTF::fitText() {
+    if (getSystemFontSize() != m_baseFontSize) setSystemFontSize(m_baseFontSize);
+    if (m_fitWidth <= 0) return;
+    // A wrapping box already holds its text; only a single-line label can run past its place.
+    if (getDimensions().width > 0) return;
+    const float width = getContentSize().width;
+    if (width <= m_fitWidth) return;
+    const float floor = m_baseFontSize / 2;
+    float size = m_baseFontSize * m_fitWidth / width;
+    // Glyph widths do not scale exactly with the size (hinting, rounding): step down until it fits.
+    while (size > floor) {
+        setSystemFontSize(size);
+        if (getContentSize().width <= m_fitWidth) return;
+        size -= 1;
+    }
+    setSystemFontSize(floor);
 }

@@ -1,5 +1,7 @@
 // A system-font label that shows the text of a string-table key in the current language's font and
-// translates itself again whenever "notify_language" is posted.
+// translates itself again, in the new language's font, whenever "notify_language" is posted. A label
+// given a fit width shrinks its font until the text fits, so a long translation never overflows its place;
+// a left- or right-aligned box swaps its side in a right-to-left language.
 #pragma once
 
 #include <string>
@@ -18,6 +20,12 @@ public:
                         const engine::Size& dimensions, engine::TextHAlignment hAlign, engine::TextVAlignment vAlign);
     /// Shows another key's text at once.
     void updateView(const std::string& key);
+    /// The widest the text may be, in units (0: no limit). A wider text is drawn in a smaller font, down
+    /// to half the label's size; the label keeps that limit through language changes.
+    void setFitWidth(float width);
+    float getFitWidth() const { return m_fitWidth; }
+    /// The size the label was made with; the drawn size may be smaller to fit.
+    float getBaseFontSize() const { return m_baseFontSize; }
 
     ~MultiLangLabelTTF() override;
     virtual std::string getLocalStringKey() const { return m_localStringKey; }
@@ -28,5 +36,14 @@ private:
     static MultiLangLabelTTF* createFor(const std::string& key, float fontSize, const engine::Size& dimensions,
                                         engine::TextHAlignment hAlign, engine::TextVAlignment vAlign);
 
+    /// Shows the key's text in the current language's font, shrunk to the fit width.
+    void relabel();
+    void fitText();
+    /// Lines start at the box's right edge in a right-to-left language.
+    void alignForDirection();
+
     std::string m_localStringKey;
+    float m_fitWidth = 0;
+    engine::TextHAlignment m_hAlign = engine::TextHAlignment::LEFT;  // as made, for a left-to-right language
+    float m_baseFontSize = 0;
 };

@@ -19,6 +19,8 @@ namespace {
 
 MultiLanguageManager* s_instance = nullptr;
 
+constexpr int kArabic = 12;
+
 const char* const kAtlasList = "language/chinese/multilanguage.plist";
 const char* const kAtlasPicture = "language/chinese/multilanguage.png";
 
@@ -176,4 +178,9 @@ const char* MultiLanguageManager::getLanguageFont() const {
     // The stored code comes from the settings store and may be anything; every entry is the same font.
     if (m_curLanguageType < 0 || m_curLanguageType >= kMaxLanguages) return m_fonts[0];
     return m_fonts[m_curLanguageType];
+}
+
+bool MultiLanguageManager::isRightToLeft() const {
+    // The table in use decides: a code the list does not offer reads the english table.
+    return m_curLanguageType == kArabic && isLanguageSupport(kArabic);
 }

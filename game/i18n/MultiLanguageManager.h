@@ -41,6 +41,8 @@ public:
     bool isLanguageSupport(int code) const;
     /// The font file of the current language.
     const char* getLanguageFont() const;
+    /// Whether the texts now loaded read right to left, so screens mirror their rows.
+    bool isRightToLeft() const;
     /// The first getSupportLanguageCount() entries are valid, in the order of the list file.
     const LanguageList& getDisplayNameList() const { return m_languages; }
 

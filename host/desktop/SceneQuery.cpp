@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -30,9 +31,13 @@ void dump(const engine::Node* node, int depth, std::string& out) {
     engine::Vec2 c = SceneQuery::worldCentre(node);
     const engine::Size& s = node->getContentSize();
     char line[160];
-    std::snprintf(line, sizeof line, " tag=%d at=(%.1f,%.1f) size=%.1fx%.1f%s\n", node->getTag(), c.x, c.y, s.width,
+    std::snprintf(line, sizeof line, " tag=%d at=(%.1f,%.1f) size=%.1fx%.1f%s", node->getTag(), c.x, c.y, s.width,
                   s.height, node->isVisible() ? "" : " hidden");
-    out += std::string(static_cast<size_t>(depth) * 2, ' ') + typeName(node) + " \"" + node->getName() + "\"" + line;
+    std::string text;
+    // Scripts check what a screen says (its language, its numbers) through the texts of its labels.
+    if (auto* label = dynamic_cast<const engine::Label*>(node)) text = " text=\"" + label->getString() + "\"";
+    out += std::string(static_cast<size_t>(depth) * 2, ' ') + typeName(node) + " \"" + node->getName() + "\"" + line +
+           text + "\n";
     for (const engine::Node* child : node->getChildren()) dump(child, depth + 1, out);
 }
 

@@ -10,6 +10,7 @@
 #include "app/DataDecode.h"
 #include "data/GameData.h"
 #include "data/MySpriteTextureBudget.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/events/NotificationCenter.h"
@@ -97,6 +98,8 @@ void GameTestFixture::TearDown() {
     resetGameSingletons();
     engine::Director::destroyInstance();
     engine::SpriteFrameCache::destroyInstance();
+    // Armatures loaded with the frames forgotten just above would look for them in vain next time.
+    engine::ArmatureDataManager::destroyInstance();
     engine::TextureCache::destroyInstance();
     engine::NotificationCenter::destroyInstance();
     engine::AudioEngine::destroyInstance();

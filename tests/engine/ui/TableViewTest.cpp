@@ -137,15 +137,23 @@ TEST_F(TableViewTest, TheMoveCheckCanRefuseScrolling) {
     EXPECT_EQ(table->getContentOffset(), before);
 }
 
-TEST_F(TableViewTest, ReloadWithFewerRowsKeepsTheOffsetInBounds) {
+TEST_F(TableViewTest, AReloadShowsTheFirstRowAtTheTopEvenWhenTheRowsDoNotFillTheView) {
     TableView* table = makeTable();
     table->setContentOffset(Vec2(0, table->minContainerOffset().y + 5000));
     rows.count = 2;
     table->reloadData();
-    Vec2 offset = table->getContentOffset();
-    EXPECT_GE(offset.y, table->minContainerOffset().y);
-    EXPECT_LE(offset.y, 0);
-    EXPECT_NE(table->cellAtIndex(1), nullptr);
+    EXPECT_EQ(table->getContentOffset(), Vec2(0, 0));
+    EXPECT_EQ(table->getContentSize().height, 300) << "the container still spans the view";
+    ASSERT_NE(table->cellAtIndex(1), nullptr);
+    EXPECT_FLOAT_EQ(table->cellAtIndex(0)->getPositionY(), 200);
+    EXPECT_FLOAT_EQ(table->cellAtIndex(1)->getPositionY(), 100);
+    EXPECT_EQ(table->indexFromOffset(Vec2(10, 250)), 0);
+    EXPECT_EQ(table->indexFromOffset(Vec2(10, 50)), -1) << "below the last row is no row";
+
+    rows.count = 100;
+    table->reloadData();
+    EXPECT_EQ(table->getContentOffset().y, table->minContainerOffset().y);
+    EXPECT_NE(table->cellAtIndex(0), nullptr);
     rows.count = 0;
     table->reloadData();
     EXPECT_TRUE(table->getCellsUsed().empty());

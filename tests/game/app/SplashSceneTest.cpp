@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PlayScene.h"
+#include "app/HomeScene.h"
 #include "app/SplashScene.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
@@ -114,9 +114,9 @@ TEST_F(SplashSceneTest, PreloadsEffectsThenTwoSongsExactlyOnce) {
     EXPECT_EQ(scene(), next);
 }
 
-TEST_F(SplashSceneTest, WithoutAFactoryTheFirstRunIsPlayed) {
+TEST_F(SplashSceneTest, WithoutAFactoryTheHomeSceneFollows) {
     step(2.0f);
-    EXPECT_NE(dynamic_cast<PlayScene*>(scene()), nullptr);
+    EXPECT_NE(dynamic_cast<HomeScene*>(scene()), nullptr);
 }
 
 TEST_F(SplashSceneTest, FactoryWithoutASceneLeavesTheSplashFullUntilOneComes) {

@@ -92,6 +92,57 @@ TEST_F(LocalisedLabel, LiveLabelsFollowALanguageChangeAndPlainOnesDoNot) {
     EXPECT_EQ(title->getString(), "Ode");
 }
 
+TEST_F(LocalisedLabel, AFitWidthShrinksALongTextAndGrowsItBackForAShortOne) {
+    MultiLangLabelTTF* label = MultiLangLabelTTF::create("play", 40, engine::Color3B::WHITE);
+    const float english = label->getContentSize().width;
+    MultiLanguageManager::getInstance()->changeLanguage(4);
+    const float german = label->getContentSize().width;
+    ASSERT_GT(german, english + 10) << "the fixture needs a longer German text";
+
+    label->setFitWidth((english + german) / 2);
+    EXPECT_LE(label->getContentSize().width, (english + german) / 2);
+    EXPECT_LT(label->getSystemFontSize(), 40);
+    EXPECT_GT(label->getSystemFontSize(), 30) << "only as much smaller as the place needs";
+    EXPECT_EQ(label->getBaseFontSize(), 40);
+
+    MultiLanguageManager::getInstance()->changeLanguage(0);
+    EXPECT_EQ(label->getSystemFontSize(), 40) << "a text that fits is drawn at the label's own size";
+
+    // Never below half the size, however small the place; a wrapping box is left alone.
+    label->setFitWidth(1);
+    EXPECT_EQ(label->getSystemFontSize(), 20);
+    MultiLangLabelTTF* boxed = MultiLangLabelTTF::create("play", 40, engine::Size(20, 0), engine::TextHAlignment::LEFT,
+                                                         engine::TextVAlignment::TOP);
+    boxed->setFitWidth(5);
+    EXPECT_EQ(boxed->getSystemFontSize(), 40);
+}
+
+TEST_F(LocalisedLabel, BoxesSwapTheirSideInArabicAndSwapBack) {
+    writeTable("arabic", R"(<item key="play" value="العب"/>)");
+    write("data/language_support.json",
+          R"([{"type": "english", "name": "English"}, {"type": "arabic", "name": "العربية"}])");
+    MultiLanguageManager::destroyInstance();
+    MultiLanguageManager::getInstance()->init("data/language_support.json");
+    MultiLangLabelTTF* left = MultiLangLabelTTF::create("play", 30, engine::Size(300, 0), engine::TextHAlignment::LEFT,
+                                                        engine::TextVAlignment::TOP);
+    MultiLangLabelTTF* centred = MultiLangLabelTTF::create("play", 30, engine::Size(300, 0),
+                                                           engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+
+    MultiLanguageManager::getInstance()->changeLanguage(12);
+    EXPECT_TRUE(MultiLanguageManager::getInstance()->isRightToLeft());
+    EXPECT_EQ(left->getString(), "العب");
+    EXPECT_EQ(left->getHorizontalAlignment(), engine::TextHAlignment::RIGHT);
+    EXPECT_EQ(centred->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
+    MultiLangLabelTTF* madeInArabic = MultiLangLabelTTF::create(
+        "play", 30, engine::Size(300, 0), engine::TextHAlignment::RIGHT, engine::TextVAlignment::TOP);
+    EXPECT_EQ(madeInArabic->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+
+    MultiLanguageManager::getInstance()->changeLanguage(0);
+    EXPECT_FALSE(MultiLanguageManager::getInstance()->isRightToLeft());
+    EXPECT_EQ(left->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+    EXPECT_EQ(madeInArabic->getHorizontalAlignment(), engine::TextHAlignment::RIGHT);
+}
+
 TEST_F(LocalisedLabel, DestroyedLabelHearsNothing) {
     MultiLangLabelTTF* kept = MultiLangLabelTTF::create("play", 36, engine::Color3B::WHITE);
     kept->retain();

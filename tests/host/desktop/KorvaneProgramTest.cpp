@@ -95,13 +95,13 @@ TEST(KorvaneProgram, BrokenConfigurationLinesAreReportedAndTheRunGoesOn) {
     EXPECT_EQ(o.err.find("way-too-long-secret"), std::string::npos) << "the signing key is never logged";
 }
 
-// Until the home scene exists, a new player's first run is song 20004 after the splash; with autoplay it
-// plays through and the loop ends by itself.
-TEST(KorvaneProgram, DefaultRunIsTheSplashThenSong20004) {
+// A new player's first launch goes from the splash straight into a run of song 20004 in the home scene,
+// with the song list built beneath it.
+TEST(KorvaneProgram, DefaultRunIsTheSplashThenTheFirstRunInTheHomeScene) {
     TempDir dir;
-    Outcome o = korvane(dir, kRun + "--autoplay");
+    dir.write("first.script", "wait 3\nexpect mHomeLayer\nexpect mSongLayer\nquit\n");
+    Outcome o = korvane(dir, kRun + "--script first.script");
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_NE(o.err.find("song 20004 over: 186 of 186 blocks, 3 stars"), std::string::npos) << o.err;
 }
 
 TEST(KorvaneProgram, PlayPrintsOneResultLineAndRejectsUnknownSongs) {

@@ -1,0 +1,619 @@
+#include "screens/SongLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/GameData.h"
+#include "data/MySprite.h"
+#include "data/SongModel.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/UserDefault.h"
+#include "engine/ui/TableViewCell.h"
+#include "gui/xomUITableView.h"
+#include "gui/xomUiHelper.h"
+#include "i18n/CStrinCfg.h"
+#include "i18n/MultiLangLabelTTF.h"
+#include "i18n/MySelfLabelTTF.h"
+#include "platform/CPlatformDelegate.h"
+#include "platform/FirebaseAnalyticsService.h"
+#include "screens/DownLoadLayer.h"
+#include "screens/TextDialog.h"
+
+namespace {
+
+constexpr const char* kTouchKey = "SongLayer.updateTouchBtn";
+constexpr const char* kVideoKey = "SongLayer.updateVideoCallback";
+constexpr int kLikeTab = 2;
+constexpr int kContentTag = 1;
+const engine::Size kRowSize(688, 169);
+const engine::Color3B kTabOn(255, 255, 255);
+const engine::Color3B kTabOff(196, 205, 255);
+
+struct TabInfo {
+    const char* name;
+    const char* key;
+    float labelSize;
+    engine::Size area;
+    float dx;  // from the middle of the tab bar
+};
+
+// By tab number; the bar shows them in the order AllSong, Shoot, Smash, Piano, Like.
+const TabInfo kTabs[GameData::kListTabs] = {
+    {"AllSong", "Vell", 36, {142, 86}, -284},        {"Shoot", "Shoot", 36, {142, 86}, -142},
+    {"Like", "collection_Page", 33, {172, 86}, 284}, {"Smash", "Smash", 33, {172, 86}, 0},
+    {"Piano", "Piano", 33, {172, 86}, 142},
+};
+const int kBarOrder[GameData::kListTabs] = {0, 1, 3, 4, 2};
+
+bool listedOnTab(SongModel* song, int tab) {
+    switch (tab) {
+        case 0:
+            return song->getSongType() == 1;
+        case 1:
+            return song->getSongType() == 5;
+        case 2:
+            return song->getSongIsLike();
+        case 3:
+            return song->getSongType() == 2;
+        case 4:
+            return song->getSongType() == 3;
+        default:
+            return false;
+    }
+}
+
+void track(const char* event, int songId) {
+    FirebaseAnalyticsService* analytics = FirebaseAnalyticsService::getInstance();
+    analytics->trackEvent(event);
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%d", event, songId);
+    analytics->trackEvent(name);
+}
+
+std::string number(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+// Lays out an icon and a label as one pair centred on `button`, `gap` units apart.
+void centrePair(engine::Node* button, engine::Node* icon, engine::Node* label, float gap) {
+    const engine::Size& size = button->getContentSize();
+    icon->setAnchorPoint(engine::Vec2(1, 0.5f));
+    label->setAnchorPoint(engine::Vec2(0, 0.5f));
+    float d = icon->getContentSize().width * icon->getScaleX() - label->getContentSize().width * label->getScaleX();
+    icon->setPosition((d + size.width - gap) / 2, size.height / 2);
+    label->setPosition((d + size.width + gap) / 2, size.height / 2);
+}
+
+// Keeps a label within `maxWidth` (long titles, long translations); never enlarges. A localised label
+// shrinks its font, so it stays fitted when the language changes; other nodes are scaled.
+void fitWidth(engine::Node* label, float maxWidth) {
+    if (!label) return;
+    if (auto* localised = dynamic_cast<MultiLangLabelTTF*>(label)) {
+        localised->setFitWidth(maxWidth);
+        return;
+    }
+    float width = label->getContentSize().width;
+    label->setScale(width > maxWidth && width > 0 ? maxWidth / width : 1.0f);
+}
+
+MySprite* makeRowButton(const char* picture, const char* name, SongLayer* layer,
+                        void (SongLayer::*handler)(engine::Ref*)) {
+    MySprite* button = xom_CreateMySprite(
+        picture, [layer, handler](engine::Ref* sender) { (layer->*handler)(sender); }, kClickEffectScale);
+    if (!button) return nullptr;
+    button->setName(name);
+    // Rows sit in a scrolling list: a finger that starts on a button and moves up or down scrolls the
+    // list instead of pressing it.
+    button->setIsSwallowTouch(false);
+    button->setIsSwallowVertical(true);
+    return button;
+}
+
+}  // namespace
+
+SongLayer* SongLayer::create() {
+    auto* layer = new SongLayer();
+    return engine::autoreleased(layer, layer->init());
+}
+
+SongLayer::~SongLayer() {
+    unscheduleAllCallbacks();
+}
+
+SongModel* SongLayer::getItem(int index) const {
+    return index >= 0 && index < getItemCount() ? m_items[static_cast<size_t>(index)] : nullptr;
+}
+
+int SongLayer::tabOfArea(const std::string& name) {
+    for (int tab = 0; tab < GameData::kListTabs; ++tab) {
+        if (name == kTabs[tab].name) return tab;
+    }
+    return 0;
+}
+
+// -- the screen -------------------------------------------------------------------------------------------
+
+void SongLayer::initView() {
+    if (m_viewBuilt) return;
+    m_viewBuilt = true;
+    bool iPhoneX = CPlatformDelegate::getInstance()->isDeviceIPhoneX();
+    float f = iPhoneX ? 150.0f : 90.0f;
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    m_listHeight = win.height - (iPhoneX ? 70.0f : 250.0f) - 95 - 117 - 80 - f;
+
+    m_tableView =
+        xomUITableView::create(engine::Size(win.width, m_listHeight + 117), engine::Size(win.width, 200), true);
+    m_tableView->setAnchorPoint(engine::Vec2(0, 0));
+    m_tableView->setPosition(0, f + 10);
+    xomUITableView* table = m_tableView;
+    m_tableView->setCellProcessCallback(
+        engine::CallFuncN::create([this, table](engine::Node*) { _cellProcess(table); }));
+    m_tableView->setTabelViewNonFixCellSizeCallback(
+        [this](engine::TableView* view, long index) { return onNonFixTableViewCellSizeRetrieved(view, index); });
+    addChild(m_tableView);
+
+    engine::Sprite* bar = xom_CreateSprite("song/H_XZ.png");
+    bar->setName("mSongsTypeNode");
+    bar->setPosition(win.width / 2, f + m_listHeight + 117 + 10);
+    addChild(bar);
+    const engine::Size& barSize = bar->getContentSize();
+    for (int tab : kBarOrder) {
+        const TabInfo& info = kTabs[tab];
+        MySprite* area = MySprite::createEmpty(
+            info.area, [this](engine::Ref* sender) { onChangeSongs(sender); }, kClickEffectNone);
+        area->setName(info.name);
+        area->setPosition(barSize.width / 2 + info.dx, barSize.height / 2 + 48);
+        bar->addChild(area);
+        addXzSp(area, false);
+        MultiLangLabelTTF* title = MultiLangLabelTTF::create(info.key, info.labelSize, engine::Color3B::WHITE);
+        title->setName("Title");
+        title->setPosition(info.area.width / 2, info.area.height / 2 - 15);
+        // A long translation stays inside the tab's pill, which is narrower than the touch area.
+        const engine::Node* pill = area->getChildByName("Sprite");
+        fitWidth(title, std::min(info.area.width, pill ? pill->getContentSize().width : info.area.width) - 20);
+        area->addChild(title, 1);
+    }
+    initLevelItems();
+}
+
+void SongLayer::addXzSp(engine::Node* area, bool) {
+    engine::Size size = area ? area->getContentSize() : engine::Director::getInstance()->getWinSize();
+    if (!area) return;
+    engine::Sprite* on = xom_CreateSprite("song/H_XZ2.png");
+    on->setName("Sprite");
+    on->setPosition(size.width / 2, size.height / 2);
+    area->addChild(on);
+    engine::Sprite* off = xom_CreateSprite("song/H_XZ4.png");
+    off->setName("Sprite1");
+    off->setPosition(size.width / 2, size.height / 2);
+    area->addChild(off);
+}
+
+void SongLayer::onChangeSongs(engine::Ref* sender) {
+    auto* area = dynamic_cast<engine::Node*>(sender);
+    int tab = area ? tabOfArea(area->getName()) : 0;
+    GameData* data = GameData::getInstance();
+    int current = data->getSongType();
+    if (tab == current) return;
+    data->setSongType(tab);
+    data->setSongListOffset(current,
+                            m_tableView ? m_tableView->getTableView()->getContentOffset().y : GameData::kNoListOffset);
+    data->playEffect("mp3/btn.mp3");
+    initLevelItems();
+}
+
+void SongLayer::initLevelItems() {
+    GameData* data = GameData::getInstance();
+    int tab = data->getSongType();
+    m_items.clear();
+    SongModel** songs = data->getSongList();
+    for (int i = 0; i < data->getSongCount(); ++i) {
+        SongModel* song = songs[i];
+        if (song && listedOnTab(song, tab)) m_items.push_back(song);
+    }
+    if (m_tableView) {
+        m_tableView->m_cellCount = getItemCount();
+        m_tableView->reloadData();
+        float saved = data->getSongListOffset(tab);
+        if (saved < GameData::kNoListOffset) {
+            engine::TableView* view = m_tableView->getTableView();
+            float content = view->getContentSize().height;
+            float offset = m_listHeight - saved > content ? m_listHeight - content : saved;
+            // A list that got shorter than where it was left must not open past its ends.
+            offset = std::min(std::max(offset, view->minContainerOffset().y), view->maxContainerOffset().y);
+            view->setContentOffset(engine::Vec2(0, offset), false);
+        }
+    }
+    onChangeBtnState(tab);
+}
+
+void SongLayer::onChangeBtnState(int tab) {
+    engine::Node* bar = getChildByName("mSongsTypeNode");
+    if (!bar) return;
+    const char* order[GameData::kListTabs] = {"AllSong", "Shoot", "Like", "Smash", "Piano"};
+    for (int i = 0; i < GameData::kListTabs; ++i) {
+        engine::Node* area = bar->getChildByName(order[i]);
+        if (!area) continue;
+        if (engine::Node* on = area->getChildByName("Sprite")) on->setVisible(i == tab);
+        if (engine::Node* off = area->getChildByName("Sprite1")) off->setVisible(i != tab);
+        if (engine::Node* title = area->getChildByName("Title")) title->setColor(i == tab ? kTabOn : kTabOff);
+    }
+}
+
+void SongLayer::saveListOffset() {
+    GameData* data = GameData::peekInstance();
+    if (!data) return;
+    data->setSongListOffset(data->getSongType(),
+                            m_tableView ? m_tableView->getTableView()->getContentOffset().y : GameData::kNoListOffset);
+}
+
+void SongLayer::onExit() {
+    saveListOffset();
+    engine::Layer::onExit();
+}
+
+// -- rows -------------------------------------------------------------------------------------------------
+
+engine::Size SongLayer::onNonFixTableViewCellSizeRetrieved(engine::TableView*, long) {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    return GameData::getInstance()->getRecordSize(nullptr, engine::Size(win.width, 180));
+}
+
+void SongLayer::_cellProcess(xomUITableView* table) {
+    if (!table) return;
+    engine::TableViewCell* cell = table->getCurrentCell();
+    if (!cell) cell = table->addCell();
+    int index = table->m_currentIndex;
+    if (SongModel* song = getItem(index)) {
+        addOrUpdateItem(cell, index, song);
+        return;
+    }
+    cell->removeChildByName("content");
+    engine::Node* empty = engine::Node::create();
+    empty->setName("content");
+    empty->setTag(kContentTag);
+    empty->setAnchorPoint(engine::Vec2(0.5f, 0));
+    cell->addChild(empty);
+}
+
+void SongLayer::addOrUpdateItem(engine::TableViewCell* cell, int, SongModel* song) {
+    if (!cell) return;
+    engine::Node* content = cell->getChildByName("content");
+    // A placeholder row (no "bg") cannot be updated into a song row: it is built afresh.
+    if (content && content->getTag() == kContentTag && content->getChildByName("bg")) {
+        updateSongNode(content, song);
+        return;
+    }
+    if (content) cell->removeChild(content, true);
+    content = addSongNode(song, GameData::getInstance()->getRecordSize(nullptr, kRowSize));
+    content->setAnchorPoint(engine::Vec2(0.5f, 0));
+    content->setPosition(cell->getContentSize().width / 2, 0);
+    content->setName("content");
+    content->setTag(kContentTag);
+    cell->addChild(content);
+}
+
+engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) {
+    engine::Node* node = engine::Node::create();
+    if (!song) return node;
+    engine::Sprite* bg = xom_CreateSprite("song/rm.png");
+    bg->setPosition(0, size.height / 2);
+    bg->setName("bg");
+    node->addChild(bg, -1);
+    const engine::Size& s = bg->getContentSize();
+    float w = s.width, h = s.height;
+    int type = song->getSongType();
+
+    auto add = [bg](engine::Node* child, const char* name, float x, float y) {
+        child->setName(name);
+        child->setPosition(x, y);
+        bg->addChild(child);
+        return child;
+    };
+    add(xom_CreateSprite("song/sy3_bg_4.png"), "mIconDi", w / 2 - 260, h / 2);
+    char icon[32];
+    std::snprintf(icon, sizeof icon, "song/%d.png", song->getSongIcon());
+    add(xom_CreateSprite(icon), "mIcon", w / 2 - 260, h / 2);
+    auto* disc =
+        static_cast<engine::Sprite*>(add(xom_CreateSprite("song/sy3_pic_6.png"), "mIconDj", w / 2 - 262, h / 2));
+    disc->setBlendFunc(engine::BlendFunc::ADDITIVE);
+    disc->setVisible(type == 2);
+    add(xom_CreateSprite("song/sy3_bt_4.png"), "mIconBf", w / 2 - 260, h / 2);
+
+    MultiLangLabelTTF* title1 = MultiLangLabelTTF::create(song->getSongName(), 40, engine::Color3B(252, 167, 255));
+    title1->setAnchorPoint(engine::Vec2(0, 0.5f));
+    add(title1, "mTitle1", w / 2 - 168, h / 2 + 53);
+    MultiLangLabelTTF* title2 = MultiLangLabelTTF::create(song->getSongName(), 40, engine::Color3B(150, 255, 254));
+    title2->setAnchorPoint(engine::Vec2(0, 0.5f));
+    add(title2, "mTitle2", w / 2 - 170, h / 2 + 53);
+    MultiLangLabelTTF* author = MultiLangLabelTTF::create(song->getSongAuthor(), 26, engine::Color3B(190, 163, 229));
+    author->setAnchorPoint(engine::Vec2(0, 0.5f));
+    add(author, "mAuthor", w / 2 - 170, h / 2 + 17);
+
+    engine::Sprite* smash = xom_CreateSprite("song/sy3_bg_5.png");
+    smash->setAnchorPoint(engine::Vec2(1, 1));
+    add(smash, "mSmashIcon", w - 10, h - 12)->setVisible(type == 2);
+    engine::Sprite* shoot = xom_CreateSprite("rondix/shoot.png");
+    shoot->setAnchorPoint(engine::Vec2(1, 1));
+    add(shoot, "mShootIcon", w - 10, h - 12)->setVisible(type == 5);
+
+    if (MySprite* start = makeRowButton("song/kk4.png", "Start", this, &SongLayer::onUnlockClick)) {
+        add(start, "Start", w / 2 + 245, h / 2 - 32)->setTag(song->getSongId());
+        MultiLangLabelTTF* play = MultiLangLabelTTF::create("play_Button", 36, engine::Color3B::WHITE);
+        play->setName("mPlayLabel");
+        play->setPosition(start->getContentSize().width / 2, start->getContentSize().height / 2);
+        fitWidth(play, start->getContentSize().width - 24);
+        start->addChild(play);
+    }
+    if (MySprite* gold = makeRowButton("song/kk1.png", "Gold", this, &SongLayer::onUnlockClick)) {
+        add(gold, "Gold", w / 2 + 245, h / 2 - 32)->setTag(song->getSongId());
+        engine::Sprite* coin = xom_CreateSprite("song/gold2.png");
+        coin->setScale(0.85f);
+        coin->setName("mGoldIcon");
+        gold->addChild(coin);
+        MySelfLabelTTF* price = MySelfLabelTTF::create(number(song->getSongVal()), 36, engine::Size(),
+                                                       engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+        price->setName("mGoldlabel");
+        gold->addChild(price);
+        centrePair(gold, coin, price, 12);
+    }
+    if (MySprite* video = makeRowButton("song/kk2.png", "Video", this, &SongLayer::onUnlockClick)) {
+        add(video, "Video", w / 2 + 55, h / 2 - 32)->setTag(song->getSongId());
+        MultiLangLabelTTF* play = MultiLangLabelTTF::create("play_Button", 36, engine::Color3B::WHITE);
+        play->setName("mVideoPlay");
+        video->addChild(play);
+        engine::Sprite* ad = xom_CreateSprite("song/AD.png");
+        ad->setName("mVideoAd");
+        video->addChild(ad);
+        fitWidth(play, video->getContentSize().width - ad->getContentSize().width - 36);
+        centrePair(video, ad, play, 12);
+    }
+
+    engine::Node* stars = add(engine::Node::create(), "starNode", w / 2 - 150, h / 2 - 35);
+    for (int j = 0; j < 3; ++j) {
+        engine::Sprite* star = xom_CreateSprite("song/Klevel1.png");
+        star->setName("mStar" + number(j));
+        star->setPosition(55.0f * j, 0);
+        stars->addChild(star);
+    }
+    if (MySprite* like = makeRowButton("song/H_X2.png", "mSongLikeBtn", this, &SongLayer::onLike)) {
+        like->setPosition(265, 0);
+        like->setTag(song->getSongId());
+        stars->addChild(like);
+    }
+    fitRowLabels(bg);
+    setStarNode(song, bg);
+    updateBtnVisible(song, bg);
+    return node;
+}
+
+void SongLayer::fitRowLabels(engine::Node* bg) {
+    // The titles end before the category badge, the author before the row's right edge.
+    const engine::Size& s = bg->getContentSize();
+    float badge = 0;
+    if (engine::Node* smash = bg->getChildByName("mSmashIcon")) badge = std::max(badge, smash->getContentSize().width);
+    if (engine::Node* shoot = bg->getChildByName("mShootIcon")) badge = std::max(badge, shoot->getContentSize().width);
+    float titleRight = s.width - 10 - badge - 12;
+    fitWidth(bg->getChildByName("mTitle1"), titleRight - (s.width / 2 - 168));
+    fitWidth(bg->getChildByName("mTitle2"), titleRight - (s.width / 2 - 168));
+    fitWidth(bg->getChildByName("mAuthor"), s.width - 24 - (s.width / 2 - 170));
+}
+
+void SongLayer::setPicture(engine::Sprite* sprite, const std::string& picture) {
+    if (!sprite) return;
+    engine::Sprite* loaded = xom_CreateSprite(picture);
+    if (loaded->getTexture()) sprite->setSpriteFrame(loaded->getSpriteFrame());
+}
+
+void SongLayer::updateSongNode(engine::Node* content, SongModel* song) {
+    engine::Node* bg = content ? content->getChildByName("bg") : nullptr;
+    if (!bg || !song) return;
+    const engine::Size& s = bg->getContentSize();
+    float w = s.width, h = s.height;
+    int type = song->getSongType();
+    char icon[32];
+    std::snprintf(icon, sizeof icon, "song/%d.png", song->getSongIcon());
+    setPicture(dynamic_cast<engine::Sprite*>(bg->getChildByName("mIcon")), icon);
+    struct Place {
+        const char* name;
+        float x, y;
+    };
+    const Place places[] = {{"mIconDi", w / 2 - 260, h / 2},      {"mIcon", w / 2 - 260, h / 2},
+                            {"mIconBf", w / 2 - 260, h / 2},      {"mIconDj", w / 2 - 262, h / 2},
+                            {"mTitle1", w / 2 - 168, h / 2 + 53}, {"mTitle2", w / 2 - 170, h / 2 + 53},
+                            {"mAuthor", w / 2 - 170, h / 2 + 17}, {"mSmashIcon", w - 10, h - 12},
+                            {"mShootIcon", w - 10, h - 12}};
+    for (const Place& place : places) {
+        if (engine::Node* child = bg->getChildByName(place.name)) child->setPosition(place.x, place.y);
+    }
+    for (const char* name : {"mTitle1", "mTitle2"}) {
+        if (auto* title = dynamic_cast<MultiLangLabelTTF*>(bg->getChildByName(name)))
+            title->updateView(song->getSongName());
+    }
+    if (auto* author = dynamic_cast<MultiLangLabelTTF*>(bg->getChildByName("mAuthor"))) {
+        author->updateView(song->getSongAuthor());
+    }
+    if (engine::Node* disc = bg->getChildByName("mIconDj")) disc->setVisible(type == 2);
+    if (engine::Node* smash = bg->getChildByName("mSmashIcon")) smash->setVisible(type == 2);
+    if (engine::Node* shoot = bg->getChildByName("mShootIcon")) shoot->setVisible(type == 5);
+    fitRowLabels(bg);
+    updateBtnVisible(song, bg);
+    setStarNode(song, bg);
+}
+
+void SongLayer::updateBtnVisible(SongModel* song, engine::Node* bg) {
+    if (!song || !bg) return;
+    engine::Node* start = bg->getChildByName("Start");
+    engine::Node* gold = bg->getChildByName("Gold");
+    engine::Node* video = bg->getChildByName("Video");
+    for (engine::Node* button : {start, gold, video}) {
+        if (!button) continue;
+        button->setTag(song->getSongId());
+        button->setVisible(false);
+    }
+    if (gold) {
+        if (auto* price = dynamic_cast<engine::Label*>(gold->getChildByName("mGoldlabel"))) {
+            price->setString(number(song->getSongVal()));
+            if (engine::Node* coin = gold->getChildByName("mGoldIcon")) centrePair(gold, coin, price, 12);
+        }
+    }
+    if (video) {
+        if (auto* play = dynamic_cast<engine::Label*>(video->getChildByName("mVideoPlay"))) {
+            play->setString(getLocalString("play_Button"));
+        }
+    }
+    engine::Node* stars = bg->getChildByName("starNode");
+    bool locked = song->getSongIsGet() != 0;
+    if (locked) {
+        if (gold) gold->setVisible(true);
+        if (video) video->setVisible(true);
+        if (stars) stars->setVisible(false);
+    } else {
+        if (start) start->setVisible(true);
+        if (stars) stars->setVisible(true);
+    }
+}
+
+void SongLayer::setStarNode(SongModel* song, engine::Node* bg) {
+    engine::Node* stars = bg ? bg->getChildByName("starNode") : nullptr;
+    if (!stars || !song) return;
+    int earned = song->getSongStar();
+    for (int j = 0; j < 3; ++j) {
+        auto* star = dynamic_cast<engine::Sprite*>(stars->getChildByName("mStar" + number(j)));
+        if (!star) continue;
+        setPicture(star, j < earned ? "song/level1.png" : "song/Klevel1.png");
+        star->setPosition(55.0f * j, 0);
+    }
+    if (auto* like = dynamic_cast<engine::Sprite*>(stars->getChildByName("mSongLikeBtn"))) {
+        setPicture(like, song->getSongIsLike() ? "song/H_X.png" : "song/H_X2.png");
+        like->setTag(song->getSongId());
+    }
+}
+
+// -- row buttons ----------------------------------------------------------------------------------------
+
+void SongLayer::onUnlockClick(engine::Ref* sender) {
+    if (m_touchLock) return;
+    GameData::getInstance()->playEffect("mp3/btn.mp3");
+    scheduleOnce([this](float dt) { updateTouchBtn(dt); }, 0.2f, kTouchKey);
+    m_touchLock = true;
+    _songItemSelect(sender);
+}
+
+void SongLayer::updateTouchBtn(float) {
+    m_touchLock = false;
+}
+
+void SongLayer::_songItemSelect(engine::Ref* sender) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (!button) return;
+    engine::RefPtr<SongLayer> keep(this);  // starting a song may take this layer off the scene
+    GameData* data = GameData::getInstance();
+    SongModel* song = data->getSongByID(button->getTag());
+    if (!song) return;
+    m_selectedSongId = song->getSongId();
+    const std::string& name = button->getName();
+    if (name == "Start") {
+        track("SONG_PLAY_CLICK", m_selectedSongId);
+        onStartGameLayer();
+    } else if (name == "Gold") {
+        int price = song->getSongVal();
+        track("SONG_UNLOCK_DMD_CLICK", m_selectedSongId);
+        if (data->getGoldNum() < price) {
+            engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+            if (scene && !scene->getChildByName("mTextDialog")) {
+                TextDialog* toast = TextDialog::create();
+                toast->setName("mTextDialog");
+                scene->addChild(toast, 110);
+                toast->setNodeString("qx_bg_3.png", "No_Diamond", 100, 31, 0.5f, 0.5f, engine::Rect(240, 60, 1, 1), 120,
+                                     50, 0);
+            }
+            return;
+        }
+        track("SONG_UNLOCK_DMD_TRUE", m_selectedSongId);
+        data->setGoldNum(data->getGoldNum() - price);
+        engine::NotificationCenter::getInstance()->postNotification("UpdateGold");
+        engine::UserDefault::getInstance()->setBoolForKey("NewSongUnlock" + number(m_selectedSongId), true);
+        song->setSongIsGet(0);
+        updateBtnVisible(song, button->getParent());
+        onStartGameLayer();
+    } else if (name == "Video") {
+        track("SONG_UNLOCK_AD_CLICK", m_selectedSongId);
+        if (data->addVideoMc() != 1) return;
+        m_videoRowNode = button->getParent();
+        schedule([this](float dt) { updateVideoCallback(dt); }, 0.5f, kVideoKey);
+        data->showVideo("SongListBuy");
+    }
+}
+
+void SongLayer::updateVideoCallback(float) {
+    engine::RefPtr<SongLayer> keep(this);  // starting a song may take this layer off the scene
+    GameData* data = GameData::getInstance();
+    int outcome = data->getVideoCallbackNum();
+    if (outcome == 4) {
+        m_videoRowNode.reset();
+        data->removeVideoMc();
+        unschedule(kVideoKey);
+    } else if (outcome == 3) {
+        data->removeVideoMc();
+        unschedule(kVideoKey);
+        engine::UserDefault::getInstance()->setBoolForKey("NewSongUnlock" + number(m_selectedSongId), true);
+        if (SongModel* song = data->getSongByID(m_selectedSongId)) {
+            track("SONG_UNLOCK_AD_FAIL", m_selectedSongId);
+            song->setSongIsGet(0);
+            // The row may have been recycled for another song while the video ran.
+            engine::Node* row = m_videoRowNode.get();
+            engine::Node* video = row ? row->getChildByName("Video") : nullptr;
+            if (video && video->getTag() == m_selectedSongId) updateBtnVisible(song, row);
+            if (m_tableView) m_tableView->refreshTable();
+        }
+        m_videoRowNode.reset();
+        onStartGameLayer();
+    }
+}
+
+void SongLayer::onStartGameLayer() {
+    int id = m_selectedSongId;
+    GameData* data = GameData::getInstance();
+    if (data->IsNeedDownLoad(id) != 1) {
+        data->setCurSong(id);
+        // A copy: the owner may remove this layer from inside the callback.
+        if (StartGameCallback start = m_startGameCallback) start(nullptr);
+        return;
+    }
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    DownLoadLayer* download = DownLoadLayer::create();
+    download->setName("mDownLoadLayer");
+    download->setSongStr(number(id) + ".mp3");
+    download->setSongID(id);
+    // The callback, not this layer, is kept: the song list may be gone by the time the file is in.
+    download->setFinishCallback([id, start = m_startGameCallback](engine::Ref*) {
+        GameData::getInstance()->setCurSong(id);
+        if (start) start(nullptr);
+    });
+    scene->addChild(download, 10000);
+}
+
+void SongLayer::onLike(engine::Ref* sender) {
+    GameData* data = GameData::getInstance();
+    data->playEffect("mp3/btn.mp3");
+    auto* button = dynamic_cast<engine::Sprite*>(sender);
+    SongModel* song = button ? data->getSongByID(button->getTag()) : nullptr;
+    if (!song) return;
+    bool liked = !song->getSongIsLike();
+    song->setSongIsLike(liked);
+    engine::UserDefault::getInstance()->setIntegerForKey("mSongIsLike" + number(song->getSongId()), liked ? 1 : 0);
+    setPicture(button, liked ? "song/H_X.png" : "song/H_X2.png");
+    if (!m_viewBuilt) return;
+    data->setSongListOffset(kLikeTab, GameData::kNoListOffset);
+    if (data->getSongType() == kLikeTab) initLevelItems();
+}

@@ -1,0 +1,260 @@
+// Every interface language on the screens that show the most words: each localised text must fit the
+// place it stands in. With KORVANE_REVIEW_DIR set, each screen is also drawn through the GL renderer
+// (offscreen) and saved as <dir>/<NN>-<language>/<screen>.png for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/GameData.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/UserDefault.h"
+#include "engine/ui/TableView.h"
+#include "gui/xomUITableView.h"
+#include "i18n/MultiLangLabelTTF.h"
+#include "i18n/MultiLanguageManager.h"
+#include "platform/CJavaHelper.h"
+#include "platform/HostCallbacks.h"
+#include "screens/GameOver.h"
+#include "screens/LanguageListItem.h"
+#include "screens/LanguageSetScene.h"
+#include "screens/SettingItem.h"
+#include "screens/SettingLayer.h"
+#include "screens/SongLayer.h"
+#include "screens/TopBarLayer.h"
+#include "tests/support/GameTestFixture.h"
+
+namespace {
+
+/// A node's rectangle in world space (no rotation on these screens).
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+std::string describe(const engine::Node* node) {
+    if (auto* label = dynamic_cast<const engine::Label*>(node)) return "\"" + label->getString() + "\"";
+    return node->getName().empty() ? std::string("(node)") : node->getName();
+}
+
+class ReviewShots : public GameTestFixture {
+protected:
+    void SetUp() override {
+        GameTestFixture::SetUp();
+        const std::string lib = host_class::kFunctionLibrary;
+        fakeHost(lib, "setBannerVisible", "(Z)V");
+        fakeHost(lib, "getCurVersionName", "()Ljava/lang/String;", engine::HostBridge::Value(std::string("1.0.0")));
+        engine::UserDefault::getInstance()->setIntegerForKey("game_lang", 0);
+        MultiLanguageManager::getInstance()->init("data/language_support.json");
+
+        if (const char* dir = std::getenv("KORVANE_REVIEW_DIR"); dir && *dir) {
+            shotDir = dir;
+            engine::GLViewImpl::Options options;
+            options.width = 720;
+            options.height = 1280;
+            options.resizable = false;
+            options.headless = true;
+            view = engine::GLViewImpl::create(options);
+            ASSERT_TRUE(view) << "the offscreen GL view must open";
+            view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
+            renderer = std::make_unique<engine::GLRenderer>(view.get());
+            ASSERT_TRUE(renderer->isReady());
+            engine::Director::getInstance()->setOpenGLView(view.get());
+            engine::Director::getInstance()->setRenderer(renderer.get());
+            // Frames are drawn only for the shots: software rendering every frame of the animations is slow.
+            engine::Director::getInstance()->setDrawEnabled(false);
+        }
+        const std::string ads = host_class::kRewardedAdsLibrary;
+        fakeHost(ads, "isRewardedAdLoaded", "()Z", engine::HostBridge::Value(true));
+        fakeHost(ads, "requestAds", "()V");
+        fakeHost(ads, "showReardedAd", "(Ljava/lang/String;Ljava/lang/String;)V");
+    }
+    void TearDown() override {
+        if (view) {
+            engine::Director::destroyInstance();
+            renderer.reset();
+            view.reset();
+        }
+        GameTestFixture::TearDown();
+    }
+
+    void shoot(const std::string& folder, const std::string& screen) {
+        if (shotDir.empty()) return;
+        engine::Director::getInstance()->drawScene();
+        engine::Image frame = engine::Screenshot::captureScreen();
+        const std::string dir = shotDir + "/" + folder;
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(frame.saveToPNG(dir + "/" + screen + ".png", false)) << dir << "/" << screen;
+    }
+
+    /// `inner` lies within `outer` from left to right, `margin` units from both edges.
+    static void expectInside(const engine::Node* inner, const engine::Node* outer, float margin = 0) {
+        ASSERT_TRUE(inner && outer);
+        const engine::Rect a = worldBox(inner), b = worldBox(outer);
+        EXPECT_GE(a.getMinX(), b.getMinX() + margin - 0.5f) << describe(inner) << " runs out of " << describe(outer);
+        EXPECT_LE(a.getMaxX(), b.getMaxX() - margin + 0.5f) << describe(inner) << " runs out of " << describe(outer);
+    }
+    /// `a` and `b` do not overlap from left to right and keep `gap` units between them.
+    static void expectApart(const engine::Node* a, const engine::Node* b, float gap = 0) {
+        ASSERT_TRUE(a && b);
+        const engine::Rect ra = worldBox(a), rb = worldBox(b);
+        const bool apart = ra.getMaxX() + gap <= rb.getMinX() + 0.5f || rb.getMaxX() + gap <= ra.getMinX() + 0.5f;
+        EXPECT_TRUE(apart) << describe(a) << " runs into " << describe(b);
+    }
+
+    void checkSettings() {
+        const std::string rows = "SettingLayer/mScrollView/mRows/";
+        for (const char* name : {"mAboutItem", "mLanguageItem", "mSoundItem"}) {
+            auto* item = dynamic_cast<SettingItem*>(findNode(rows + name));
+            ASSERT_NE(item, nullptr) << name;
+            expectInside(item->getTitleTTF(), item, 8);
+            expectApart(item->getTitleTTF(), item->getIcon(), 8);
+        }
+        expectApart(findNode(rows + "mAboutItem/mVersionLabel"),
+                    dynamic_cast<SettingItem*>(findNode(rows + "mAboutItem"))->getTitleTTF(), 8);
+        expectApart(findNode(rows + "mSoundItem/mSwitcher"),
+                    dynamic_cast<SettingItem*>(findNode(rows + "mSoundItem"))->getTitleTTF(), 8);
+        auto* language = dynamic_cast<SettingItem*>(findNode(rows + "mLanguageItem"));
+        for (engine::Node* child : language->getChildren()) {
+            if (child != language->getTitleTTF() && child != language->getIcon()) {
+                expectApart(child, language->getTitleTTF(), 8);
+            }
+        }
+    }
+
+    void checkLanguageList() {
+        const std::string bar = "SettingLayer/mLanguageLayer/mHeaderBar/mTitleBg/";
+        engine::Node* title = findNode(bar + "mTitleLabel");
+        expectInside(title, findNode("SettingLayer/mLanguageLayer/mHeaderBar"), 8);
+        for (engine::Node* child : findNode(bar)->getChildren()) {
+            if (child != title) expectApart(child, title, 8);
+        }
+        auto* list = dynamic_cast<LanguageSetScene*>(findNode("SettingLayer/mLanguageLayer"));
+        for (engine::Node* cell : list->getTableView()->getTableView()->getContainer()->getChildren()) {
+            auto* row = cell->getChildByName<LanguageListItem*>("content");
+            if (!row) continue;
+            engine::Node* name = row->getChildByName("mDisplayNameLabel");
+            expectInside(name, row, 8);
+            expectApart(name, row->getChildByName("mTickSprite"), 8);
+        }
+    }
+
+    /// Every visible localised label under `root` stays inside the picture it stands on and clear of the
+    /// pictures beside it that it does not stand on.
+    static void checkLabelsUnder(engine::Node* root) {
+        for (engine::Node* child : root->getChildren()) {
+            if (!child->isVisible()) continue;
+            checkLabelsUnder(child);
+            auto* label = dynamic_cast<MultiLangLabelTTF*>(child);
+            if (!label || label->getString().empty()) continue;
+            const engine::Rect box = worldBox(label);
+            if (auto* parent = dynamic_cast<engine::Sprite*>(root); parent && parent->getTexture()) {
+                expectInside(label, parent);
+            }
+            for (engine::Node* sibling : root->getChildren()) {
+                auto* picture = dynamic_cast<engine::Sprite*>(sibling);
+                if (!picture || !picture->isVisible() || !picture->getTexture() || picture == child) continue;
+                const engine::Rect other = worldBox(picture);
+                if (other.containsPoint(engine::Vec2(box.getMidX(), box.getMidY()))) {
+                    expectInside(label, picture);  // a text on a button or a plate
+                    continue;
+                }
+                // A text's box has air above and below its glyphs (more in scripts with tall marks): only a
+                // side-by-side collision counts.
+                const float air = 0.3f * box.size.height;
+                const bool sideBySide = box.getMinY() < other.getMaxY() - air && other.getMinY() < box.getMaxY() - air;
+                if (sideBySide) expectApart(label, picture);
+            }
+        }
+    }
+
+    std::string shotDir;
+    std::unique_ptr<engine::GLViewImpl> view;
+    std::unique_ptr<engine::GLRenderer> renderer;
+};
+
+TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    GameData::getInstance()->setCurSong(20004);
+    GameData::getInstance()->setGoldNum(250);
+    GameData::getInstance()->addBg(scene(), false);  // the home scene's sky behind the song list
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "%02d-%s", i + 1, MultiLanguageManager::toString(language.languageType));
+        SCOPED_TRACE(folder);
+        languages->changeLanguage(language.languageType);
+
+        TopBarLayer* bar = TopBarLayer::create();
+        bar->setName("mTopBarLayer");
+        bar->setAnchorPoint(engine::Vec2(0.5f, 0));
+        bar->setPosition(360, 1280 - bar->getContentSize().height - 20);
+        scene()->addChild(bar, 200);
+
+        SongLayer* list = SongLayer::create();
+        list->setName("mSongLayer");
+        scene()->addChild(list);
+        list->initView();
+        step(0.5f);
+        checkLabelsUnder(list);
+        checkLabelsUnder(bar);
+        shoot(folder, "song_list");
+        list->removeFromParent();
+
+        GameOver* result = GameOver::create();
+        result->setName("mGameOver");
+        scene()->addChild(result, 100);
+        result->setScore(120);
+        result->setBlockCount(186);
+        result->setStars(2);
+        result->setBonusGold(2);
+        result->initView();
+        step(8.0f);
+        checkLabelsUnder(result);
+        shoot(folder, "result");
+        result->removeFromParent();
+        bar->removeFromParent();
+        step(0.1f);
+    }
+}
+
+TEST_F(ReviewShots, EveryLanguageFitsTheSettingsAndTheLanguageList) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    ASSERT_EQ(languages->getSupportLanguageCount(), 20);
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "%02d-%s", i + 1, MultiLanguageManager::toString(language.languageType));
+        SCOPED_TRACE(folder);
+        languages->changeLanguage(language.languageType);
+
+        SettingLayer* settings = SettingLayer::create();
+        settings->setName("SettingLayer");
+        scene()->addChild(settings, 2001);
+        step(0.1f);
+        checkSettings();
+        shoot(folder, "settings");
+
+        settings->onLanguageSetClick(nullptr);
+        step(0.6f);
+        checkLanguageList();
+        shoot(folder, "language_list");
+        settings->removeFromParent();
+        step(0.1f);
+    }
+}
+
+}  // namespace
