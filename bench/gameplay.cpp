@@ -1,9 +1,11 @@
 // Frame time and draw calls of a gameplay frame mid-song: the real program's host runs `--play SONG
 // --autoplay` headless on the fixed step (GL on the software rasteriser); the song is played without
 // drawing up to the middle, then FRAMES frames are drawn and timed. Prints one line:
-// "gameplay song=S frames=N frame_ms=... logic_ms=... draw_calls=...".
+// "gameplay song=S frames=N size=720x1280 frame_ms=... logic_ms=... max_draw_calls=... max_texture_binds=...
+// overdraw=..." (overdraw: pixels blended per frame over the frame's pixels).
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +40,16 @@ int main(int argc, char** argv) {
     options.autoplay = true;
     options.haveSeed = true;
     options.seed = 1;
+    options.windowWidth = 720;  // the design size, one unit a pixel
+    options.windowHeight = 1280;
     options.dataDir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/korvane-bench-gameplay/";
     if (const char* assets = std::getenv("KORVANE_BENCH_ASSETS")) options.assetDir = assets;
 
     host::DesktopHost host(options);
     int frame = 0;
     double logicMs = 0, drawnMs = 0;
-    unsigned drawCalls = 0;
+    unsigned drawCalls = 0, textureBinds = 0;
+    double blended = 0;
     Clock::time_point last = Clock::now();
     host.setFrameObserver([&] {
         auto* director = engine::Director::getInstance();
@@ -56,7 +61,10 @@ int main(int argc, char** argv) {
         if (frame == midFrame) director->setDrawEnabled(true);
         if (frame > midFrame + 1 && frame <= midFrame + 1 + frames) {
             drawnMs += ms;
-            drawCalls = director->getRenderer()->getDrawCalls();
+            const engine::Renderer* renderer = director->getRenderer();
+            drawCalls = std::max(drawCalls, renderer->getDrawCalls());
+            textureBinds = std::max(textureBinds, renderer->getTextureBinds());
+            blended += renderer->getBlendedFragments();
         }
         if (frame == midFrame + 1 + frames) director->end();
         last = Clock::now();
@@ -66,7 +74,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_gameplay: the run ended after %d frames, before the measured ones\n", frame);
         return 1;
     }
-    std::printf("gameplay song=%d frames=%d frame_ms=%.3f logic_ms=%.3f draw_calls=%u\n", song, frames,
-                drawnMs / frames, logicMs / frames, drawCalls);
+    // Overdraw: pixels blended per frame over the frame's pixels.
+    std::printf(
+        "gameplay song=%d frames=%d size=720x1280 frame_ms=%.3f logic_ms=%.3f max_draw_calls=%u max_texture_binds=%u "
+        "overdraw=%.2f\n",
+        song, frames, drawnMs / frames, logicMs / frames, drawCalls, textureBinds, blended / frames / (720.0 * 1280.0));
     return 0;
 }

@@ -1,9 +1,11 @@
 // Our side of the sprite benchmark: N moving, alpha-blended sprites of one texture through the scene
-// graph and the batching renderer, then the same frames as one hand-written GL draw call (the limit).
-// Prints one line per side: "<side> sprites=N frame_ms=... draw_calls=...".
+// graph and the batching renderer, and the same frames as one hand-written GL draw call (the limit), the
+// two sides' frames alternating. Prints one line per side, "<side> sprites=N frame_ms=... draw_calls=...",
+// and the per-frame ratios: "ratio ours/raw per frame min=... median=... max=...".
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,72 +52,73 @@ GLuint program() {
     return p;
 }
 
-double ours(GLViewImpl& view, GLRenderer& renderer, int n, int frames, unsigned& drawCalls) {
-    Director* director = Director::getInstance();
-    Texture2D* texture = Texture2D::createWithRGBA(bench::discPixels().data(), bench::SPRITE, bench::SPRITE);
-    Scene* scene = Scene::create();
-    std::vector<Sprite*> sprites;
-    for (int i = 0; i < n; ++i) {
-        Sprite* s = Sprite::createWithTexture(texture);
-        scene->addChild(s);
-        sprites.push_back(s);
+// Our side: N sprites in a scene, positions set every frame, drawn through the Director.
+struct Ours {
+    Ours(GLRenderer& r, int count) : renderer(r), n(count) {
+        Texture2D* texture = Texture2D::createWithRGBA(bench::discPixels().data(), bench::SPRITE, bench::SPRITE);
+        Scene* scene = Scene::create();
+        for (int i = 0; i < n; ++i) {
+            Sprite* s = Sprite::createWithTexture(texture);
+            scene->addChild(s);
+            sprites.push_back(s);
+        }
+        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->mainLoop(0);
     }
-    director->runWithScene(scene);
-    director->mainLoop(0);
-    double total = 0;
-    for (int f = -30; f < frames; ++f) {  // 30 frames of warm-up
-        view.pollEvents();
+    double frame(int f) {
         auto start = clock_type::now();
         for (int i = 0; i < n; ++i) {
             float x, y;
             bench::position(i, f, x, y);
             sprites[i]->setPosition(x, y);
         }
-        director->drawScene();
+        Director::getInstance()->drawScene();
         glFinish();
-        if (f >= 0) total += std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+        return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
     }
-    drawCalls = renderer.getDrawCalls();
-    return total / frames;
-}
+    GLRenderer& renderer;
+    int n;
+    std::vector<Sprite*> sprites;
+};
 
-double raw(GLViewImpl& view, int n, int frames) {
-    GLuint prog = program();
-    GLuint tex = 0, vbo = 0, ibo = 0;
-    std::vector<uint8_t> px = bench::discPixels();
-    for (size_t i = 0; i < px.size(); i += 4) {  // premultiplied, as our textures are
-        for (int c = 0; c < 3; ++c) px[i + c] = static_cast<uint8_t>(px[i + c] * px[i + 3] / 255);
+// The limit: the same frames as one hand-written batched draw call.
+struct Raw {
+    Raw(GLViewImpl& v, int count) : view(v), n(count), prog(program()) {
+        std::vector<uint8_t> px = bench::discPixels();
+        for (size_t i = 0; i < px.size(); i += 4) {  // premultiplied, as our textures are
+            for (int c = 0; c < 3; ++c) px[i + c] = static_cast<uint8_t>(px[i + c] * px[i + 3] / 255);
+        }
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bench::SPRITE, bench::SPRITE, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+        for (int i = 0; i < n; ++i) {
+            uint16_t b = static_cast<uint16_t>(i * 4);
+            for (uint16_t k : {0, 1, 2, 3, 2, 1}) indices.push_back(static_cast<uint16_t>(b + k));
+        }
+        vertices.resize(static_cast<size_t>(n) * 16);
     }
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bench::SPRITE, bench::SPRITE, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    std::vector<uint32_t> unused;
-    std::vector<uint16_t> indices;
-    for (int i = 0; i < n; ++i) {
-        uint16_t b = static_cast<uint16_t>(i * 4);
-        for (uint16_t k : {0, 1, 2, 3, 2, 1}) indices.push_back(static_cast<uint16_t>(b + k));
+    ~Raw() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteTextures(1, &tex);
+        glDeleteProgram(prog);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-    std::vector<float> vertices(static_cast<size_t>(n) * 16);
-    double total = 0;
-    for (int f = -30; f < frames; ++f) {
-        view.pollEvents();
+    double frame(int f) {
         auto start = clock_type::now();
         for (int i = 0; i < n; ++i) {
             float x, y;
             bench::position(i, f, x, y);
             float h = bench::SPRITE / 2.0f;
-            float* v = &vertices[static_cast<size_t>(i) * 16];
             const float quad[16] = {x - h, y - h, 0, 1, x + h, y - h, 1, 1, x - h, y + h, 0, 0, x + h, y + h, 1, 0};
-            std::copy(quad, quad + 16, v);
+            std::copy(quad, quad + 16, &vertices[static_cast<size_t>(i) * 16]);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, bench::WIDTH, bench::HEIGHT);
+        glDisable(GL_STENCIL_TEST);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glUseProgram(prog);
@@ -125,21 +128,28 @@ double raw(GLViewImpl& view, int n, int frames) {
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * 4), vertices.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+                     GL_STREAM_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
-        glDisableVertexAttribArray(2);
+        for (GLuint a = 2; a < 4; ++a) glDisableVertexAttribArray(a);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
         view.swapBuffers();
         glFinish();
-        if (f >= 0) total += std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+        return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
     }
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-    glDeleteTextures(1, &tex);
-    glDeleteProgram(prog);
-    return total / frames;
+    GLViewImpl& view;
+    int n;
+    GLuint prog, tex = 0, vbo = 0, ibo = 0;
+    std::vector<uint16_t> indices;
+    std::vector<float> vertices;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace
@@ -165,11 +175,28 @@ int main(int argc, char** argv) {
     Director::getInstance()->setOpenGLView(view.get());
     Director::getInstance()->setRenderer(renderer.get());
 
-    unsigned calls = 0;
-    double oursMs = ours(*view, *renderer, n, frames, calls);
-    std::printf("ours sprites=%d frame_ms=%.3f draw_calls=%u\n", n, oursMs, calls);
-    double rawMs = raw(*view, n, frames);
-    std::printf("raw sprites=%d frame_ms=%.3f draw_calls=1\n", n, rawMs);
+    // Frames of the two sides alternate, so every ratio is taken under the same load of the machine.
+    double oursMs = 0, rawMs = 0;
+    std::vector<double> ratios;
+    {
+        Ours ours(*renderer, n);
+        Raw raw(*view, n);
+        for (int f = -30; f < frames; ++f) {  // 30 frames of warm-up
+            view->pollEvents();
+            const double a = ours.frame(f);
+            view->pollEvents();
+            const double b = raw.frame(f);
+            if (f < 0) continue;
+            oursMs += a;
+            rawMs += b;
+            ratios.push_back(b > 0 ? a / b : 0);
+        }
+    }
+    std::printf("ours sprites=%d frame_ms=%.3f draw_calls=%u\n", n, oursMs / frames, renderer->getDrawCalls());
+    std::printf("raw sprites=%d frame_ms=%.3f draw_calls=1\n", n, rawMs / frames);
+    std::printf("ratio ours/raw per frame min=%.2f median=%.2f max=%.2f\n",
+                *std::min_element(ratios.begin(), ratios.end()), median(ratios),
+                *std::max_element(ratios.begin(), ratios.end()));
 
     Director::destroyInstance();
     TextureCache::destroyInstance();

@@ -1,3 +1,6 @@
+// The web build uses CurlWorkerWeb.cpp (the browser's fetch) in place of this file.
+#ifndef __EMSCRIPTEN__
+
 #include "engine/network/CurlWorker.h"
 
 #include <curl/curl.h>
@@ -291,3 +294,5 @@ void CurlWorker::cancelAll() {
 }
 
 }  // namespace engine::network
+
+#endif  // __EMSCRIPTEN__

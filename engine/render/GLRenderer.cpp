@@ -10,32 +10,39 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 
 static_assert(sizeof(V2F_C4B_T2F) == 20, "the vertex layout below assumes packed 20-byte vertices");
+static_assert(sizeof(float) == 4, "the upload layout below assumes 4-byte floats");
 
 // -- shaders ----------------------------------------------------------------------------------------------
 
 namespace {
 
-constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2;
+constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2, ATTRIB_ADDITIVE = 3;
 constexpr size_t MAX_VERTICES = 65535;  // 16-bit indices
 
 const char* const VERTEX_SHADER = R"(#version 100
 attribute vec4 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
+attribute float a_additive;
 uniform mat4 u_projection;
 varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
+varying lowp float v_additive;
 void main() {
     gl_Position = u_projection * a_position;
     v_color = vec4(a_color.rgb * a_color.a, a_color.a);
     v_texCoord = a_texCoord;
+    v_additive = a_additive;
 }
 )";
 
@@ -54,6 +61,29 @@ precision mediump float;
 varying lowp vec4 v_color;
 void main() {
     gl_FragColor = v_color;
+}
+)";
+
+// The same two for batches that hold additive draws: under (ONE, ONE_MINUS_SRC_ALPHA), colour times
+// alpha with alpha 0 adds as (SRC_ALPHA, ONE) would. Batches without them keep the cheaper programs.
+const char* const FRAGMENT_TEXTURE_COLOR_ADDITIVE = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying lowp float v_additive;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    gl_FragColor = mix(c, vec4(c.rgb * c.a, 0.0), v_additive);
+}
+)";
+
+const char* const FRAGMENT_COLOR_ADDITIVE = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+varying lowp float v_additive;
+void main() {
+    gl_FragColor = mix(v_color, vec4(v_color.rgb * v_color.a, 0.0), v_additive);
 }
 )";
 
@@ -118,6 +148,7 @@ GLuint link(const char* vertexSource, const char* fragmentSource) {
     glBindAttribLocation(program, ATTRIB_POSITION, "a_position");
     glBindAttribLocation(program, ATTRIB_COLOR, "a_color");
     glBindAttribLocation(program, ATTRIB_TEXCOORD, "a_texCoord");
+    glBindAttribLocation(program, ATTRIB_ADDITIVE, "a_additive");
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -137,8 +168,6 @@ GLRenderer::GLRenderer(RenderSurface* view) : m_view(view) {
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ibo);
     createWhiteTexture();
-    m_vertices.reserve(4096);
-    m_indices.reserve(6144);
     defaultTargetFromView();
     applyTarget(m_defaultTarget);
 }
@@ -154,7 +183,9 @@ GLRenderer::~GLRenderer() {
 }
 
 bool GLRenderer::buildPrograms() {
-    const char* fragments[4] = {FRAGMENT_TEXTURE_COLOR, FRAGMENT_COLOR, FRAGMENT_GREY, FRAGMENT_ALPHA_TEST};
+    const char* fragments[PROGRAM_COUNT] = {
+        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,         FRAGMENT_GREY, FRAGMENT_ALPHA_TEST,
+        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE};
     bool ok = true;
     for (size_t i = 0; i < m_programs.size(); ++i) {
         Program& p = m_programs[i];
@@ -211,7 +242,9 @@ void GLRenderer::applyTarget(const Target& t) {
 
 void GLRenderer::beginFrame(const Color4B& clearColor) {
     deleteRetiredTextures();
-    m_drawCalls = m_commands = 0;
+    m_drawCalls = m_commands = m_textureBinds = 0;
+    m_blendedFragments = 0;
+    m_boundTexture = ~0u;  // others may have bound textures between frames
     m_targets.clear();
     m_writingMask = false;
     defaultTargetFromView();
@@ -257,6 +290,8 @@ void GLRenderer::endFrame() {
     while (m_clipLevel > 0) endClip();
     m_lastDrawCalls = m_drawCalls;
     m_lastCommands = m_commands;
+    m_lastTextureBinds = m_textureBinds;
+    m_lastBlendedFragments = m_blendedFragments;
     if (m_capture) deliverCapture(readPixels());
 }
 
@@ -267,16 +302,22 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
     // A name from a context that is gone means nothing in this one.
     if (texture->m_name && texture->m_generation != GLContext::generation()) texture->m_name = 0;
     if (!texture->m_name) {
+        if (texture->m_pixels.empty() && !texture->m_source.empty()) reloadPixels(texture);
         glGenTextures(1, &texture->m_name);
         texture->m_generation = GLContext::generation();
         texture->m_paramsDirty = true;
         glBindTexture(GL_TEXTURE_2D, texture->m_name);
+        m_boundTexture = texture->m_name;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const bool complete = texture->m_pixels.size() == static_cast<size_t>(texture->m_width) * texture->m_height * 4;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->m_width, texture->m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->m_pixels.data());
+                     complete ? texture->m_pixels.data() : nullptr);
+        // The GL copy is the picture now; the file gives it again should the context go.
+        texture->dropPixels();
     }
     if (texture->m_paramsDirty) {
         glBindTexture(GL_TEXTURE_2D, texture->m_name);
+        m_boundTexture = texture->m_name;
         GLint filter = texture->m_linear ? GL_LINEAR : GL_NEAREST;
         GLint wrap = texture->m_repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -286,6 +327,18 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
         texture->m_paramsDirty = false;
     }
     return texture->m_name;
+}
+
+void GLRenderer::reloadPixels(Texture2D* texture) {
+    const std::string& path = texture->m_source;
+    std::vector<uint8_t> bytes =
+        FileUtils::getInstance()->getDataFromFile(FileUtils::getInstance()->fullPathForFilename(path));
+    RefPtr<Texture2D> again(bytes.empty() ? nullptr : TextureCache::decodeImage(bytes.data(), bytes.size(), path));
+    if (!again || again->m_width != texture->m_width || again->m_height != texture->m_height) {
+        log("GLRenderer: picture \"%s\" cannot be read again for the new context; it shows empty", path.c_str());
+        return;
+    }
+    texture->m_pixels = std::move(again->m_pixels);
 }
 
 void GLRenderer::deleteRetiredTextures() {
@@ -385,14 +438,116 @@ GLRenderer::BatchKey GLRenderer::keyFor(Texture2D* texture, ShaderKind shader, c
     return key;
 }
 
-bool GLRenderer::prepare(const BatchKey& key, size_t vertexCount, size_t indexCount) {
-    if (!m_ready || vertexCount > MAX_VERTICES || indexCount == 0) return false;
-    if (m_haveBatch && !(key == m_key)) flush();
-    if (m_vertices.size() + vertexCount > MAX_VERTICES) flush();
-    m_key = key;
-    m_haveBatch = true;
-    (void)indexCount;
-    return true;
+GLRenderer::Footprint GLRenderer::footprintOf(const V2F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
+                                              size_t indexCount) {
+    Footprint f;
+    f.bounds = {vertices[0].vertex.x, vertices[0].vertex.y, vertices[0].vertex.x, vertices[0].vertex.y};
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const V2F_C4B_T2F& v = vertices[i];
+        f.bounds.minX = std::min(f.bounds.minX, v.vertex.x);
+        f.bounds.minY = std::min(f.bounds.minY, v.vertex.y);
+        f.bounds.maxX = std::max(f.bounds.maxX, v.vertex.x);
+        f.bounds.maxY = std::max(f.bounds.maxY, v.vertex.y);
+        f.opaqueColour = f.opaqueColour && v.color.a == 255;
+        f.transparent = f.transparent && v.color.a == 0;
+    }
+    for (size_t i = 0; i + 2 < indexCount; i += 3) {
+        const Vec2 &a = vertices[indices[i]].vertex, &b = vertices[indices[i + 1]].vertex,
+                   &c = vertices[indices[i + 2]].vertex;
+        f.area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    if (vertexCount == 4 && indexCount == 6) {
+        const double box = static_cast<double>(f.bounds.maxX - f.bounds.minX) * (f.bounds.maxY - f.bounds.minY);
+        f.axisAlignedQuad = box > 0 && std::fabs(f.area - box) <= box * 1e-4;
+    }
+    return f;
+}
+
+GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Footprint& f, size_t vertexCount,
+                                     const Bounds* parts, size_t partCount) {
+    if (!m_ready || vertexCount > MAX_VERTICES || f.area <= 0) return nullptr;
+    const Target& target = currentTarget();
+    const bool premultipliedBlend = key.blend == BlendFunc::ALPHA_PREMULTIPLIED;
+    bool additive = false;
+    // Nothing of a draw wholly outside the target shows (the target's design space is its pixels').
+    if (f.bounds.maxX < 0 || f.bounds.maxY < 0 || f.bounds.minX > target.designWidth ||
+        f.bounds.minY > target.designHeight)
+        return nullptr;
+    if (!m_writingMask) {
+        // Opacity 0 under the normal or the additive blend adds nothing to any pixel (the grey look ignores
+        // the vertex colour, so it is drawn). A mask's shape counts even at opacity 0.
+        const bool addsNothing = premultipliedBlend || key.blend == BlendFunc::ADDITIVE;
+        if (f.transparent && addsNothing && key.shader != ShaderKind::Grey) return nullptr;
+        const bool opaqueTexture = key.shader == ShaderKind::PositionColor ||
+                                   (key.shader == ShaderKind::PositionTextureColor && texture && texture->isOpaque());
+        if (premultipliedBlend && f.opaqueColour && opaqueTexture) key.blend = BlendFunc::DISABLE;
+        // On the screen an additive draw joins the normal batches of its texture (the shader turns it
+        // into colour times alpha with alpha 0). Render targets keep the true blend: their alpha is seen.
+        const bool plainShader =
+            key.shader == ShaderKind::PositionTextureColor || key.shader == ShaderKind::PositionColor;
+        if (key.blend == BlendFunc::ADDITIVE && plainShader && m_targets.empty()) {
+            key.blend = BlendFunc::ALPHA_PREMULTIPLIED;
+            additive = true;
+        }
+        // Whatever is pending lies under an opaque picture that covers the centre of every pixel of the
+        // target: it never shows.
+        const float halfX = target.width > 0 ? target.designWidth / target.width / 2 : 0;
+        const float halfY = target.height > 0 ? target.designHeight / target.height / 2 : 0;
+        if (key.blend == BlendFunc::DISABLE && f.axisAlignedQuad && m_clipLevel == 0 && f.bounds.minX < halfX &&
+            f.bounds.minY < halfY && f.bounds.maxX > target.designWidth - halfX &&
+            f.bounds.maxY > target.designHeight - halfY) {
+            m_batchCount = 0;
+        }
+    }
+    // Join the latest batch of this key that no later batch overlaps the draw in: moving the draw forward
+    // past pictures it does not touch leaves every pixel as it was.
+    Batch* chosen = nullptr;
+    const size_t stop = m_batchCount > BATCH_LOOKBACK ? m_batchCount - BATCH_LOOKBACK : 0;
+    for (size_t i = m_batchCount; i > stop; --i) {
+        Batch& b = m_batches[i - 1];
+        if (b.key == key) {
+            if (b.vertices.size() + vertexCount <= MAX_VERTICES) chosen = &b;
+            break;
+        }
+        if (!b.box.overlaps(f.bounds)) continue;
+        const bool touches = std::any_of(b.parts.begin(), b.parts.end(), [&](const Bounds& p) {
+            return p.overlaps(f.bounds) &&
+                   std::any_of(parts, parts + partCount, [&](const Bounds& q) { return p.overlaps(q); });
+        });
+        if (touches) break;
+    }
+    if (!chosen) {
+        if (m_batchCount == m_batches.size()) m_batches.emplace_back();
+        chosen = &m_batches[m_batchCount++];
+        chosen->key = key;
+        chosen->vertices.clear();
+        chosen->indices.clear();
+        chosen->parts.clear();
+        chosen->box = f.bounds;
+        chosen->fragments = 0;
+        chosen->hasAdditive = false;
+    }
+    chosen->hasAdditive = chosen->hasAdditive || additive;
+    chosen->parts.insert(chosen->parts.end(), parts, parts + partCount);
+    chosen->box = {std::min(chosen->box.minX, f.bounds.minX), std::min(chosen->box.minY, f.bounds.minY),
+                   std::max(chosen->box.maxX, f.bounds.maxX), std::max(chosen->box.maxY, f.bounds.maxY)};
+    if (key.blend != BlendFunc::DISABLE && !m_writingMask && target.designWidth > 0 && target.designHeight > 0) {
+        // The share of the draw's box inside the target stands for the share of its area drawn.
+        const double boxW = f.bounds.maxX - f.bounds.minX, boxH = f.bounds.maxY - f.bounds.minY;
+        const double inW = std::min<double>(f.bounds.maxX, target.designWidth) - std::max<double>(f.bounds.minX, 0);
+        const double inH = std::min<double>(f.bounds.maxY, target.designHeight) - std::max<double>(f.bounds.minY, 0);
+        const double inside = boxW > 0 && boxH > 0 ? std::max(0.0, inW) * std::max(0.0, inH) / (boxW * boxH) : 1.0;
+        const double pixelsPerUnit =
+            (target.width / static_cast<double>(target.designWidth)) * (target.height / target.designHeight);
+        chosen->fragments += f.area * std::min(1.0, inside) * pixelsPerUnit;
+    }
+    m_placedAdditive = additive;
+    return chosen;
+}
+
+void GLRenderer::appendVertices(Batch* batch, const V2F_C4B_T2F* vertices, size_t count) {
+    const float additive = m_placedAdditive ? 1.0f : 0.0f;
+    for (size_t i = 0; i < count; ++i) batch->vertices.push_back(BatchVertex{vertices[i], additive});
 }
 
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
@@ -400,15 +555,19 @@ void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rec
     ++m_commands;
     BatchKey key =
         keyFor(nullptr, ShaderKind::PositionColor, additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED, 0);
-    if (!prepare(key, 4, 6)) return;
-    auto base = static_cast<uint16_t>(m_vertices.size());
     const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
                              {rect.getMaxX(), rect.getMinY()},
                              {rect.getMinX(), rect.getMaxY()},
                              {rect.getMaxX(), rect.getMaxY()}};
-    for (const Vec2& c : corners) m_vertices.push_back(V2F_C4B_T2F{transform.apply(c), color, 0, 0});
+    V2F_C4B_T2F vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = V2F_C4B_T2F{transform.apply(corners[i]), color, 0, 0};
     const uint16_t quad[6] = {0, 1, 2, 3, 2, 1};
-    for (uint16_t i : quad) m_indices.push_back(static_cast<uint16_t>(base + i));
+    const Footprint f = footprintOf(vertices, 4, quad, 6);
+    Batch* batch = place(key, nullptr, f, 4, &f.bounds, 1);
+    if (!batch) return;
+    auto base = static_cast<uint16_t>(batch->vertices.size());
+    appendVertices(batch, vertices, 4);
+    for (uint16_t i : quad) batch->indices.push_back(static_cast<uint16_t>(base + i));
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend,
@@ -417,20 +576,32 @@ void GLRenderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, si
     if (!quads || count == 0) return;
     BatchKey key = keyFor(texture, shader, blend, alphaThreshold);
     constexpr size_t QUADS_PER_BATCH = MAX_VERTICES / 4;
+    const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
     for (size_t done = 0; done < count;) {
         size_t n = std::min(count - done, QUADS_PER_BATCH);
-        if (!prepare(key, n * 4, n * 6)) return;
-        for (size_t q = 0; q < n; ++q) {
-            const V2F_C4B_T2F_Quad& quad = quads[done + q];
-            auto base = static_cast<uint16_t>(m_vertices.size());
-            m_vertices.push_back(quad.bl);
-            m_vertices.push_back(quad.br);
-            m_vertices.push_back(quad.tl);
-            m_vertices.push_back(quad.tr);
-            const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
-            for (uint16_t i : idx) m_indices.push_back(static_cast<uint16_t>(base + i));
+        // A quad's corners lie in memory as four vertices in a row.
+        const auto* corners = reinterpret_cast<const V2F_C4B_T2F*>(quads + done);
+        static_assert(sizeof(V2F_C4B_T2F_Quad) == 4 * sizeof(V2F_C4B_T2F), "quads are four packed vertices");
+        Footprint f = footprintOf(corners, 4, idx, 6);
+        m_quadBounds.assign(1, f.bounds);
+        for (size_t q = 1; q < n; ++q) {
+            Footprint g = footprintOf(corners + 4 * q, 4, idx, 6);
+            m_quadBounds.push_back(g.bounds);
+            f.bounds = {std::min(f.bounds.minX, g.bounds.minX), std::min(f.bounds.minY, g.bounds.minY),
+                        std::max(f.bounds.maxX, g.bounds.maxX), std::max(f.bounds.maxY, g.bounds.maxY)};
+            f.area += g.area;
+            f.opaqueColour = f.opaqueColour && g.opaqueColour;
+            f.transparent = f.transparent && g.transparent;
+            f.axisAlignedQuad = false;
         }
+        Batch* batch = place(key, texture, f, n * 4, m_quadBounds.data(), m_quadBounds.size());
         done += n;
+        if (!batch) continue;
+        for (size_t q = 0; q < n; ++q) {
+            auto base = static_cast<uint16_t>(batch->vertices.size());
+            appendVertices(batch, corners + 4 * q, 4);
+            for (uint16_t i : idx) batch->indices.push_back(static_cast<uint16_t>(base + i));
+        }
     }
 }
 
@@ -450,39 +621,53 @@ void GLRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, 
         }
     }
     BatchKey key = keyFor(texture, shader, blend, alphaThreshold);
-    if (!prepare(key, vertexCount, indexCount)) return;
-    auto base = static_cast<uint16_t>(m_vertices.size());
-    m_vertices.insert(m_vertices.end(), vertices, vertices + vertexCount);
-    for (size_t i = 0; i < indexCount; ++i) m_indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    Footprint f = footprintOf(vertices, vertexCount, indices, indexCount);
+    f.axisAlignedQuad = false;  // its vertices may not be a quad's corners in order
+    Batch* batch = place(key, texture, f, vertexCount, &f.bounds, 1);
+    if (!batch) return;
+    auto base = static_cast<uint16_t>(batch->vertices.size());
+    appendVertices(batch, vertices, vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) batch->indices.push_back(static_cast<uint16_t>(base + indices[i]));
 }
 
 void GLRenderer::flush() {
-    if (!m_haveBatch) return;
-    m_haveBatch = false;
-    if (m_indices.empty()) {
-        m_vertices.clear();
-        return;
-    }
-    auto kind = static_cast<size_t>(m_key.shader);
+    for (size_t i = 0; i < m_batchCount; ++i) issue(m_batches[i]);
+    m_batchCount = 0;
+}
+
+void GLRenderer::issue(const Batch& batch) {
+    if (batch.indices.empty()) return;
+    const BatchKey& key = batch.key;
+    auto kind = static_cast<size_t>(key.shader);
+    if (batch.hasAdditive) kind = key.shader == ShaderKind::PositionColor ? 5 : 4;
     const Program& p = m_programs[kind];
     glUseProgram(p.id);
     if (m_programProjection[kind] != m_projectionVersion) {
         glUniformMatrix4fv(p.projection, 1, GL_FALSE, m_projection.data());
         m_programProjection[kind] = m_projectionVersion;
     }
-    if (p.threshold >= 0) glUniform1f(p.threshold, m_key.threshold);
+    if (p.threshold >= 0) glUniform1f(p.threshold, key.threshold);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_key.texture);
-    glEnable(GL_BLEND);
-    glBlendFunc(m_key.blend.src, m_key.blend.dst);
+    if (key.texture != m_boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, key.texture);
+        m_boundTexture = key.texture;
+        ++m_textureBinds;
+    }
+    if (key.blend == BlendFunc::DISABLE) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(key.blend.src, key.blend.dst);
+    }
+    m_blendedFragments += batch.fragments;
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(V2F_C4B_T2F)), m_vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),
+                 batch.vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
-                 m_indices.data(), GL_STREAM_DRAW);
-    const GLsizei stride = sizeof(V2F_C4B_T2F);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint16_t)),
+                 batch.indices.data(), GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(BatchVertex);
     glEnableVertexAttribArray(ATTRIB_POSITION);
     glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, vertex)));
@@ -492,10 +677,11 @@ void GLRenderer::flush() {
     glEnableVertexAttribArray(ATTRIB_TEXCOORD);
     glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    glEnableVertexAttribArray(ATTRIB_ADDITIVE);
+    glVertexAttribPointer(ATTRIB_ADDITIVE, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, additive)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
     ++m_drawCalls;
-    m_vertices.clear();
-    m_indices.clear();
 }
 
 // -- clipping ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
-// The GL ES 2 renderer: four shaders, one dynamic vertex and index buffer, batching of consecutive
-// draws that share texture, shader, blend function and alpha threshold, nested stencil clipping and
-// framebuffer render targets. Needs the GL context of the view to be current. Main thread only.
+// The GL ES 2 renderer: four shaders, one dynamic vertex and index buffer, batching of draws that share
+// texture, shader, blend function and alpha threshold (moving a draw forward past others it does not
+// overlap), opaque draws without blending, nested stencil clipping and framebuffer render targets.
+// Needs the GL context of the view to be current. Main thread only.
 #pragma once
 
 #include <array>
@@ -46,13 +47,17 @@ public:
     void clearTarget(const Color4B& color) override;
     Image readPixels() override;
 
-    /// Issues the pending batch now.
+    /// Issues the pending batches now, in order.
     void flush();
+    /// How many earlier batches a draw may look back through for one of its own key.
+    static constexpr size_t BATCH_LOOKBACK = 32;
 
 private:
     /// The texture's GL name in this context, made and uploaded on first use, parameters kept current.
     unsigned int textureName(Texture2D* texture);
     void deleteRetiredTextures();
+    /// Decodes a texture's source file again, for a context that never had its pixels.
+    static void reloadPixels(Texture2D* texture);
     struct Program {
         unsigned int id = 0;
         int projection = -1, texture = -1, threshold = -1;
@@ -73,31 +78,75 @@ private:
         }
     };
 
+    /// A design-space box, edges included.
+    struct Bounds {
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool overlaps(const Bounds& o) const {
+            return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+        }
+    };
+    /// What one submission covers and how it looks, found from its vertices.
+    struct Footprint {
+        Bounds bounds;
+        double area = 0;  // design units, overlaps within the submission counted twice
+        bool opaqueColour = true, transparent = true;
+        bool axisAlignedQuad = false;  // one quad whose box is its shape
+    };
+    /// A vertex as the renderer uploads it: the additive flag lets additive draws share a batch with
+    /// normal ones (see place()).
+    struct BatchVertex {
+        V2F_C4B_T2F v;
+        float additive = 0;
+    };
+    /// Draws waiting for the end of the segment (a clip, target change, read-back or the frame's end).
+    struct Batch {
+        BatchKey key;
+        std::vector<BatchVertex> vertices;
+        std::vector<uint16_t> indices;
+        std::vector<Bounds> parts;  // every quad's or submission's box, for the order checks of later draws
+        Bounds box;                 // all of them
+        double fragments = 0;       // pixels blended
+        bool hasAdditive = false;   // holds additive draws: drawn with the additive-capable program
+    };
+
     bool buildPrograms();
     void createWhiteTexture();
     /// The key a draw really uses (mask writing turns textured draws into alpha tests).
     BatchKey keyFor(Texture2D* texture, ShaderKind shader, const BlendFunc& blend, float threshold);
-    /// Makes room for the vertices and indices of one submission under `key`; false when it can never fit.
-    bool prepare(const BatchKey& key, size_t vertexCount, size_t indexCount);
+    static Footprint footprintOf(const V2F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
+                                 size_t indexCount);
+    /// The batch that takes a draw of `vertexCount` vertices under `key`, or null when it is not drawn
+    /// (nothing would show, or it can never fit). Opaque draws lose their blending; an opaque draw over
+    /// the whole target drops what lies under it.
+    /// `parts` (count `partCount`) are the boxes of the draw's pieces, all inside the footprint's box.
+    Batch* place(BatchKey key, Texture2D* texture, const Footprint& footprint, size_t vertexCount, const Bounds* parts,
+                 size_t partCount);
+    /// Appends vertices to the batch place() answered, with its additive flag.
+    void appendVertices(Batch* batch, const V2F_C4B_T2F* vertices, size_t count);
+    void issue(const Batch& batch);
+    const Target& currentTarget() const { return m_targets.empty() ? m_defaultTarget : m_targets.back(); }
     void applyTarget(const Target& target);
     void applyStencilTest();
     void defaultTargetFromView();
 
     RenderSurface* m_view;
     bool m_ready = false;
-    std::array<Program, 4> m_programs;
+    // The four shader kinds, then the additive-capable forms of the first two.
+    static constexpr size_t PROGRAM_COUNT = 6;
+    std::array<Program, PROGRAM_COUNT> m_programs;
     unsigned int m_vbo = 0, m_ibo = 0, m_white = 0;
 
-    std::vector<V2F_C4B_T2F> m_vertices;
-    std::vector<uint16_t> m_indices;
-    BatchKey m_key;
-    bool m_haveBatch = false;
+    std::vector<Batch> m_batches;  // the first m_batchCount are pending; the rest keep their storage
+    size_t m_batchCount = 0;
+    bool m_placedAdditive = false;     // the draw place() last took is drawn additively in a normal batch
+    std::vector<Bounds> m_quadBounds;  // scratch: the boxes of one submission's quads
+    unsigned int m_boundTexture = ~0u;
 
     Target m_defaultTarget;
     std::vector<Target> m_targets;  // pushed render targets, innermost last
     std::array<float, 16> m_projection{};
     unsigned int m_projectionVersion = 1;
-    std::array<unsigned int, 4> m_programProjection{};  // version each program last received
+    std::array<unsigned int, PROGRAM_COUNT> m_programProjection{};  // version each program last received
 
     int m_clipLevel = 0;
     bool m_writingMask = false;

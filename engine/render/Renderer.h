@@ -3,8 +3,8 @@
 //
 // Nodes submit geometry already transformed into design space, with straight (not premultiplied) vertex
 // colours: the renderer premultiplies them, as every texture is premultiplied. The renderer batches
-// consecutive submissions with the same texture, shader, blend function and alpha threshold into one
-// draw call. Main thread only.
+// submissions with the same texture, shader, blend function and alpha threshold into one draw call, also
+// across submissions of other keys that they do not overlap. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -116,6 +116,11 @@ public:
     unsigned int getDrawCalls() const { return m_lastDrawCalls; }
     /// Primitives submitted during the last finished frame, before batching.
     unsigned int getSubmittedCommands() const { return m_lastCommands; }
+    /// Changes of the bound texture during the last finished frame.
+    unsigned int getTextureBinds() const { return m_lastTextureBinds; }
+    /// Pixels drawn with blending during the last finished frame (estimated from the drawn geometry's area
+    /// inside the target): the frame's overdraw in units of fragments.
+    double getBlendedFragments() const { return m_lastBlendedFragments; }
 
 protected:
     void deliverCapture(const Image& image) {
@@ -128,6 +133,8 @@ protected:
     std::function<void(const Image&)> m_capture;
     unsigned int m_drawCalls = 0, m_lastDrawCalls = 0;
     unsigned int m_commands = 0, m_lastCommands = 0;
+    unsigned int m_textureBinds = 0, m_lastTextureBinds = 0;
+    double m_blendedFragments = 0, m_lastBlendedFragments = 0;
 };
 
 /// Counts submissions (one command per call) and batches nothing into GL; logic tests read the counts.

@@ -29,8 +29,14 @@ public:
     /// Size in design units (one pixel = one unit).
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
     bool hasPremultipliedAlpha() const { return true; }
-    /// Premultiplied RGBA8, rows top to bottom (kept for alpha hit tests and re-uploads).
+    /// Premultiplied RGBA8, rows top to bottom; empty once a texture with a source file is uploaded.
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    /// The file the pixels were decoded from. A texture with one gives its pixel copy up after the GL
+    /// upload (keeping only alpha, for hit tests) and is decoded from the file again for a new context.
+    const std::string& getSourceFile() const { return m_source; }
+    void setSourceFile(const std::string& path) { m_source = path; }
+    /// True when every pixel has full alpha: the renderer may then draw it without blending.
+    bool isOpaque() const { return m_opaque; }
     /// Alpha of the pixel at (x, y), y counted from the top; 0 outside.
     uint8_t alphaAt(int x, int y) const;
 
@@ -45,14 +51,20 @@ private:
     // The GL renderer makes, uploads, configures and names the GL object (see GLRenderer::textureName).
     friend class GLRenderer;
     Texture2D() = default;
+    void findOpacity();
+    /// After the GL upload: keeps the alpha plane and frees the colour copy, where there is a source file.
+    void dropPixels();
 
     int m_width = 0, m_height = 0;
     std::vector<uint8_t> m_pixels;
+    std::vector<uint8_t> m_alpha;  // one byte a pixel, once m_pixels is given up
+    std::string m_source;
     unsigned int m_name = 0;
     unsigned int m_generation = 0;  // GLContext generation m_name belongs to
     bool m_linear = true;
     bool m_repeat = false;
     bool m_paramsDirty = true;
+    bool m_opaque = false;
     std::string m_key;
 };
 

@@ -146,6 +146,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(full);
     Texture2D* texture = decodeImage(bytes.data(), bytes.size(), path);
     if (!texture) return nullptr;
+    texture->setSourceFile(path);
     addTexture(texture, path);
     return texture;
 }

@@ -6,6 +6,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Stage.h"
@@ -104,9 +106,18 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     std::string picture = d["textureFileName"].asString();
     if (!picture.empty()) {
         std::string path = folder + picture;
-        if (!FileUtils::getInstance()->isFileExist(path) && FileUtils::getInstance()->isFileExist(picture))
-            path = picture;
-        setTexture(TextureCache::getInstance()->addImage(path));
+        // A loaded sprite sheet's frame of that name stands in for the file, so particles batch with
+        // the other pictures of their sheet.
+        SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+        SpriteFrame* frame = frames->getSpriteFrameByName(path);
+        if (!frame) frame = frames->getSpriteFrameByName(picture);
+        if (frame && frame->getTexture() && !frame->isRotated()) {
+            setTextureWithRect(frame->getTexture(), frame->getRect());
+        } else {
+            if (!FileUtils::getInstance()->isFileExist(path) && FileUtils::getInstance()->isFileExist(picture))
+                path = picture;
+            setTexture(TextureCache::getInstance()->addImage(path));
+        }
     }
     if (!m_texture)
         log("ParticleSystem: \"%s\" has no usable picture (\"%s\"); nothing is drawn", name.c_str(), picture.c_str());
@@ -127,6 +138,18 @@ void ParticleSystem::setTotalParticles(int total) {
 
 void ParticleSystem::setTexture(Texture2D* texture) {
     m_texture = texture;
+    m_u0 = m_v0 = 0;
+    m_u1 = m_v1 = 1;
+}
+
+void ParticleSystem::setTextureWithRect(Texture2D* texture, const Rect& rect) {
+    setTexture(texture);
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
+    const float w = static_cast<float>(texture->getPixelsWide()), h = static_cast<float>(texture->getPixelsHigh());
+    m_u0 = rect.getMinX() / w;
+    m_u1 = rect.getMaxX() / w;
+    m_v0 = rect.getMinY() / h;
+    m_v1 = rect.getMaxY() / h;
 }
 
 // -- [Control] ----------------------------------------------------------------------------------------------
@@ -277,10 +300,10 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) 
             static_cast<uint8_t>(clamp01(p.color.r) * tint.r), static_cast<uint8_t>(clamp01(p.color.g) * tint.g),
             static_cast<uint8_t>(clamp01(p.color.b) * tint.b), static_cast<uint8_t>(clamp01(p.color.a) * opacity));
         V2F_C4B_T2F_Quad q;
-        q.bl = {corner(-half, -half), color, 0, 1};
-        q.br = {corner(half, -half), color, 1, 1};
-        q.tl = {corner(-half, half), color, 0, 0};
-        q.tr = {corner(half, half), color, 1, 0};
+        q.bl = {corner(-half, -half), color, m_u0, m_v1};
+        q.br = {corner(half, -half), color, m_u1, m_v1};
+        q.tl = {corner(-half, half), color, m_u0, m_v0};
+        q.tr = {corner(half, half), color, m_u1, m_v0};
         quads.push_back(q);
     }
     renderer->drawQuads(m_texture.get(), quads.data(), quads.size(), m_blend, ShaderKind::PositionTextureColor);

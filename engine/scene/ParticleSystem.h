@@ -64,7 +64,10 @@ public:
     const BlendFunc& getBlendFunc() const { return m_blend; }
     void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
     Texture2D* getTexture() const { return m_texture.get(); }
+    /// Particles show the whole texture.
     void setTexture(Texture2D* texture);
+    /// Particles show `rect` (pixels, rows from the top) of the texture: a frame of a sprite sheet.
+    void setTextureWithRect(Texture2D* texture, const Rect& rect);
 
     /// A live particle, for tests and tools: position in the emitter's space (see PositionType).
     struct Particle {
@@ -117,6 +120,7 @@ private:
     Color4F m_startColor, m_startColorVar{0, 0, 0, 0}, m_endColor, m_endColorVar{0, 0, 0, 0};
     BlendFunc m_blend = BlendFunc::ALPHA_PREMULTIPLIED;
     RefPtr<Texture2D> m_texture;
+    float m_u0 = 0, m_v0 = 0, m_u1 = 1, m_v1 = 1;  // the part of the texture a particle shows
 };
 
 }  // namespace engine

@@ -5,10 +5,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -306,6 +310,7 @@ const char* kindName(int kind) {
     return names[kind];
 }
 
+#if defined(__cpp_lib_to_chars)
 bool parseNumber(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -318,6 +323,37 @@ std::string formatNumber(double value, bool asFloat) {
                           : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
+#else
+// Standard libraries without floating-point to_chars (the web toolchain's): the same text rules on strtod
+// and the shortest %g that reads back to the same value.
+bool parseNumber(const std::string& text, double& out) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text[0] == '+') return false;
+    size_t digits = text[0] == '-' ? 1 : 0;
+    if (text.size() > digits + 1 && text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X'))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+    out = value;
+    return true;
+}
+
+std::string formatNumber(double value, bool asFloat) {
+    char buffer[64];
+    if (asFloat) value = static_cast<float>(value);
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        return buffer;
+    }
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        double back = std::strtod(buffer, nullptr);
+        if (asFloat ? static_cast<float>(back) == static_cast<float>(value) : back == value) break;
+    }
+    return buffer;
+}
+#endif
 
 bool asReal(const Stored& s, double& out);
 

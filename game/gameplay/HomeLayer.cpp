@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/services/AppConfig.h"
@@ -92,6 +93,12 @@ void HomeLayer::initView() {
     const float W = winW(), H = winH();
     int theme = engine::random_int(1, 3);
     m_themeId = theme == 3 ? 7 : theme;
+    // The theme's pictures share one sheet, so the pillars, bars and shapes draw in a few batches; each
+    // frame carries its picture's name, so the sprite factory finds it in place of the file.
+    const std::string sheet = format("game/wfcj%d_run.plist", m_themeId);
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    if (!frames->isSpriteFramesWithFileLoaded(sheet) && engine::FileUtils::getInstance()->isFileExist(sheet))
+        frames->addSpriteFramesWithFile(sheet);
 
     if (MySprite* back = xom_CreateMySprite(
             "game/wfcj1_bt_1.png", [this](engine::Ref*) { onZtCallback(nullptr); }, 2)) {

@@ -3,6 +3,7 @@
 
 #include "data/BlockAttribute.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/GameplayTags.h"
@@ -13,6 +14,17 @@
 using engine::Vec2;
 using homelayer::format;
 using homelayer::urand;
+
+namespace {
+
+// From the picture's frame in a loaded sheet where there is one, else from its file.
+engine::Scale9Sprite* createNineSlice(const std::string& name, const engine::Rect& insets) {
+    if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+        return engine::Scale9Sprite::createWithSpriteFrame(frame, insets);
+    return engine::Scale9Sprite::create(name, insets);
+}
+
+}  // namespace
 
 void HomeLayer::addNextBlock() {
     const int count = static_cast<int>(m_blockAttributes.size());
@@ -81,8 +93,8 @@ void HomeLayer::placeAndFly(BlockSprite* block, float gap, float lead, float hol
 
 engine::Scale9Sprite* HomeLayer::addPillarLayer(BlockSprite* block, int picture) {
     const engine::Size pillar(393, 5 * winH());
-    engine::Scale9Sprite* sprite = engine::Scale9Sprite::create(format("game/wfcj%d_pic_%d.png", m_themeId, picture),
-                                                                engine::Rect(13, 13, 380, 380));
+    engine::Scale9Sprite* sprite =
+        createNineSlice(format("game/wfcj%d_pic_%d.png", m_themeId, picture), engine::Rect(13, 13, 380, 380));
     sprite->setPreferredSize(pillar);
     sprite->setAnchorPoint(Vec2(0.5f, 1));
     sprite->setPosition(block->getContentSize().width / 2, block->getContentSize().height / 2);
@@ -164,7 +176,7 @@ void HomeLayer::addPillarLayers(BlockSprite* block, float R, float lead) {
 
     const Vec2 centre(block->getContentSize().width / 2, block->getContentSize().height / 2);
     engine::Scale9Sprite* sp6 =
-        engine::Scale9Sprite::create(format("game/wfcj%d_pic_6.png", m_themeId), engine::Rect(13, 13, 380, 380));
+        createNineSlice(format("game/wfcj%d_pic_6.png", m_themeId), engine::Rect(13, 13, 380, 380));
     sp6->setPreferredSize(engine::Size(393, 393));
     sp6->setAnchorPoint(Vec2(0.5f, 0.5f));
     sp6->setPosition(centre.x, centre.y - 393 * R / 2);

@@ -102,9 +102,9 @@ bool parseLine(const std::vector<std::string>& w, ScriptCommand& c, std::string&
         c.text = w[1];
         if (!isPlainName(c.text)) return bad("screenshot name \"" + w[1] + "\" must be a plain file name");
         if (c.text.size() < 4 || c.text.compare(c.text.size() - 4, 4, ".png") != 0) c.text += ".png";
-    } else if (verb == "dump-tree" || verb == "quit") {
+    } else if (verb == "dump-tree" || verb == "stats" || verb == "quit") {
         if (args != 0) return wrongCount("no arguments");
-        c.type = verb == "quit" ? T::Quit : T::DumpTree;
+        c.type = verb == "quit" ? T::Quit : verb == "stats" ? T::Stats : T::DumpTree;
     } else {
         what = "unknown command \"" + verb + "\"";
         return false;

@@ -2,7 +2,7 @@
 // run before anything happens. Blank lines and lines starting with '#' are skipped.
 //
 //   wait SECONDS | tap NODE-PATH | tap X,Y | drag X,Y X,Y SECONDS | key back|menu | autoplay on|off |
-//   expect NODE-PATH | screenshot NAME | dump-tree | quit
+//   expect NODE-PATH | screenshot NAME | dump-tree | stats | quit
 //
 // Points are in design units (720 x 1280, origin bottom-left); node paths are child names from the running
 // scene down, separated by '/'; a screenshot name is a plain file name (".png" is added when missing).
@@ -16,7 +16,7 @@
 namespace host {
 
 struct ScriptCommand {
-    enum class Type { Wait, TapNode, TapPoint, Drag, Key, Autoplay, Expect, Screenshot, DumpTree, Quit };
+    enum class Type { Wait, TapNode, TapPoint, Drag, Key, Autoplay, Expect, Screenshot, DumpTree, Stats, Quit };
     Type type = Type::Quit;
     int line = 0;
     std::string text;  // node path or screenshot file name

@@ -7,6 +7,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/Screenshot.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/services/FileUtils.h"
 #include "host/desktop/SceneQuery.h"
@@ -115,6 +116,25 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
         case T::DumpTree:
             m_output(SceneQuery::dumpTree());
             return true;
+        case T::Stats: {
+            // The figures are those of the last drawn frame: draw one first where frames go undrawn.
+            auto* director = engine::Director::getInstance();
+            if (first && m_drawOnDemand && !director->isDrawEnabled()) {
+                director->setDrawEnabled(true);
+                return false;
+            }
+            const engine::Renderer* r = director->getRenderer();
+            const engine::Size frame = view() ? view()->getFrameSize() : engine::Size();
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "stats draw_calls=%u texture_binds=%u commands=%u blended_fragments=%.0f "
+                          "frame_pixels=%.0f\n",
+                          r ? r->getDrawCalls() : 0u, r ? r->getTextureBinds() : 0u, r ? r->getSubmittedCommands() : 0u,
+                          r ? r->getBlendedFragments() : 0.0, static_cast<double>(frame.width) * frame.height);
+            m_output(line);
+            if (m_drawOnDemand) director->setDrawEnabled(false);
+            return true;
+        }
         case T::Quit:
             stopRun(0);
             return true;

@@ -13,6 +13,26 @@ namespace {
 
 constexpr int kPadding = 2;  // keeps linear filtering from bleeding a neighbour into a frame
 
+// Repeats a frame's outer rows and columns one pixel outwards, into its half of the padding: filtering at
+// the frame's edge then reads what a picture of its own would give at its clamped edge.
+void extrude(SDL_Surface* frame, SDL_Surface* page, int x, int y) {
+    const int w = frame->w, h = frame->h;
+    struct Strip {
+        SDL_Rect from;
+        int toX, toY;
+    };
+    const Strip strips[] = {
+        {{0, 0, w, 1}, x, y - 1},         {{0, h - 1, w, 1}, x, y + h},         {{0, 0, 1, h}, x - 1, y},
+        {{w - 1, 0, 1, h}, x + w, y},     {{0, 0, 1, 1}, x - 1, y - 1},         {{w - 1, 0, 1, 1}, x + w, y - 1},
+        {{0, h - 1, 1, 1}, x - 1, y + h}, {{w - 1, h - 1, 1, 1}, x + w, y + h},
+    };
+    for (const Strip& s : strips) {
+        SDL_Rect from = s.from;
+        SDL_Rect to{s.toX, s.toY, from.w, from.h};
+        SDL_BlitSurface(frame, &from, page, &to);
+    }
+}
+
 struct Placed {
     const PackInput* input;
     SDL_Surface* surface;
@@ -75,6 +95,7 @@ bool packSheet(const std::vector<PackInput>& inputs, const std::string& plistPat
         SDL_SetSurfaceBlendMode(it.surface, SDL_BLENDMODE_NONE);
         SDL_Rect dst{it.x, it.y, it.surface->w, it.surface->h};
         SDL_BlitSurface(it.surface, nullptr, page, &dst);
+        extrude(it.surface, page, it.x, it.y);
         char entry[1024];
         std::snprintf(entry, sizeof entry,
                       "    <key>%s</key>\n    <dict>\n"

@@ -164,18 +164,21 @@ TEST_F(RenderTest, AdditiveBlendingBrightensWhatLiesBelow) {
     EXPECT_TRUE(near(at(img, 150, 80), Color4B(100, 100, 100, 255)));
 }
 
-TEST_F(RenderTest, BatchingJoinsOnlyConsecutiveDrawsThatShareTextureAndBlend) {
+TEST_F(RenderTest, BatchingJoinsDrawsOfOneKeyPastDrawsTheyDoNotOverlap) {
     Texture2D* shared = solidTexture(4, 4, WHITE);
     Texture2D* other = solidTexture(4, 4, RED);
     struct Case {
         const char* name;
         int everyOtherTexture;  // 0: all share; otherwise every n-th sprite uses the other texture
         bool additiveMiddle;
+        float step;  // between sprites 4 units wide: under 4 each overlaps the next
         unsigned expectedCalls;
     } cases[] = {
-        {"50 sprites of one texture", 0, false, 1},
-        {"textures alternate", 2, false, 50},
-        {"one additive sprite in the middle", 0, true, 3},
+        {"50 sprites of one texture", 0, false, 5, 1},
+        {"textures alternate, apart", 2, false, 5, 2},
+        {"textures alternate, overlapping", 2, false, 2, 50},
+        // Additive on the screen shares the normal batches' texture; the opaque others draw unblended.
+        {"one additive sprite in the middle", 0, true, 5, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +186,7 @@ TEST_F(RenderTest, BatchingJoinsOnlyConsecutiveDrawsThatShareTextureAndBlend) {
         for (int i = 0; i < 50; ++i) {
             bool useOther = c.everyOtherTexture && i % c.everyOtherTexture == 1;
             Sprite* s = Sprite::createWithTexture(useOther ? other : shared);
-            s->setPosition(static_cast<float>(5 * i), static_cast<float>(3 * i));
+            s->setPosition(c.step * static_cast<float>(i), 3.0f * static_cast<float>(i) * c.step / 5);
             if (c.additiveMiddle && i == 25) s->setBlendFunc(BlendFunc::ADDITIVE);
             root->addChild(s);
         }

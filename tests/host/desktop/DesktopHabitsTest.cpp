@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/services/UserDefault.h"
 #include "host/desktop/Calibration.h"
 #include "host/desktop/CalibrationScene.h"
 #include "host/desktop/CommandLine.h"
@@ -206,4 +207,35 @@ TEST(AudioCalibration, ScriptedTapsThroughTheProgramStoreTheOffset) {
     int stored = 0;
     EXPECT_TRUE(host::CalibrationScene::loadStored(dir / "data/audio-offset.conf", stored));
     EXPECT_EQ(stored, 50);
+}
+
+// Escape through the real program: it pauses a first run (which has no pause button) and Space continues;
+// on the song list it does nothing; it closes the settings layer.
+TEST(DesktopProgram, EscapeInEachScreen) {
+    TempDir dir;
+    const std::string exe = KORVANE_BINARY_DIR "/korvane";
+    auto korvane = [&](const std::string& data, const std::string& script) {
+        dir.write("keys.script", script);
+        int code = run("cd '" + dir.path() + "' && '" + exe + "' --headless --fixed-step --data-dir " + data +
+                       " --script keys.script > out.txt 2> err.txt");
+        EXPECT_EQ(code, 0) << TempDir::read(dir / "err.txt");
+        return TempDir::read(dir / "out.txt");
+    };
+
+    std::string out = korvane("first",
+                              "wait 3\nkey escape\nwait 0.2\nexpect mBgLayer\nkey space\nwait 0.2\n"
+                              "dump-tree\nquit\n");
+    EXPECT_EQ(out.find("\"mBgLayer\""), std::string::npos) << "Space closes the pause panel";
+    EXPECT_NE(out.find("\"mHomeLayer\""), std::string::npos);
+
+    // A returning player opens on the song list.
+    engine::UserDefault::setDatabasePath(dir / "again/UserDefault.sqlite");
+    std::filesystem::create_directories(dir / "again");
+    engine::UserDefault::getInstance()->setBoolForKey("mFirstGame", false);
+    engine::UserDefault::destroyInstance();
+    out = korvane("again",
+                  "wait 3\nkey escape\nwait 0.2\nexpect mSongLayer\ntap setBtn\nwait 0.5\nexpect SettingLayer\n"
+                  "key escape\nwait 0.5\ndump-tree\nquit\n");
+    EXPECT_EQ(out.find("\"SettingLayer\""), std::string::npos) << "Escape closes the settings";
+    EXPECT_NE(out.find("\"mSongLayer\""), std::string::npos) << "and leaves the song list where it was";
 }

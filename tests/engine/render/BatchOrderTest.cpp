@@ -1,0 +1,98 @@
+// The renderer's batching across draws: a draw joins an earlier batch of its key only past draws it does
+// not overlap, opaque and additive draws change state without changing pixels, and the frame's figures
+// (draw calls, texture binds, blended fragments) count what was really drawn.
+#include "tests/engine/render/RenderFixture.h"
+
+using namespace engine;
+using namespace engine::test;
+
+namespace {
+
+V2F_C4B_T2F_Quad quad(float x, float y, float w, float h, const Color4B& c) {
+    V2F_C4B_T2F_Quad q;
+    q.bl = {Vec2(x, y), c, 0, 1};
+    q.br = {Vec2(x + w, y), c, 1, 1};
+    q.tl = {Vec2(x, y + h), c, 0, 0};
+    q.tr = {Vec2(x + w, y + h), c, 1, 0};
+    return q;
+}
+
+const Color4B WHITE(255, 255, 255, 255);
+
+class BatchOrderTest : public RenderTest {
+protected:
+    void draw(Texture2D* t, const V2F_C4B_T2F_Quad& q, const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED) {
+        renderer->drawQuads(t, &q, 1, blend, ShaderKind::PositionTextureColor);
+    }
+    Image finish() {
+        renderer->endFrame();
+        return renderer->readPixels();
+    }
+};
+
+TEST_F(BatchOrderTest, ADrawJoinsAnEarlierBatchOnlyPastDrawsItDoesNotOverlap) {
+    Texture2D* red = solidTexture(4, 4, Color4B(255, 0, 0, 200));
+    Texture2D* blue = solidTexture(4, 4, Color4B(0, 0, 255, 200));
+
+    // Apart: the second red moves before the blue, two calls, two binds.
+    renderer->beginFrame(Color4B(0, 0, 0, 255));
+    draw(red, quad(10, 10, 40, 40, WHITE));
+    draw(blue, quad(100, 10, 40, 40, WHITE));
+    draw(red, quad(180, 10, 40, 40, WHITE));
+    Image apart = finish();
+    EXPECT_EQ(renderer->getDrawCalls(), 2u);
+    EXPECT_EQ(renderer->getTextureBinds(), 2u);
+    EXPECT_TRUE(near(at(apart, 200, 30), Color4B(200, 0, 0, 255)));
+
+    // Over the blue: it must stay on top, so it starts a third batch.
+    renderer->beginFrame(Color4B(0, 0, 0, 255));
+    draw(red, quad(10, 10, 40, 40, WHITE));
+    draw(blue, quad(100, 10, 40, 40, WHITE));
+    draw(red, quad(120, 30, 40, 40, WHITE));
+    Image over = finish();
+    EXPECT_EQ(renderer->getDrawCalls(), 3u);
+    // Red over blue over black: r = 200, b = 200 * (1 - 200/255).
+    EXPECT_TRUE(near(at(over, 130, 40), Color4B(200, 0, 43, 255), 3))
+        << at(over, 130, 40).r << "," << at(over, 130, 40).b;
+    EXPECT_TRUE(near(at(over, 105, 15), Color4B(0, 0, 200, 255), 3));
+}
+
+TEST_F(BatchOrderTest, AdditiveDrawsShareTheNormalBatchWithTheSamePixels) {
+    Texture2D* grey = solidTexture(4, 4, Color4B(100, 100, 100, 128));
+    renderer->beginFrame(Color4B(50, 50, 50, 255));
+    draw(grey, quad(0, 0, 100, 100, WHITE));
+    draw(grey, quad(50, 50, 100, 100, Color4B(255, 255, 255, 128)), BlendFunc::ADDITIVE);
+    Image img = finish();
+    EXPECT_EQ(renderer->getDrawCalls(), 1u);
+    // Normal: 50 * (1 - 128/255) + 100 * 128/255 = 75. Additive on top: texel 100*128/255 = 50 times vertex
+    // opacity 128/255, then times source alpha 64/255: about 6.
+    EXPECT_TRUE(near(at(img, 25, 25), Color4B(75, 75, 75, 255), 2));
+    EXPECT_TRUE(near(at(img, 75, 75), Color4B(81, 81, 81, 255), 2)) << int(at(img, 75, 75).r);
+    EXPECT_TRUE(near(at(img, 125, 125), Color4B(56, 56, 56, 255), 2)) << int(at(img, 125, 125).r);
+}
+
+TEST_F(BatchOrderTest, OpaqueCoversDropWhatLiesUnderAndTransparentDrawsAreSkipped) {
+    Texture2D* opaque = solidTexture(4, 4, Color4B(0, 200, 0, 255));
+    Texture2D* half = solidTexture(4, 4, Color4B(200, 0, 0, 128));
+    ASSERT_TRUE(opaque->isOpaque());
+    ASSERT_FALSE(half->isOpaque());
+
+    renderer->beginFrame(Color4B(0, 0, 0, 255));
+    draw(half, quad(10, 10, 50, 50, WHITE));
+    draw(opaque, quad(-5, -5, SIZE + 10, SIZE + 10, WHITE));        // covers the whole target
+    draw(half, quad(0, 0, SIZE, SIZE, Color4B(255, 255, 255, 0)));  // opacity 0: adds nothing
+    draw(half, quad(0, 0, SIZE / 2, SIZE, WHITE));
+    Image img = finish();
+    EXPECT_EQ(renderer->getDrawCalls(), 2u) << "the first draw lies under the cover, the third shows nothing";
+    EXPECT_NEAR(renderer->getBlendedFragments(), SIZE * SIZE / 2.0, 1.0) << "only the last draw blends";
+    EXPECT_TRUE(near(at(img, 200, 30), Color4B(0, 200, 0, 255)));
+    EXPECT_TRUE(near(at(img, 30, 30), Color4B(100, 100, 0, 255), 3)) << int(at(img, 30, 30).g);
+
+    // An opaque picture at partial opacity still blends.
+    renderer->beginFrame(Color4B(0, 0, 0, 255));
+    draw(opaque, quad(0, 0, SIZE, SIZE, Color4B(255, 255, 255, 128)));
+    finish();
+    EXPECT_NEAR(renderer->getBlendedFragments(), SIZE * SIZE, 1.0);
+}
+
+}  // namespace

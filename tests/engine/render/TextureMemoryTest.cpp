@@ -1,0 +1,44 @@
+// Textures decoded from files give their pixel copy up once uploaded, keep answering alpha hit tests,
+// and come back from the file in a new context.
+#include "engine/render/GLContext.h"
+#include "engine/scene/Sprite.h"
+#include "tests/engine/TempDir.h"
+#include "tests/engine/render/RenderFixture.h"
+
+using namespace engine;
+using namespace engine::test;
+
+TEST_F(RenderTest, AFileTextureDropsItsPixelsAfterUploadAndReloadsThemForANewContext) {
+    // Left half opaque orange, right half transparent.
+    std::vector<uint8_t> px(16 * 16 * 4, 0);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * 16 + x) * 4];
+            p[0] = 255;
+            p[1] = 128;
+            p[3] = 255;
+        }
+    }
+    TempDir dir;
+    ASSERT_TRUE(Image(16, 16, px, false).saveToPNG(dir.path() + "/half.png", true));
+
+    Texture2D* texture = TextureCache::getInstance()->addImage(dir.path() + "/half.png");
+    ASSERT_TRUE(texture);
+    EXPECT_FALSE(texture->getPixels().empty()) << "nothing uploaded yet";
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(50, 50);
+    sprite->setScale(4);
+    Image first = render(sprite);
+    EXPECT_TRUE(texture->getPixels().empty()) << "the GL copy is the picture now";
+    EXPECT_EQ(texture->alphaAt(2, 2), 255);
+    EXPECT_EQ(texture->alphaAt(12, 2), 0);
+    EXPECT_TRUE(near(at(first, 30, 50), Color4B(255, 128, 0, 255)));
+
+    // A new context knows none of the old names: the picture is decoded from its file again.
+    GLContext::setCurrent(false);
+    GLContext::setCurrent(true);
+    Image second = render(sprite);
+    EXPECT_TRUE(near(at(second, 30, 50), Color4B(255, 128, 0, 255)));
+    EXPECT_TRUE(near(at(second, 70, 50), Color4B(0, 0, 0, 255)));
+    EXPECT_EQ(texture->alphaAt(2, 2), 255);
+}
