@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
@@ -81,6 +82,14 @@ void DownLoadLayer::onEnter() {
     m_touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener,
                                                                                                   this);
+    // A desktop's Escape presses the close button once it is offered (after the slow notice or an error).
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (code != engine::EventKeyboard::KeyCode::KEY_ESCAPE) return;
+        event->stopPropagation();
+        if (m_closeBtn && m_closeBtn->isVisible()) onClose(m_closeBtn);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     engine::Layer::onEnter();
 
     listen();

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/ProgressTimer.h"
@@ -90,6 +91,14 @@ void GameReliveDialog::initView() {
     blocker->setSwallowTouches(true);
     blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, this);
+    // A desktop's Escape declines, as the no button does; never while a video is being watched.
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (code != engine::EventKeyboard::KeyCode::KEY_ESCAPE) return;
+        event->stopPropagation();
+        if (!isScheduled(kVideoPollKey) && !m_dismissed) noBtnCallback(nullptr);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     engine::Node* panel = addPanel("topPNG");
     engine::Node* group = addCounterGroup(panel, "fuhuo/H_sec_4.png");

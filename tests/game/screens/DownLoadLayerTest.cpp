@@ -18,8 +18,10 @@
 #include "engine/audio/Mp3Probe.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/EventKeyboard.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
@@ -277,9 +279,13 @@ TEST_F(DownloadTest, ASlowDownloadShowsTheNoticeAfterFifteenSecondsAndStillStart
 TEST_F(DownloadTest, ClosingTheLayerMidDownloadLeavesTheSongForTheNextStart) {
     startCdn({"--slow-ms", slowFor(2.0)});
     DownLoadLayer* layer = openLayer();
+    auto* view = engine::Director::getInstance()->getOpenGLView();
+    const int escape = static_cast<int>(engine::EventKeyboard::KeyCode::KEY_ESCAPE);
+    view->handleKey(escape, true);  // a desktop's Escape: nothing to close before the close button is offered
+    EXPECT_TRUE(layerOnStage());
     step(16.0f);
     ASSERT_TRUE(layer->getCloseButton()->isVisible());
-    layer->onClose(layer->getCloseButton());
+    view->handleKey(escape, true);  // now it presses the close button
     EXPECT_FALSE(layerOnStage());
     ASSERT_TRUE(HttpDownLoadingHelper::isBusy()) << "closing does not cancel the transfer";
     ASSERT_TRUE(pumpUntil([] { return !HttpDownLoadingHelper::isBusy(); }));

@@ -8,8 +8,10 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
@@ -272,6 +274,40 @@ TEST_F(GameReliveDialogTest, LastChanceShowsTheRunProgressCappedAt99) {
         EXPECT_FLOAT_EQ(ringAt, c.ring);
         dialog->removeFromParent();
     }
+}
+
+}  // namespace
+
+namespace {
+
+void pressEscape() {
+    auto* view = engine::Director::getInstance()->getOpenGLView();
+    view->handleKey(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_ESCAPE), true);
+    view->handleKey(static_cast<int>(engine::EventKeyboard::KeyCode::KEY_ESCAPE), false);
+}
+
+TEST_F(GameReliveDialogTest, EscapeDeclinesAsTheNoButtonButNotWhileAVideoPlays) {
+    open();
+    step(0.5f);
+    tap(videoButtonPoint());
+    step(0.1f);
+    ASSERT_TRUE(dialog->isWaitingForVideo());
+    pressEscape();
+    EXPECT_TRUE(onStage());
+    EXPECT_FALSE(dialog->isLastChanceShown());
+
+    Java_cn_vantoral_toolkit_RewardVideoActivity_onRewardedAdCanceled();
+    step(0.6f);
+    ASSERT_FALSE(dialog->isWaitingForVideo());
+    pressEscape();
+    step(0.1f);
+    EXPECT_TRUE(dialog->isLastChanceShown());
+    pressEscape();
+    pressEscape();
+    step(0.1f);
+    EXPECT_EQ(dismisses, 1);
+    EXPECT_EQ(confirms, 0);
+    EXPECT_FALSE(onStage());
 }
 
 }  // namespace
