@@ -25,19 +25,13 @@ constexpr int KEY_SPACE = 32;
 namespace {
 GLViewImpl::Failure g_lastFailure = GLViewImpl::Failure::NONE;
 
-// The GL driver's modules stay loaded until the process ends: unloading them at exit buys nothing, and the
-// driver's own allocations would then be reported by the leak checker against no module at all, so they
-// could not be told from ours.
-int pinDriverModule(dl_phdr_info* info, size_t, void*) {
-    static const char* const kDriver[] = {"libEGL_mesa", "libGLX_mesa", "libgallium", "_dri.so", "libLLVM", "libglapi"};
+// Every module loaded while the view lives (the GL driver's above all) stays loaded until the process ends:
+// unloading them at exit buys nothing; the driver's own allocations would then be reported by the leak
+// checker against no module at all, so they could not be told from ours; and a module with thread-local
+// storage that goes away leaves a stale entry the leak checker's thread walk trips over at exit.
+int pinModule(dl_phdr_info* info, size_t, void*) {
     const char* name = info->dlpi_name;
-    if (!name || !*name) return 0;
-    for (const char* part : kDriver) {
-        if (std::strstr(name, part)) {
-            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            break;
-        }
-    }
+    if (name && *name) dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     return 0;
 }
 }  // namespace
@@ -100,7 +94,7 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(view->m_window, static_cast<SDL_GLContext>(view->m_context));
-    dl_iterate_phdr(pinDriverModule, nullptr);
+    dl_iterate_phdr(pinModule, nullptr);
     // Headless runs pace their own frames; a window follows the display when it can.
     SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
     GLContext::setCurrent(true);
@@ -116,6 +110,8 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
 
 GLViewImpl::~GLViewImpl() {
     end();
+    // Modules the driver loaded after the context was made are pinned too before SDL lets them go.
+    dl_iterate_phdr(pinModule, nullptr);
     if (m_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
