@@ -16,6 +16,8 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/GLViewImpl.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -94,9 +96,30 @@ void GameTestFixture::SetUp() {
     director->mainLoop(static_cast<float>(director->getAnimationInterval()));
 }
 
+GameTestFixture::GameTestFixture() = default;
+GameTestFixture::~GameTestFixture() = default;
+
+bool GameTestFixture::openGLView() {
+    engine::GLViewImpl::Options options;
+    options.width = 720;
+    options.height = 1280;
+    options.resizable = false;
+    options.headless = true;
+    m_glView = engine::GLViewImpl::create(options);
+    if (!m_glView) return false;
+    m_glView->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
+    m_glRenderer = std::make_unique<engine::GLRenderer>(m_glView.get());
+    if (!m_glRenderer->isReady()) return false;
+    engine::Director::getInstance()->setOpenGLView(m_glView.get());
+    engine::Director::getInstance()->setRenderer(m_glRenderer.get());
+    return true;
+}
+
 void GameTestFixture::TearDown() {
     resetGameSingletons();
     engine::Director::destroyInstance();
+    m_glRenderer.reset();
+    m_glView.reset();
     engine::SpriteFrameCache::destroyInstance();
     // Armatures loaded with the frames forgotten just above would look for them in vain next time.
     engine::ArmatureDataManager::destroyInstance();

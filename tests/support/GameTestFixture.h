@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "engine/services/HostBridge.h"
 
 namespace engine {
+class GLRenderer;
+class GLViewImpl;
 class NullAudioBackend;
 class Node;
 class Scene;
@@ -22,12 +25,17 @@ class Scene;
 
 class GameTestFixture : public ::testing::Test {
 protected:
+    GameTestFixture();
+    ~GameTestFixture() override;
     void SetUp() override;
     void TearDown() override;
 
     engine::Scene* scene() const;
     /// The audio engine's recording back end (valid for the whole test).
     engine::NullAudioBackend* audio() const { return m_audio; }
+    /// Draws for real: an offscreen 720 x 1280 GL view and renderer in place of the null renderer, both
+    /// torn down with the fixture. False when GL cannot start.
+    bool openGLView();
     /// The temporary writable folder, ending in '/'.
     const std::string& dataDir() const { return m_dataDir; }
     /// Writes `bytes` to `name` under the writable folder (parent folders made); answers the full path.
@@ -62,6 +70,8 @@ protected:
 
 private:
     engine::NullAudioBackend* m_audio = nullptr;
+    std::unique_ptr<engine::GLViewImpl> m_glView;
+    std::unique_ptr<engine::GLRenderer> m_glRenderer;
     std::string m_dataDir;
     std::string m_fixtureDir;
 };

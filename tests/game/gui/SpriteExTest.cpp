@@ -259,28 +259,9 @@ class GreyShaderTest : public GameTestFixture {
 protected:
     void SetUp() override {
         GameTestFixture::SetUp();
-        engine::GLViewImpl::Options options;
-        options.width = 720;
-        options.height = 1280;
-        options.resizable = false;
-        options.headless = true;
-        view = engine::GLViewImpl::create(options);
-        ASSERT_TRUE(view) << "the offscreen GL view must open";
-        view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
-        renderer = std::make_unique<engine::GLRenderer>(view.get());
-        ASSERT_TRUE(renderer->isReady());
-        engine::Director::getInstance()->setOpenGLView(view.get());
-        engine::Director::getInstance()->setRenderer(renderer.get());
+        ASSERT_TRUE(openGLView()) << "the offscreen GL view must open";
         scene()->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255)), -10);
     }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        renderer.reset();
-        view.reset();
-        GameTestFixture::TearDown();
-    }
-    std::unique_ptr<engine::GLViewImpl> view;
-    std::unique_ptr<engine::GLRenderer> renderer;
 };
 
 TEST_F(GreyShaderTest, PixelsAreTheLuminanceOfTheTexture) {

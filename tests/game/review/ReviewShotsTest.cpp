@@ -62,18 +62,7 @@ protected:
 
         if (const char* dir = std::getenv("KORVANE_REVIEW_DIR"); dir && *dir) {
             shotDir = dir;
-            engine::GLViewImpl::Options options;
-            options.width = 720;
-            options.height = 1280;
-            options.resizable = false;
-            options.headless = true;
-            view = engine::GLViewImpl::create(options);
-            ASSERT_TRUE(view) << "the offscreen GL view must open";
-            view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
-            renderer = std::make_unique<engine::GLRenderer>(view.get());
-            ASSERT_TRUE(renderer->isReady());
-            engine::Director::getInstance()->setOpenGLView(view.get());
-            engine::Director::getInstance()->setRenderer(renderer.get());
+            ASSERT_TRUE(openGLView()) << "the offscreen GL view must open";
             // Frames are drawn only for the shots: software rendering every frame of the animations is slow.
             engine::Director::getInstance()->setDrawEnabled(false);
         }
@@ -81,14 +70,6 @@ protected:
         fakeHost(ads, "isRewardedAdLoaded", "()Z", engine::HostBridge::Value(true));
         fakeHost(ads, "requestAds", "()V");
         fakeHost(ads, "showReardedAd", "(Ljava/lang/String;Ljava/lang/String;)V");
-    }
-    void TearDown() override {
-        if (view) {
-            engine::Director::destroyInstance();
-            renderer.reset();
-            view.reset();
-        }
-        GameTestFixture::TearDown();
     }
 
     void shoot(const std::string& folder, const std::string& screen) {
@@ -182,8 +163,6 @@ protected:
     }
 
     std::string shotDir;
-    std::unique_ptr<engine::GLViewImpl> view;
-    std::unique_ptr<engine::GLRenderer> renderer;
 };
 
 TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {

@@ -23,27 +23,11 @@ class ReliveDialogRenderTest : public GameTestFixture {
 protected:
     void SetUp() override {
         GameTestFixture::SetUp();
-        engine::GLViewImpl::Options options;
-        options.width = 720;
-        options.height = 1280;
-        options.resizable = false;
-        options.headless = true;
-        view = engine::GLViewImpl::create(options);
-        ASSERT_TRUE(view) << "the offscreen GL view must open";
-        view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
-        renderer = std::make_unique<engine::GLRenderer>(view.get());
-        ASSERT_TRUE(renderer->isReady());
-        engine::Director::getInstance()->setOpenGLView(view.get());
-        engine::Director::getInstance()->setRenderer(renderer.get());
+        ASSERT_TRUE(openGLView()) << "the offscreen GL view must open";
         // A bright game underneath shows how much the panel dims it.
         scene()->addChild(engine::LayerColor::create(engine::Color4B(90, 200, 255, 255)), -10);
     }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        renderer.reset();
-        view.reset();
-        GameTestFixture::TearDown();
-    }
+    void TearDown() override { GameTestFixture::TearDown(); }
     engine::Image shoot(const std::string& name) {
         engine::Director::getInstance()->drawScene();
         engine::Image frame = engine::Screenshot::captureScreen();
@@ -59,9 +43,6 @@ protected:
         const engine::Color4B c = image.pixelAt(x, image.getHeight() - 1 - y);
         return c.r + c.g + c.b;
     }
-
-    std::unique_ptr<engine::GLViewImpl> view;
-    std::unique_ptr<engine::GLRenderer> renderer;
 };
 
 TEST_F(ReliveDialogRenderTest, BothViewsDimTheGameAndShowTheirPieces) {

@@ -27,18 +27,7 @@ class ResultRenderTest : public GameTestFixture {
 protected:
     void SetUp() override {
         GameTestFixture::SetUp();
-        engine::GLViewImpl::Options options;
-        options.width = 720;
-        options.height = 1280;
-        options.resizable = false;
-        options.headless = true;
-        view = engine::GLViewImpl::create(options);
-        ASSERT_TRUE(view) << "the offscreen GL view must open";
-        view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
-        renderer = std::make_unique<engine::GLRenderer>(view.get());
-        ASSERT_TRUE(renderer->isReady());
-        engine::Director::getInstance()->setOpenGLView(view.get());
-        engine::Director::getInstance()->setRenderer(renderer.get());
+        ASSERT_TRUE(openGLView()) << "the offscreen GL view must open";
         // Frames are drawn only for the shots: software rendering every frame of the animations is slow.
         engine::Director::getInstance()->setDrawEnabled(false);
         const std::string ads = host_class::kRewardedAdsLibrary;
@@ -52,12 +41,6 @@ protected:
         bar->setAnchorPoint(engine::Vec2(0.5f, 0));
         bar->setPosition(360, 1280 - bar->getContentSize().height - 20);
         scene()->addChild(bar, 200);
-    }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        renderer.reset();
-        view.reset();
-        GameTestFixture::TearDown();
     }
     GameOver* open(int stars) {
         GameOver* layer = GameOver::create();
@@ -83,9 +66,6 @@ protected:
         const engine::Color4B c = image.pixelAt(x, image.getHeight() - 1 - y);
         return c.r + c.g + c.b;
     }
-
-    std::unique_ptr<engine::GLViewImpl> view;
-    std::unique_ptr<engine::GLRenderer> renderer;
 };
 
 TEST_F(ResultRenderTest, EarnedStarsLightTheirSlotsAndTheOthersStayDim) {
