@@ -35,11 +35,7 @@ void track(const std::string& event) {
 
 HomeScene* HomeScene::create() {
     auto* scene = new HomeScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
+    if (!engine::autoreleased(scene, scene->init())) return nullptr;
     scene->initView();
     return scene;
 }

@@ -10,12 +10,7 @@ BlockSprite::~BlockSprite() = default;
 
 BlockSprite* BlockSprite::create() {
     auto* block = new BlockSprite();
-    if (!block->init()) {
-        delete block;
-        return nullptr;
-    }
-    block->autorelease();
-    return block;
+    return engine::autoreleased(block, block->init());
 }
 
 void BlockSprite::setPng(const std::string& name) {

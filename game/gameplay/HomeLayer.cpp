@@ -50,12 +50,7 @@ HomeLayer::~HomeLayer() {
 
 HomeLayer* HomeLayer::create() {
     auto* layer = new HomeLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleased(layer, layer->init());
 }
 
 // A scene pushed over the run (an ad placeholder) makes the layer leave the stage and enter it again:

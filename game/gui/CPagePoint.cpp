@@ -11,8 +11,7 @@ CPagePoint* CPagePoint::create(const std::string& selectedImage, const std::stri
         dots->addChild(dot);
         dot->release();  // the tree holds the dots now
     }
-    dots->autorelease();
-    return dots;
+    return engine::autoreleased(dots);
 }
 
 CPagePoint::CPagePoint(const std::string& selectedImage, const std::string& normalImage, int16_t count, int showIndex)

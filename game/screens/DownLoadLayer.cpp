@@ -49,12 +49,7 @@ std::string formatCode3(int code, int internalCode) {
 
 DownLoadLayer* DownLoadLayer::create() {
     auto* layer = new DownLoadLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleased(layer, layer->init());
 }
 
 DownLoadLayer::~DownLoadLayer() {

@@ -47,12 +47,7 @@ LanguageListItem* LanguageListItem::create(int languageType, const std::string& 
     auto* item = new LanguageListItem();
     item->setLanguageType(languageType);
     item->setLanguageDisplayName(displayName);
-    if (!item->init()) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::autoreleased(item, item->init());
 }
 
 bool LanguageListItem::init() {

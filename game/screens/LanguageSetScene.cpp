@@ -34,12 +34,7 @@ const engine::Color3B kTitleColor(165, 233, 255);
 
 LanguageSetScene* LanguageSetScene::create() {
     auto* layer = new LanguageSetScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleased(layer, layer->init());
 }
 
 LanguageSetScene::LanguageSetScene() {

@@ -32,12 +32,7 @@ SettingItem* SettingItem::create(engine::Sprite* icon, ClickCallback touchHandle
     item->setTitleTTF(titleTTF);
     item->setHasArraw(hasArraw);
     item->setArrawColor(arrawColor);
-    if (!item->initItem(std::move(touchHandler))) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::autoreleased(item, item->initItem(std::move(touchHandler)));
 }
 
 bool SettingItem::initItem(ClickCallback touchHandler) {

@@ -42,12 +42,7 @@ MySelfLabelTTF* plainLabel(const std::string& text) {
 
 SettingLayer* SettingLayer::create() {
     auto* layer = new SettingLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleased(layer, layer->init());
 }
 
 void SettingLayer::onEnter() {

@@ -17,12 +17,7 @@ const char* pictureOf(SWITCHER_STATUS status) {
 
 Switcher* Switcher::create(SWITCHER_STATUS status) {
     auto* switcher = new Switcher();
-    if (!switcher->initWithStatus(status)) {
-        delete switcher;
-        return nullptr;
-    }
-    switcher->autorelease();
-    return switcher;
+    return engine::autoreleased(switcher, switcher->initWithStatus(status));
 }
 
 Switcher::~Switcher() {
