@@ -111,6 +111,17 @@ void readTrack(const TrackText& track, float unitSeconds, float& cursor, std::ve
     }
 }
 
+// std::llround's answer without its library call (which was a third of the merge): exact for every
+// double, and the library's own answer where a cast to long long could not hold the value.
+long long roundHalfAway(double x) {
+    if (!(std::fabs(x) < 4.0e18)) return std::llround(x);
+    const auto whole = static_cast<long long>(x);  // toward zero, exact: |x| < 2^52 or x is whole
+    const double rest = x - static_cast<double>(whole);
+    if (rest >= 0.5) return whole + 1;
+    if (rest <= -0.5) return whole - 1;
+    return whole;
+}
+
 // Periods outside the format (missing or non-string tracks) are read with the missing track empty, so
 // one bad period costs its own notes and not the song.
 TrackText trackOf(const rapidjson::Value& period, const char* key, int chapter, int index) {
@@ -217,12 +228,12 @@ std::vector<BlockAttribute*> mergeBeatmapTracks(std::vector<BlockAttribute*>& ma
     // The span test is made in ticks (1/16 of a unit), whole numbers: in float seconds, rounding decided
     // whether a note on the end of a span rode the main block or stood as a pillar of its own.
     auto ticksAt = [unitSeconds](float seconds) {
-        return std::llround(static_cast<double>(seconds) / static_cast<double>(unitSeconds) * 16.0);
+        return roundHalfAway(static_cast<double>(seconds) / static_cast<double>(unitSeconds) * 16.0);
     };
     size_t s = 0;
     for (BlockAttribute* m : main) {
         const long long t = ticksAt(m->getBlockTime());
-        const long long e = t + std::llround(static_cast<double>(m->getBlockLength()) * 16.0);
+        const long long e = t + roundHalfAway(static_cast<double>(m->getBlockLength()) * 16.0);
         while (s < second.size()) {
             long long tx = ticksAt(second[s]->getBlockTime());
             if (tx < t) {
