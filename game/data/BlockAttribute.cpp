@@ -18,15 +18,16 @@ namespace {
 
 // A beatmap makes hundreds of records and their second lists at once, and they die together; taken from
 // a free list, they cost a fraction of the general heap's round trip (which was most of a load). A slot
-// holds a record or a second list of up to a record's size; a freed slot holds the next free one. Each thread keeps its
-// own list, so the common path takes no lock; a slot freed on another thread simply joins that thread's list. Slabs are
-// never given back: block lists live as long as the process.
+// holds a record or a second list of up to a record's size; a freed slot holds the next free one. Each
+// thread keeps its own list, so the common path takes no lock; a slot freed on another thread simply
+// joins that thread's list. Slabs are never given back: block lists live as long as the process.
 struct FreeSlot {
     FreeSlot* next;
 };
 
 constexpr size_t kSlotSize = sizeof(BlockAttribute);
 constexpr size_t kSlotsPerSlab = 256;
+constexpr size_t kSlabBytes = kSlotSize * kSlotsPerSlab;
 static_assert(kSlotSize >= sizeof(FreeSlot) && kSlotSize % alignof(BlockAttribute) == 0, "slots tile a slab");
 
 thread_local FreeSlot* t_freeSlots = nullptr;
@@ -51,7 +52,7 @@ void unpoison(void* slot) {
 void addSlab() {
     static std::mutex mutex;
     static auto* slabs = new std::vector<unsigned char*>();  // kept reachable, never freed (see above)
-    auto* slab = static_cast<unsigned char*>(::operator new(kSlotSize* kSlotsPerSlab));
+    auto* slab = static_cast<unsigned char*>(::operator new(kSlabBytes));
     {
         std::lock_guard<std::mutex> lock(mutex);
         slabs->push_back(slab);
