@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListenerKeyboard.h"
@@ -158,6 +159,8 @@ TEST(SceneQuery, PathsWalkChildNamesFromTheRoot) {
     EXPECT_EQ(host::SceneQuery::find("mA", root), a);
     EXPECT_EQ(host::SceneQuery::find("mB", root), nullptr) << "names are looked up among direct children";
     EXPECT_EQ(host::SceneQuery::find("mA/mB/mC", root), nullptr);
+    // No frame ends here to release the pooled tree.
+    engine::AutoreleasePool::getInstance()->clear();
 }
 
 // The real renderer on the offscreen driver: a script's screenshot is a PNG of the frame.
