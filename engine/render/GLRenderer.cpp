@@ -243,7 +243,7 @@ void GLRenderer::applyTarget(const Target& t) {
 void GLRenderer::beginFrame(const Color4B& clearColor) {
     deleteRetiredTextures();
     m_drawCalls = m_commands = m_textureBinds = 0;
-    m_blendedFragments = 0;
+    m_blendedFragments = m_opaqueFragments = 0;
     m_boundTexture = ~0u;  // others may have bound textures between frames
     m_targets.clear();
     m_writingMask = false;
@@ -292,6 +292,7 @@ void GLRenderer::endFrame() {
     m_lastCommands = m_commands;
     m_lastTextureBinds = m_textureBinds;
     m_lastBlendedFragments = m_blendedFragments;
+    m_lastOpaqueFragments = m_opaqueFragments;
     if (m_capture) deliverCapture(readPixels());
 }
 
@@ -531,7 +532,7 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
     chosen->parts.insert(chosen->parts.end(), parts, parts + partCount);
     chosen->box = {std::min(chosen->box.minX, f.bounds.minX), std::min(chosen->box.minY, f.bounds.minY),
                    std::max(chosen->box.maxX, f.bounds.maxX), std::max(chosen->box.maxY, f.bounds.maxY)};
-    if (key.blend != BlendFunc::DISABLE && !m_writingMask && target.designWidth > 0 && target.designHeight > 0) {
+    if (!m_writingMask && target.designWidth > 0 && target.designHeight > 0) {
         // The share of the draw's box inside the target stands for the share of its area drawn.
         const double boxW = f.bounds.maxX - f.bounds.minX, boxH = f.bounds.maxY - f.bounds.minY;
         const double inW = std::min<double>(f.bounds.maxX, target.designWidth) - std::max<double>(f.bounds.minX, 0);
@@ -659,7 +660,7 @@ void GLRenderer::issue(const Batch& batch) {
         glEnable(GL_BLEND);
         glBlendFunc(key.blend.src, key.blend.dst);
     }
-    m_blendedFragments += batch.fragments;
+    (key.blend == BlendFunc::DISABLE ? m_opaqueFragments : m_blendedFragments) += batch.fragments;
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),

@@ -105,7 +105,7 @@ private:
         std::vector<uint16_t> indices;
         std::vector<Bounds> parts;  // every quad's or submission's box, for the order checks of later draws
         Bounds box;                 // all of them
-        double fragments = 0;       // pixels blended
+        double fragments = 0;       // pixels drawn (blended or not, as the key says)
         bool hasAdditive = false;   // holds additive draws: drawn with the additive-capable program
     };
 

@@ -1,6 +1,6 @@
 // The renderer's batching across draws: a draw joins an earlier batch of its key only past draws it does
 // not overlap, opaque and additive draws change state without changing pixels, and the frame's figures
-// (draw calls, texture binds, blended fragments) count what was really drawn.
+// (draw calls, texture binds, blended and opaque fragments) count what was really drawn.
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
@@ -85,6 +85,7 @@ TEST_F(BatchOrderTest, OpaqueCoversDropWhatLiesUnderAndTransparentDrawsAreSkippe
     Image img = finish();
     EXPECT_EQ(renderer->getDrawCalls(), 2u) << "the first draw lies under the cover, the third shows nothing";
     EXPECT_NEAR(renderer->getBlendedFragments(), SIZE * SIZE / 2.0, 1.0) << "only the last draw blends";
+    EXPECT_NEAR(renderer->getOpaqueFragments(), SIZE * SIZE, 1.0) << "the cover, counted inside the target";
     EXPECT_TRUE(near(at(img, 200, 30), Color4B(0, 200, 0, 255)));
     EXPECT_TRUE(near(at(img, 30, 30), Color4B(100, 100, 0, 255), 3)) << int(at(img, 30, 30).g);
 
@@ -93,6 +94,7 @@ TEST_F(BatchOrderTest, OpaqueCoversDropWhatLiesUnderAndTransparentDrawsAreSkippe
     draw(opaque, quad(0, 0, SIZE, SIZE, Color4B(255, 255, 255, 128)));
     finish();
     EXPECT_NEAR(renderer->getBlendedFragments(), SIZE * SIZE, 1.0);
+    EXPECT_EQ(renderer->getOpaqueFragments(), 0.0);
 }
 
 }  // namespace
