@@ -56,6 +56,17 @@ void main() {
 }
 )";
 
+// Batches whose every vertex is opaque white: the tint would multiply by one, and on a software
+// rasteriser the colour's interpolation and product are a good part of each fragment's cost.
+const char* const FRAGMENT_TEXTURE = R"(#version 100
+precision mediump float;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 const char* const FRAGMENT_COLOR = R"(#version 100
 precision mediump float;
 varying lowp vec4 v_color;
@@ -184,8 +195,8 @@ GLRenderer::~GLRenderer() {
 
 bool GLRenderer::buildPrograms() {
     const char* fragments[PROGRAM_COUNT] = {
-        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,         FRAGMENT_GREY, FRAGMENT_ALPHA_TEST,
-        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE};
+        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,          FRAGMENT_GREY,   FRAGMENT_ALPHA_TEST,
+        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE};
     bool ok = true;
     for (size_t i = 0; i < m_programs.size(); ++i) {
         Program& p = m_programs[i];
@@ -527,6 +538,7 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->box = f.bounds;
         chosen->fragments = 0;
         chosen->hasAdditive = false;
+        chosen->tinted = false;
     }
     chosen->hasAdditive = chosen->hasAdditive || additive;
     chosen->parts.insert(chosen->parts.end(), parts, parts + partCount);
@@ -548,7 +560,13 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
 
 void GLRenderer::appendVertices(Batch* batch, const V2F_C4B_T2F* vertices, size_t count) {
     const float additive = m_placedAdditive ? 1.0f : 0.0f;
-    for (size_t i = 0; i < count; ++i) batch->vertices.push_back(BatchVertex{vertices[i], additive});
+    bool tinted = batch->tinted;
+    for (size_t i = 0; i < count; ++i) {
+        const Color4B& c = vertices[i].color;
+        tinted = tinted || (c.r & c.g & c.b & c.a) != 255;
+        batch->vertices.push_back(BatchVertex{vertices[i], additive});
+    }
+    batch->tinted = tinted;
 }
 
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
@@ -640,7 +658,10 @@ void GLRenderer::issue(const Batch& batch) {
     if (batch.indices.empty()) return;
     const BatchKey& key = batch.key;
     auto kind = static_cast<size_t>(key.shader);
-    if (batch.hasAdditive) kind = key.shader == ShaderKind::PositionColor ? 5 : 4;
+    if (batch.hasAdditive)
+        kind = key.shader == ShaderKind::PositionColor ? 5 : 4;
+    else if (key.shader == ShaderKind::PositionTextureColor && !batch.tinted)
+        kind = 6;
     const Program& p = m_programs[kind];
     glUseProgram(p.id);
     if (m_programProjection[kind] != m_projectionVersion) {

@@ -57,6 +57,21 @@ TEST_F(BatchOrderTest, ADrawJoinsAnEarlierBatchOnlyPastDrawsItDoesNotOverlap) {
     EXPECT_TRUE(near(at(over, 105, 15), Color4B(0, 0, 200, 255), 3));
 }
 
+TEST_F(BatchOrderTest, TintAndOpacityShowInABatchThatStartedUntinted) {
+    // Untinted batches draw without the vertex colour; a later tinted draw in the batch must bring it back.
+    Texture2D* grey = solidTexture(4, 4, Color4B(200, 200, 200, 200));
+    renderer->beginFrame(Color4B(0, 0, 0, 255));
+    draw(grey, quad(10, 10, 40, 40, WHITE));
+    draw(grey, quad(100, 10, 40, 40, Color4B(255, 0, 0, 255)));
+    draw(grey, quad(180, 10, 40, 40, Color4B(255, 255, 255, 128)));
+    Image img = finish();
+    EXPECT_EQ(renderer->getDrawCalls(), 1u);
+    // Premultiplied texel 200 * 200/255 = 157 over black; half opacity halves it.
+    EXPECT_TRUE(near(at(img, 30, 30), Color4B(157, 157, 157, 255), 2)) << int(at(img, 30, 30).r);
+    EXPECT_TRUE(near(at(img, 120, 30), Color4B(157, 0, 0, 255), 2)) << int(at(img, 120, 30).g);
+    EXPECT_TRUE(near(at(img, 200, 30), Color4B(79, 79, 79, 255), 2)) << int(at(img, 200, 30).r);
+}
+
 TEST_F(BatchOrderTest, AdditiveDrawsShareTheNormalBatchWithTheSamePixels) {
     Texture2D* grey = solidTexture(4, 4, Color4B(100, 100, 100, 128));
     renderer->beginFrame(Color4B(50, 50, 50, 255));
