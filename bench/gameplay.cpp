@@ -5,7 +5,7 @@
 // run under the same load. Prints two lines:
 // "gameplay song=S frames=N size=720x1280 frame_ms=... logic_ms=... max_draw_calls=... max_texture_binds=...
 // overdraw=... opaque_fragments=... raw_fill_ms=..." (overdraw: pixels blended per frame over the frame's
-// pixels) and "ratio frame/raw_fill per frame min=... median=... max=...".
+// pixels) and "ratio frame/raw_fill per frame min=... q1=... median=... q3=... max=...".
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -30,11 +30,6 @@ constexpr int WIDTH = 720, HEIGHT = 1280;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 const char* const FILL_VS = R"(#version 100
@@ -259,8 +254,9 @@ int main(int argc, char** argv) {
         "overdraw=%.2f opaque_fragments=%.2f raw_fill_ms=%.3f\n",
         song, frames, WIDTH, HEIGHT, drawnMs / frames, logicMs / frames, drawCalls, textureBinds,
         blended / frames / pixels, opaque / frames / pixels, rawMs / frames);
-    std::printf("ratio frame/raw_fill per frame min=%.2f median=%.2f max=%.2f\n",
-                *std::min_element(ratios.begin(), ratios.end()), median(ratios),
-                *std::max_element(ratios.begin(), ratios.end()));
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    std::printf("ratio frame/raw_fill per frame min=%.2f q1=%.2f median=%.2f q3=%.2f max=%.2f\n", ratios.front(),
+                ratios[n / 4], ratios[n / 2], ratios[n * 3 / 4], ratios.back());
     return 0;
 }

@@ -2,7 +2,8 @@
 // batching renderer, the same frames as one hand-written GL draw call (the limit), and, where the peer
 // library is built in, through it one sprite per draw call and as one vertex array (its best). The sides'
 // frames alternate, so every ratio is taken under the same load of the machine. Prints one line per side,
-// "<side> sprites=N frame_ms=... draw_calls=...", and per ratio "ratio A/B per frame min=... median=... max=...".
+// "<side> sprites=N frame_ms=... draw_calls=...", and per ratio of the frames' times
+// "ratio A/B per frame min=... q1=... median=... q3=... max=..." (q1, q3: the quartiles).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -153,11 +154,6 @@ struct Raw {
     std::vector<float> vertices;
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // One side's frame times, in the order drawn.
 struct Side {
     explicit Side(std::string n) : name(std::move(n)) {}
@@ -175,8 +171,9 @@ void printRatio(const Side& a, const Side& b) {
     std::vector<double> r;
     for (size_t i = 0; i < a.ms.size() && i < b.ms.size(); ++i) r.push_back(b.ms[i] > 0 ? a.ms[i] / b.ms[i] : 0);
     if (r.empty()) return;
-    std::printf("ratio %s/%s per frame min=%.2f median=%.2f max=%.2f\n", a.name.c_str(), b.name.c_str(),
-                *std::min_element(r.begin(), r.end()), median(r), *std::max_element(r.begin(), r.end()));
+    std::sort(r.begin(), r.end());
+    std::printf("ratio %s/%s per frame min=%.2f q1=%.2f median=%.2f q3=%.2f max=%.2f\n", a.name.c_str(), b.name.c_str(),
+                r.front(), r[r.size() / 4], r[r.size() / 2], r[r.size() * 3 / 4], r.back());
 }
 
 }  // namespace
