@@ -1,27 +1,187 @@
 // Frame time and draw calls of a gameplay frame mid-song: the real program's host runs `--play SONG
 // --autoplay` headless on the fixed step (GL on the software rasteriser); the song is played without
-// drawing up to the middle, then FRAMES frames are drawn and timed. Prints one line:
+// drawing up to the middle, then FRAMES frames are drawn and timed. After every drawn frame the same GL
+// context draws a raw-GL frame of the same fragment count (the fill limit), so both sides of each ratio
+// run under the same load. Prints two lines:
 // "gameplay song=S frames=N size=720x1280 frame_ms=... logic_ms=... max_draw_calls=... max_texture_binds=...
-// overdraw=..." (overdraw: pixels blended per frame over the frame's pixels).
+// overdraw=... opaque_fragments=... raw_fill_ms=..." (overdraw: pixels blended per frame over the frame's
+// pixels) and "ratio frame/raw_fill per frame min=... q1=... median=... q3=... max=...".
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int WIDTH = 720, HEIGHT = 1280;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+const char* const FILL_VS = R"(#version 100
+attribute vec2 a_position; attribute vec2 a_texCoord;
+varying mediump vec2 v_texCoord;
+void main() { gl_Position = vec4(a_position.x / 360.0 - 1.0, a_position.y / 640.0 - 1.0, 0.0, 1.0); v_texCoord = a_texCoord; }
+)";
+const char* const FILL_FS = R"(#version 100
+precision mediump float; varying mediump vec2 v_texCoord; uniform sampler2D u_texture;
+void main() { gl_FragColor = texture2D(u_texture, v_texCoord); }
+)";
+
+// The fill limit of a frame: the frame's opaque fragments as unblended textured quads, then its blended
+// fragments as textured quads under the premultiplied blend, one draw call each, sampled one texel a
+// pixel from textures the size of the game's largest (its run sheet, 2048 x 2048, and a background,
+// 1024 x 2048). Quads are whole screens, then whole rows, then part of a row: exactly the count asked.
+class RawFill {
+public:
+    RawFill() {
+        auto compile = [](GLenum type, const char* src) {
+            GLuint s = glCreateShader(type);
+            glShaderSource(s, 1, &src, nullptr);
+            glCompileShader(s);
+            return s;
+        };
+        m_program = glCreateProgram();
+        GLuint vs = compile(GL_VERTEX_SHADER, FILL_VS), fs = compile(GL_FRAGMENT_SHADER, FILL_FS);
+        glAttachShader(m_program, vs);
+        glAttachShader(m_program, fs);
+        glBindAttribLocation(m_program, 0, "a_position");
+        glBindAttribLocation(m_program, 1, "a_texCoord");
+        glLinkProgram(m_program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        glUseProgram(m_program);
+        glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
+        m_blended = {texture(2048, 2048, false), 2048, 2048};
+        m_opaque = {texture(1024, 2048, true), 1024, 2048};
+        glGenBuffers(1, &m_vbo);
+        glGenBuffers(1, &m_ibo);
+    }
+    ~RawFill() {
+        glDeleteBuffers(1, &m_vbo);
+        glDeleteBuffers(1, &m_ibo);
+        glDeleteTextures(1, &m_blended.name);
+        glDeleteTextures(1, &m_opaque.name);
+        glDeleteProgram(m_program);
+    }
+    RawFill(const RawFill&) = delete;
+    RawFill& operator=(const RawFill&) = delete;
+
+    /// Draws and presents one frame of `opaque` unblended and `blended` blended fragments; its wall time in ms.
+    double frame(engine::GLView* view, long opaque, long blended) {
+        auto start = Clock::now();
+        m_vertices.clear();
+        m_indices.clear();
+        quads(m_opaque, opaque);
+        const size_t opaqueIndices = m_indices.size();
+        quads(m_blended, blended);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, WIDTH, HEIGHT);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(m_program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(float)), m_vertices.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
+                     m_indices.data(), GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+        for (GLuint a = 2; a < 4; ++a) glDisableVertexAttribArray(a);
+        if (opaqueIndices > 0) {
+            glDisable(GL_BLEND);
+            glBindTexture(GL_TEXTURE_2D, m_opaque.name);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(opaqueIndices), GL_UNSIGNED_SHORT, nullptr);
+        }
+        if (m_indices.size() > opaqueIndices) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBindTexture(GL_TEXTURE_2D, m_blended.name);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size() - opaqueIndices), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(opaqueIndices * sizeof(uint16_t)));
+        }
+        view->swapBuffers();
+        glFinish();
+        return msSince(start);
+    }
+
+private:
+    struct Texture {
+        GLuint name;
+        int width, height;
+    };
+
+    // Premultiplied pixels of varied colour; alpha varies too unless opaque.
+    static GLuint texture(int width, int height, bool opaque) {
+        std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
+        uint32_t seed = 12345;
+        for (size_t i = 0; i < px.size(); i += 4) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint8_t a = opaque ? 255 : static_cast<uint8_t>(seed >> 24);
+            for (int c = 0; c < 3; ++c) px[i + c] = static_cast<uint8_t>(((seed >> (8 * c)) & 0xFF) * a / 255);
+            px[i + 3] = a;
+        }
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return name;
+    }
+
+    // Quads covering exactly `fragments` pixel centres; every layer samples another part of the texture.
+    void quads(const Texture& t, long fragments) {
+        const long screen = static_cast<long>(WIDTH) * HEIGHT;
+        for (int layer = 0; fragments > 0; ++layer) {
+            const long n = std::min(fragments, screen);
+            fragments -= n;
+            const float u0 = static_cast<float>((layer * 97) % (t.width - WIDTH + 1));
+            const float v0 = static_cast<float>((layer * 131) % (t.height - HEIGHT + 1));
+            const long rows = n / WIDTH, rest = n % WIDTH;
+            if (rows > 0) quad(t, u0, v0, 0, 0, WIDTH, static_cast<float>(rows));
+            if (rest > 0) quad(t, u0, v0, 0, static_cast<float>(rows), static_cast<float>(rest), rows + 1.0f);
+        }
+    }
+
+    void quad(const Texture& t, float u0, float v0, float x0, float y0, float x1, float y1) {
+        const auto base = static_cast<uint16_t>(m_vertices.size() / 4);
+        const float su = 1.0f / t.width, sv = 1.0f / t.height;
+        const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+        for (const auto& c : corners) {
+            m_vertices.insert(m_vertices.end(), {c[0], c[1], (u0 + c[0]) * su, (v0 + c[1]) * sv});
+        }
+        for (uint16_t k : {0, 1, 2, 3, 2, 1}) m_indices.push_back(static_cast<uint16_t>(base + k));
+    }
+
+    GLuint m_program = 0, m_vbo = 0, m_ibo = 0;
+    Texture m_blended{}, m_opaque{};
+    std::vector<float> m_vertices;
+    std::vector<uint16_t> m_indices;
+};
 
 }  // namespace
 
@@ -40,16 +200,18 @@ int main(int argc, char** argv) {
     options.autoplay = true;
     options.haveSeed = true;
     options.seed = 1;
-    options.windowWidth = 720;  // the design size, one unit a pixel
-    options.windowHeight = 1280;
+    options.windowWidth = WIDTH;  // the design size, one unit a pixel
+    options.windowHeight = HEIGHT;
     options.dataDir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/korvane-bench-gameplay/";
     if (const char* assets = std::getenv("KORVANE_BENCH_ASSETS")) options.assetDir = assets;
 
     host::DesktopHost host(options);
+    std::unique_ptr<RawFill> raw;
     int frame = 0;
-    double logicMs = 0, drawnMs = 0;
+    double logicMs = 0, drawnMs = 0, rawMs = 0;
     unsigned drawCalls = 0, textureBinds = 0;
-    double blended = 0;
+    double blended = 0, opaque = 0;
+    std::vector<double> ratios;
     Clock::time_point last = Clock::now();
     host.setFrameObserver([&] {
         auto* director = engine::Director::getInstance();
@@ -58,26 +220,43 @@ int main(int argc, char** argv) {
         ++frame;
         // The same number of undrawn frames just before the middle, for the logic's share.
         if (frame > midFrame - frames && frame <= midFrame) logicMs += ms;
-        if (frame == midFrame) director->setDrawEnabled(true);
+        if (frame == midFrame) {
+            director->setDrawEnabled(true);
+            raw = std::make_unique<RawFill>();
+        }
         if (frame > midFrame + 1 && frame <= midFrame + 1 + frames) {
             drawnMs += ms;
             const engine::Renderer* renderer = director->getRenderer();
             drawCalls = std::max(drawCalls, renderer->getDrawCalls());
             textureBinds = std::max(textureBinds, renderer->getTextureBinds());
             blended += renderer->getBlendedFragments();
+            opaque += renderer->getOpaqueFragments();
+            // The limit of this frame's own fragments, right after it.
+            const double limit = raw->frame(director->getOpenGLView(), std::lround(renderer->getOpaqueFragments()),
+                                            std::lround(renderer->getBlendedFragments()));
+            rawMs += limit;
+            ratios.push_back(ms / limit);
         }
-        if (frame == midFrame + 1 + frames) director->end();
+        if (frame == midFrame + 1 + frames) {
+            raw.reset();
+            director->end();
+        }
         last = Clock::now();
     });
     host.run();
-    if (frame < midFrame + 1 + frames) {
+    if (frame < midFrame + 1 + frames || ratios.empty()) {
         std::fprintf(stderr, "bench_gameplay: the run ended after %d frames, before the measured ones\n", frame);
         return 1;
     }
-    // Overdraw: pixels blended per frame over the frame's pixels.
+    const double pixels = static_cast<double>(WIDTH) * HEIGHT;
     std::printf(
-        "gameplay song=%d frames=%d size=720x1280 frame_ms=%.3f logic_ms=%.3f max_draw_calls=%u max_texture_binds=%u "
-        "overdraw=%.2f\n",
-        song, frames, drawnMs / frames, logicMs / frames, drawCalls, textureBinds, blended / frames / (720.0 * 1280.0));
+        "gameplay song=%d frames=%d size=%dx%d frame_ms=%.3f logic_ms=%.3f max_draw_calls=%u max_texture_binds=%u "
+        "overdraw=%.2f opaque_fragments=%.2f raw_fill_ms=%.3f\n",
+        song, frames, WIDTH, HEIGHT, drawnMs / frames, logicMs / frames, drawCalls, textureBinds,
+        blended / frames / pixels, opaque / frames / pixels, rawMs / frames);
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    std::printf("ratio frame/raw_fill per frame min=%.2f q1=%.2f median=%.2f q3=%.2f max=%.2f\n", ratios.front(),
+                ratios[n / 4], ratios[n / 2], ratios[n * 3 / 4], ratios.back());
     return 0;
 }

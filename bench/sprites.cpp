@@ -1,7 +1,9 @@
-// Our side of the sprite benchmark: N moving, alpha-blended sprites of one texture through the scene
-// graph and the batching renderer, and the same frames as one hand-written GL draw call (the limit), the
-// two sides' frames alternating. Prints one line per side, "<side> sprites=N frame_ms=... draw_calls=...",
-// and the per-frame ratios: "ratio ours/raw per frame min=... median=... max=...".
+// The sprite benchmark: N moving, alpha-blended sprites of one texture through our scene graph and the
+// batching renderer, the same frames as one hand-written GL draw call (the limit), and, where the peer
+// library is built in, through it one sprite per draw call and as one vertex array (its best). The sides'
+// frames alternate, so every ratio is taken under the same load of the machine. Prints one line per side,
+// "<side> sprites=N frame_ms=... draw_calls=...", and per ratio of the frames' times
+// "ratio A/B per frame min=... q1=... median=... q3=... max=..." (q1, q3: the quartiles).
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -10,9 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/SpriteMotion.h"
+#ifdef KORVANE_BENCH_SFML
+#include "bench/SfmlSprites.h"
+#endif
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLRenderer.h"
@@ -147,9 +154,26 @@ struct Raw {
     std::vector<float> vertices;
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+// One side's frame times, in the order drawn.
+struct Side {
+    explicit Side(std::string n) : name(std::move(n)) {}
+    std::string name;
+    unsigned drawCalls = 0;
+    std::vector<double> ms;
+    double mean() const {
+        double sum = 0;
+        for (double m : ms) sum += m;
+        return ms.empty() ? 0 : sum / ms.size();
+    }
+};
+
+void printRatio(const Side& a, const Side& b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < a.ms.size() && i < b.ms.size(); ++i) r.push_back(b.ms[i] > 0 ? a.ms[i] / b.ms[i] : 0);
+    if (r.empty()) return;
+    std::sort(r.begin(), r.end());
+    std::printf("ratio %s/%s per frame min=%.2f q1=%.2f median=%.2f q3=%.2f max=%.2f\n", a.name.c_str(), b.name.c_str(),
+                r.front(), r[r.size() / 4], r[r.size() / 2], r[r.size() * 3 / 4], r.back());
 }
 
 }  // namespace
@@ -175,28 +199,55 @@ int main(int argc, char** argv) {
     Director::getInstance()->setOpenGLView(view.get());
     Director::getInstance()->setRenderer(renderer.get());
 
-    // Frames of the two sides alternate, so every ratio is taken under the same load of the machine.
-    double oursMs = 0, rawMs = 0;
-    std::vector<double> ratios;
+    SDL_Window* window = view->getWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    Side oursSide("ours"), rawSide("raw"), sfmlSide("sfml"), sfmlArraySide("sfml_array");
     {
         Ours ours(*renderer, n);
         Raw raw(*view, n);
+#ifdef KORVANE_BENCH_SFML
+        bench::SfmlSprites sfml(n);
+        using Mode = bench::SfmlSprites::Mode;
+        sfmlSide.drawCalls = sfml.drawCalls(Mode::EachSprite);
+        sfmlArraySide.drawCalls = sfml.drawCalls(Mode::VertexArray);
+#endif
         for (int f = -30; f < frames; ++f) {  // 30 frames of warm-up
+            // Each side makes its own context current outside its timing. SDL skips making current what it
+            // believes current already, so it lets go first: the peer's context may have been current since.
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_MakeCurrent(window, context);
             view->pollEvents();
             const double a = ours.frame(f);
             view->pollEvents();
             const double b = raw.frame(f);
-            if (f < 0) continue;
-            oursMs += a;
-            rawMs += b;
-            ratios.push_back(b > 0 ? a / b : 0);
+            if (f >= 0) {
+                oursSide.ms.push_back(a);
+                rawSide.ms.push_back(b);
+            }
+#ifdef KORVANE_BENCH_SFML
+            const double c = sfml.frame(Mode::EachSprite, f);
+            const double d = sfml.frame(Mode::VertexArray, f);
+            if (f >= 0) {
+                sfmlSide.ms.push_back(c);
+                sfmlArraySide.ms.push_back(d);
+            }
+#endif
         }
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_MakeCurrent(window, context);
     }
-    std::printf("ours sprites=%d frame_ms=%.3f draw_calls=%u\n", n, oursMs / frames, renderer->getDrawCalls());
-    std::printf("raw sprites=%d frame_ms=%.3f draw_calls=1\n", n, rawMs / frames);
-    std::printf("ratio ours/raw per frame min=%.2f median=%.2f max=%.2f\n",
-                *std::min_element(ratios.begin(), ratios.end()), median(ratios),
-                *std::max_element(ratios.begin(), ratios.end()));
+    oursSide.drawCalls = renderer->getDrawCalls();
+    rawSide.drawCalls = 1;
+    for (const Side* side : {&oursSide, &rawSide, &sfmlSide, &sfmlArraySide}) {
+        if (side->ms.empty()) continue;
+        std::printf("%s sprites=%d frame_ms=%.3f draw_calls=%u\n", side->name.c_str(), n, side->mean(),
+                    side->drawCalls);
+    }
+    printRatio(oursSide, rawSide);
+    printRatio(oursSide, sfmlSide);
+    printRatio(oursSide, sfmlArraySide);
+    printRatio(sfmlArraySide, rawSide);
+    if (sfmlSide.ms.empty()) std::printf("# the peer library is not built in (tools/install-deps --bench)\n");
 
     Director::destroyInstance();
     TextureCache::destroyInstance();

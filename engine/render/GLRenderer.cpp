@@ -56,6 +56,17 @@ void main() {
 }
 )";
 
+// Batches whose every vertex is opaque white: the tint would multiply by one, and on a software
+// rasteriser the colour's interpolation and product are a good part of each fragment's cost.
+const char* const FRAGMENT_TEXTURE = R"(#version 100
+precision mediump float;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 const char* const FRAGMENT_COLOR = R"(#version 100
 precision mediump float;
 varying lowp vec4 v_color;
@@ -184,8 +195,8 @@ GLRenderer::~GLRenderer() {
 
 bool GLRenderer::buildPrograms() {
     const char* fragments[PROGRAM_COUNT] = {
-        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,         FRAGMENT_GREY, FRAGMENT_ALPHA_TEST,
-        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE};
+        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,          FRAGMENT_GREY,   FRAGMENT_ALPHA_TEST,
+        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE};
     bool ok = true;
     for (size_t i = 0; i < m_programs.size(); ++i) {
         Program& p = m_programs[i];
@@ -243,7 +254,7 @@ void GLRenderer::applyTarget(const Target& t) {
 void GLRenderer::beginFrame(const Color4B& clearColor) {
     deleteRetiredTextures();
     m_drawCalls = m_commands = m_textureBinds = 0;
-    m_blendedFragments = 0;
+    m_blendedFragments = m_opaqueFragments = 0;
     m_boundTexture = ~0u;  // others may have bound textures between frames
     m_targets.clear();
     m_writingMask = false;
@@ -292,6 +303,7 @@ void GLRenderer::endFrame() {
     m_lastCommands = m_commands;
     m_lastTextureBinds = m_textureBinds;
     m_lastBlendedFragments = m_blendedFragments;
+    m_lastOpaqueFragments = m_opaqueFragments;
     if (m_capture) deliverCapture(readPixels());
 }
 
@@ -526,12 +538,13 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->box = f.bounds;
         chosen->fragments = 0;
         chosen->hasAdditive = false;
+        chosen->tinted = false;
     }
     chosen->hasAdditive = chosen->hasAdditive || additive;
     chosen->parts.insert(chosen->parts.end(), parts, parts + partCount);
     chosen->box = {std::min(chosen->box.minX, f.bounds.minX), std::min(chosen->box.minY, f.bounds.minY),
                    std::max(chosen->box.maxX, f.bounds.maxX), std::max(chosen->box.maxY, f.bounds.maxY)};
-    if (key.blend != BlendFunc::DISABLE && !m_writingMask && target.designWidth > 0 && target.designHeight > 0) {
+    if (!m_writingMask && target.designWidth > 0 && target.designHeight > 0) {
         // The share of the draw's box inside the target stands for the share of its area drawn.
         const double boxW = f.bounds.maxX - f.bounds.minX, boxH = f.bounds.maxY - f.bounds.minY;
         const double inW = std::min<double>(f.bounds.maxX, target.designWidth) - std::max<double>(f.bounds.minX, 0);
@@ -547,7 +560,13 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
 
 void GLRenderer::appendVertices(Batch* batch, const V2F_C4B_T2F* vertices, size_t count) {
     const float additive = m_placedAdditive ? 1.0f : 0.0f;
-    for (size_t i = 0; i < count; ++i) batch->vertices.push_back(BatchVertex{vertices[i], additive});
+    bool tinted = batch->tinted;
+    for (size_t i = 0; i < count; ++i) {
+        const Color4B& c = vertices[i].color;
+        tinted = tinted || (c.r & c.g & c.b & c.a) != 255;
+        batch->vertices.push_back(BatchVertex{vertices[i], additive});
+    }
+    batch->tinted = tinted;
 }
 
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
@@ -639,7 +658,10 @@ void GLRenderer::issue(const Batch& batch) {
     if (batch.indices.empty()) return;
     const BatchKey& key = batch.key;
     auto kind = static_cast<size_t>(key.shader);
-    if (batch.hasAdditive) kind = key.shader == ShaderKind::PositionColor ? 5 : 4;
+    if (batch.hasAdditive)
+        kind = key.shader == ShaderKind::PositionColor ? 5 : 4;
+    else if (key.shader == ShaderKind::PositionTextureColor && !batch.tinted)
+        kind = 6;
     const Program& p = m_programs[kind];
     glUseProgram(p.id);
     if (m_programProjection[kind] != m_projectionVersion) {
@@ -659,7 +681,7 @@ void GLRenderer::issue(const Batch& batch) {
         glEnable(GL_BLEND);
         glBlendFunc(key.blend.src, key.blend.dst);
     }
-    m_blendedFragments += batch.fragments;
+    (key.blend == BlendFunc::DISABLE ? m_opaqueFragments : m_blendedFragments) += batch.fragments;
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),

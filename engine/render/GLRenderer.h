@@ -1,4 +1,4 @@
-// The GL ES 2 renderer: four shaders, one dynamic vertex and index buffer, batching of draws that share
+// The GL ES 2 renderer: four shader kinds, one dynamic vertex and index buffer, batching of draws that share
 // texture, shader, blend function and alpha threshold (moving a draw forward past others it does not
 // overlap), opaque draws without blending, nested stencil clipping and framebuffer render targets.
 // Needs the GL context of the view to be current. Main thread only.
@@ -105,8 +105,9 @@ private:
         std::vector<uint16_t> indices;
         std::vector<Bounds> parts;  // every quad's or submission's box, for the order checks of later draws
         Bounds box;                 // all of them
-        double fragments = 0;       // pixels blended
+        double fragments = 0;       // pixels drawn (blended or not, as the key says)
         bool hasAdditive = false;   // holds additive draws: drawn with the additive-capable program
+        bool tinted = false;        // some vertex colour is not opaque white: the colour is multiplied in
     };
 
     bool buildPrograms();
@@ -131,8 +132,8 @@ private:
 
     RenderSurface* m_view;
     bool m_ready = false;
-    // The four shader kinds, then the additive-capable forms of the first two.
-    static constexpr size_t PROGRAM_COUNT = 6;
+    // The four shader kinds, then the additive-capable forms of the first two, then the untinted texture.
+    static constexpr size_t PROGRAM_COUNT = 7;
     std::array<Program, PROGRAM_COUNT> m_programs;
     unsigned int m_vbo = 0, m_ibo = 0, m_white = 0;
 

@@ -121,6 +121,8 @@ public:
     /// Pixels drawn with blending during the last finished frame (estimated from the drawn geometry's area
     /// inside the target): the frame's overdraw in units of fragments.
     double getBlendedFragments() const { return m_lastBlendedFragments; }
+    /// Pixels drawn without blending during the last finished frame, estimated the same way.
+    double getOpaqueFragments() const { return m_lastOpaqueFragments; }
 
 protected:
     void deliverCapture(const Image& image) {
@@ -135,6 +137,7 @@ protected:
     unsigned int m_commands = 0, m_lastCommands = 0;
     unsigned int m_textureBinds = 0, m_lastTextureBinds = 0;
     double m_blendedFragments = 0, m_lastBlendedFragments = 0;
+    double m_opaqueFragments = 0, m_lastOpaqueFragments = 0;
 };
 
 /// Counts submissions (one command per call) and batches nothing into GL; logic tests read the counts.

@@ -1,6 +1,6 @@
 // The renderer's batching across draws: a draw joins an earlier batch of its key only past draws it does
 // not overlap, opaque and additive draws change state without changing pixels, and the frame's figures
-// (draw calls, texture binds, blended fragments) count what was really drawn.
+// (draw calls, texture binds, blended and opaque fragments) count what was really drawn.
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
@@ -57,6 +57,21 @@ TEST_F(BatchOrderTest, ADrawJoinsAnEarlierBatchOnlyPastDrawsItDoesNotOverlap) {
     EXPECT_TRUE(near(at(over, 105, 15), Color4B(0, 0, 200, 255), 3));
 }
 
+TEST_F(BatchOrderTest, TintAndOpacityShowInABatchThatStartedUntinted) {
+    // Untinted batches draw without the vertex colour; a later tinted draw in the batch must bring it back.
+    Texture2D* grey = solidTexture(4, 4, Color4B(200, 200, 200, 200));
+    renderer->beginFrame(Color4B(0, 0, 0, 255));
+    draw(grey, quad(10, 10, 40, 40, WHITE));
+    draw(grey, quad(100, 10, 40, 40, Color4B(255, 0, 0, 255)));
+    draw(grey, quad(180, 10, 40, 40, Color4B(255, 255, 255, 128)));
+    Image img = finish();
+    EXPECT_EQ(renderer->getDrawCalls(), 1u);
+    // Premultiplied texel 200 * 200/255 = 157 over black; half opacity halves it.
+    EXPECT_TRUE(near(at(img, 30, 30), Color4B(157, 157, 157, 255), 2)) << int(at(img, 30, 30).r);
+    EXPECT_TRUE(near(at(img, 120, 30), Color4B(157, 0, 0, 255), 2)) << int(at(img, 120, 30).g);
+    EXPECT_TRUE(near(at(img, 200, 30), Color4B(79, 79, 79, 255), 2)) << int(at(img, 200, 30).r);
+}
+
 TEST_F(BatchOrderTest, AdditiveDrawsShareTheNormalBatchWithTheSamePixels) {
     Texture2D* grey = solidTexture(4, 4, Color4B(100, 100, 100, 128));
     renderer->beginFrame(Color4B(50, 50, 50, 255));
@@ -85,6 +100,7 @@ TEST_F(BatchOrderTest, OpaqueCoversDropWhatLiesUnderAndTransparentDrawsAreSkippe
     Image img = finish();
     EXPECT_EQ(renderer->getDrawCalls(), 2u) << "the first draw lies under the cover, the third shows nothing";
     EXPECT_NEAR(renderer->getBlendedFragments(), SIZE * SIZE / 2.0, 1.0) << "only the last draw blends";
+    EXPECT_NEAR(renderer->getOpaqueFragments(), SIZE * SIZE, 1.0) << "the cover, counted inside the target";
     EXPECT_TRUE(near(at(img, 200, 30), Color4B(0, 200, 0, 255)));
     EXPECT_TRUE(near(at(img, 30, 30), Color4B(100, 100, 0, 255), 3)) << int(at(img, 30, 30).g);
 
@@ -93,6 +109,7 @@ TEST_F(BatchOrderTest, OpaqueCoversDropWhatLiesUnderAndTransparentDrawsAreSkippe
     draw(opaque, quad(0, 0, SIZE, SIZE, Color4B(255, 255, 255, 128)));
     finish();
     EXPECT_NEAR(renderer->getBlendedFragments(), SIZE * SIZE, 1.0);
+    EXPECT_EQ(renderer->getOpaqueFragments(), 0.0);
 }
 
 }  // namespace
