@@ -241,6 +241,13 @@ void GLRenderer::applyTarget(const Target& t) {
 }
 
 void GLRenderer::beginFrame(const Color4B& clearColor) {
+#ifndef __EMSCRIPTEN__
+    // At most one frame in flight: the last frame's rasterising overlapped this frame's update, and
+    // waiting for it here keeps a driver that queues without limit (a software rasteriser with no
+    // display to pace it keeps every queued frame's binned commands) from holding frames by the dozen.
+    // The browser paces frames itself.
+    glFinish();
+#endif
     deleteRetiredTextures();
     m_drawCalls = m_commands = m_textureBinds = 0;
     m_blendedFragments = 0;
