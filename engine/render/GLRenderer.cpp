@@ -10,12 +10,9 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TextureCache.h"
-#include "engine/services/FileUtils.h"
 
 namespace engine {
 
@@ -309,7 +306,7 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
     // A name from a context that is gone means nothing in this one.
     if (texture->m_name && texture->m_generation != GLContext::generation()) texture->m_name = 0;
     if (!texture->m_name) {
-        if (texture->m_pixels.empty() && !texture->m_source.empty()) reloadPixels(texture);
+        if (texture->m_pixels.empty() && !texture->m_source.empty()) texture->m_pixels = texture->decodeSourceAgain();
         glGenTextures(1, &texture->m_name);
         texture->m_generation = GLContext::generation();
         texture->m_paramsDirty = true;
@@ -334,18 +331,6 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
         texture->m_paramsDirty = false;
     }
     return texture->m_name;
-}
-
-void GLRenderer::reloadPixels(Texture2D* texture) {
-    const std::string& path = texture->m_source;
-    std::vector<uint8_t> bytes =
-        FileUtils::getInstance()->getDataFromFile(FileUtils::getInstance()->fullPathForFilename(path));
-    RefPtr<Texture2D> again(bytes.empty() ? nullptr : TextureCache::decodeImage(bytes.data(), bytes.size(), path));
-    if (!again || again->m_width != texture->m_width || again->m_height != texture->m_height) {
-        log("GLRenderer: picture \"%s\" cannot be read again for the new context; it shows empty", path.c_str());
-        return;
-    }
-    texture->m_pixels = std::move(again->m_pixels);
 }
 
 void GLRenderer::deleteRetiredTextures() {

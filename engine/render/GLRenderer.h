@@ -56,8 +56,6 @@ private:
     /// The texture's GL name in this context, made and uploaded on first use, parameters kept current.
     unsigned int textureName(Texture2D* texture);
     void deleteRetiredTextures();
-    /// Decodes a texture's source file again, for a context that never had its pixels.
-    static void reloadPixels(Texture2D* texture);
     struct Program {
         unsigned int id = 0;
         int projection = -1, texture = -1, threshold = -1;

@@ -32,7 +32,7 @@ public:
     /// Premultiplied RGBA8, rows top to bottom; empty once a texture with a source file is uploaded.
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
     /// The file the pixels were decoded from. A texture with one gives its pixel copy up after the GL
-    /// upload (keeping only alpha, for hit tests) and is decoded from the file again for a new context.
+    /// upload and is decoded from the file again for a new context (or the first alpha hit test after).
     const std::string& getSourceFile() const { return m_source; }
     void setSourceFile(const std::string& path) { m_source = path; }
     /// True when every pixel has full alpha: the renderer may then draw it without blending.
@@ -52,12 +52,17 @@ private:
     friend class GLRenderer;
     Texture2D() = default;
     void findOpacity();
-    /// After the GL upload: keeps the alpha plane and frees the colour copy, where there is a source file.
+    /// After the GL upload: frees the pixel copy, where there is a source file to decode it from again.
     void dropPixels();
+    /// The premultiplied pixels decoded from the source file again; empty (and a log line) when the file
+    /// no longer gives a picture of this size.
+    std::vector<uint8_t> decodeSourceAgain() const;
 
     int m_width = 0, m_height = 0;
     std::vector<uint8_t> m_pixels;
-    std::vector<uint8_t> m_alpha;  // one byte a pixel, once m_pixels is given up
+    // One byte a pixel, decoded again on the first hit test after m_pixels was given up: nothing draws
+    // from it, so it is only held by textures that are hit-tested.
+    mutable std::vector<uint8_t> m_alpha;
     std::string m_source;
     unsigned int m_name = 0;
     unsigned int m_generation = 0;  // GLContext generation m_name belongs to
