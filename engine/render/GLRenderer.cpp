@@ -306,7 +306,7 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
     // A name from a context that is gone means nothing in this one.
     if (texture->m_name && texture->m_generation != GLContext::generation()) texture->m_name = 0;
     if (!texture->m_name) {
-        if (texture->m_pixels.empty() && !texture->m_source.empty()) texture->m_pixels = texture->decodeSourceAgain();
+        if (texture->m_pixels.empty() && texture->canMakePixelsAgain()) texture->m_pixels = texture->pixelsAgain();
         glGenTextures(1, &texture->m_name);
         texture->m_generation = GLContext::generation();
         texture->m_paramsDirty = true;

@@ -56,8 +56,8 @@ uint8_t Texture2D::alphaAt(int x, int y) const {
     const size_t i = static_cast<size_t>(y) * m_width + x;
     if (!m_pixels.empty()) return m_pixels[i * 4 + 3];
     if (m_opaque) return 255;
-    if (m_alpha.empty() && !m_source.empty()) {
-        std::vector<uint8_t> pixels = decodeSourceAgain();
+    if (m_alpha.empty() && canMakePixelsAgain()) {
+        std::vector<uint8_t> pixels = pixelsAgain();
         m_alpha.resize(pixels.size() / 4);
         for (size_t p = 0; p < m_alpha.size(); ++p) m_alpha[p] = pixels[p * 4 + 3];
     }
@@ -65,15 +65,24 @@ uint8_t Texture2D::alphaAt(int x, int y) const {
 }
 
 void Texture2D::dropPixels() {
-    if (m_source.empty() || m_pixels.empty()) return;
+    if (!canMakePixelsAgain() || m_pixels.empty()) return;
     std::vector<uint8_t>().swap(m_pixels);
 }
 
-std::vector<uint8_t> Texture2D::decodeSourceAgain() const {
+std::vector<uint8_t> Texture2D::pixelsAgain() const {
+    const size_t size = static_cast<size_t>(m_width) * m_height * 4;
+    if (m_redraw) {
+        std::vector<uint8_t> pixels = m_redraw();
+        if (pixels.size() != size) {
+            log("Texture2D: a drawn picture of %dx%d came out at another size; it shows empty", m_width, m_height);
+            return {};
+        }
+        return pixels;
+    }
     FileUtils* files = FileUtils::getInstance();
     std::vector<uint8_t> bytes = files->getDataFromFile(files->fullPathForFilename(m_source));
     RefPtr<Texture2D> again(bytes.empty() ? nullptr : TextureCache::decodeImage(bytes.data(), bytes.size(), m_source));
-    if (!again || again->m_width != m_width || again->m_height != m_height) {
+    if (!again || again->m_pixels.size() != size || again->m_width != m_width) {
         log("Texture2D: picture \"%s\" cannot be read again; it shows empty", m_source.c_str());
         return {};
     }

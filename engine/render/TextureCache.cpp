@@ -116,8 +116,13 @@ Texture2D* TextureCache::decodeImage(const unsigned char* data, size_t size, con
         SDL_FreeSurface(loaded);
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // R,G,B,A bytes in memory
-    SDL_FreeSurface(loaded);
+    // R,G,B,A bytes in memory; a PNG with alpha mostly decodes to that already, and a converted copy of a
+    // large sheet is as big as its texture.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
         log("TextureCache: cannot convert \"%s\": %s", name.c_str(), SDL_GetError());
         return nullptr;
