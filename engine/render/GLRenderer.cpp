@@ -23,7 +23,11 @@ static_assert(sizeof(float) == 4, "the upload layout below assumes 4-byte floats
 
 namespace {
 
-constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2, ATTRIB_ADDITIVE = 3;
+constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2, ATTRIB_ADDITIVE = 3, ATTRIB_COLOR2 = 4,
+                 ATTRIB_TEXCOORD2 = 5;
+constexpr size_t TWO_LAYER_PROGRAM = 6;
+// How far back among a batch's parts a quad looks for the one it is drawn over.
+constexpr size_t MERGE_LOOKBACK = 64;
 constexpr size_t MAX_VERTICES = 65535;  // 16-bit indices
 
 const char* const VERTEX_SHADER = R"(#version 100
@@ -81,6 +85,48 @@ varying lowp vec4 v_color;
 varying lowp float v_additive;
 void main() {
     gl_FragColor = mix(v_color, vec4(v_color.rgb * v_color.a, 0.0), v_additive);
+}
+)";
+
+// Two quads of one texture in the same place, the second drawn over the first, in one fragment:
+// over + under x (1 - over alpha) is what blending the two in turn gives (ONE, ONE_MINUS_SRC_ALPHA),
+// colour and alpha alike. A quad with nothing over it has a transparent second colour.
+const char* const VERTEX_SHADER_TWO_LAYER = R"(#version 100
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+attribute float a_additive;
+attribute vec4 a_color2;
+attribute vec2 a_texCoord2;
+uniform mat4 u_projection;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying lowp float v_additive;
+varying lowp vec4 v_color2;
+varying mediump vec2 v_texCoord2;
+void main() {
+    gl_Position = u_projection * a_position;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_texCoord = a_texCoord;
+    v_additive = a_additive;
+    v_color2 = vec4(a_color2.rgb * a_color2.a, a_color2.a);
+    v_texCoord2 = a_texCoord2;
+}
+)";
+
+const char* const FRAGMENT_TEXTURE_TWO_LAYER = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying lowp float v_additive;
+varying lowp vec4 v_color2;
+varying mediump vec2 v_texCoord2;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    vec4 under = mix(c, vec4(c.rgb * c.a, 0.0), v_additive);
+    vec4 over = texture2D(u_texture, v_texCoord2) * v_color2;
+    gl_FragColor = over + under * (1.0 - over.a);
 }
 )";
 
@@ -146,6 +192,8 @@ GLuint link(const char* vertexSource, const char* fragmentSource) {
     glBindAttribLocation(program, ATTRIB_COLOR, "a_color");
     glBindAttribLocation(program, ATTRIB_TEXCOORD, "a_texCoord");
     glBindAttribLocation(program, ATTRIB_ADDITIVE, "a_additive");
+    glBindAttribLocation(program, ATTRIB_COLOR2, "a_color2");
+    glBindAttribLocation(program, ATTRIB_TEXCOORD2, "a_texCoord2");
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -180,13 +228,17 @@ GLRenderer::~GLRenderer() {
 }
 
 bool GLRenderer::buildPrograms() {
-    const char* fragments[PROGRAM_COUNT] = {
-        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,         FRAGMENT_GREY, FRAGMENT_ALPHA_TEST,
-        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE};
+    const char* fragments[PROGRAM_COUNT] = {FRAGMENT_TEXTURE_COLOR,
+                                            FRAGMENT_COLOR,
+                                            FRAGMENT_GREY,
+                                            FRAGMENT_ALPHA_TEST,
+                                            FRAGMENT_TEXTURE_COLOR_ADDITIVE,
+                                            FRAGMENT_COLOR_ADDITIVE,
+                                            FRAGMENT_TEXTURE_TWO_LAYER};
     bool ok = true;
     for (size_t i = 0; i < m_programs.size(); ++i) {
         Program& p = m_programs[i];
-        p.id = link(VERTEX_SHADER, fragments[i]);
+        p.id = link(i == TWO_LAYER_PROGRAM ? VERTEX_SHADER_TWO_LAYER : VERTEX_SHADER, fragments[i]);
         if (!p.id) {
             ok = false;
             continue;
@@ -515,12 +567,16 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->vertices.clear();
         chosen->indices.clear();
         chosen->parts.clear();
+        chosen->partVertex.clear();
         chosen->box = f.bounds;
         chosen->fragments = 0;
         chosen->hasAdditive = false;
+        chosen->hasTwoLayer = false;
     }
+    const double fragmentsBefore = chosen->fragments;
     chosen->hasAdditive = chosen->hasAdditive || additive;
     chosen->parts.insert(chosen->parts.end(), parts, parts + partCount);
+    chosen->partVertex.insert(chosen->partVertex.end(), partCount, NO_QUAD);
     chosen->box = {std::min(chosen->box.minX, f.bounds.minX), std::min(chosen->box.minY, f.bounds.minY),
                    std::max(chosen->box.maxX, f.bounds.maxX), std::max(chosen->box.maxY, f.bounds.maxY)};
     if (key.blend != BlendFunc::DISABLE && !m_writingMask && target.designWidth > 0 && target.designHeight > 0) {
@@ -534,12 +590,18 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->fragments += f.area * std::min(1.0, inside) * pixelsPerUnit;
     }
     m_placedAdditive = additive;
+    m_placedFragments = chosen->fragments - fragmentsBefore;
     return chosen;
 }
 
 void GLRenderer::appendVertices(Batch* batch, const V2F_C4B_T2F* vertices, size_t count) {
     const float additive = m_placedAdditive ? 1.0f : 0.0f;
-    for (size_t i = 0; i < count; ++i) batch->vertices.push_back(BatchVertex{vertices[i], additive});
+    for (size_t i = 0; i < count; ++i) {
+        BatchVertex v;
+        v.v = vertices[i];
+        v.additive = additive;
+        batch->vertices.push_back(v);
+    }
 }
 
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
@@ -589,12 +651,64 @@ void GLRenderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, si
         Batch* batch = place(key, texture, f, n * 4, m_quadBounds.data(), m_quadBounds.size());
         done += n;
         if (!batch) continue;
+        const size_t first = batch->parts.size() - n;
+        // Only plain textured quads under the normal blend can lie under another in one fragment.
+        const bool mergeable = batch->key.shader == ShaderKind::PositionTextureColor &&
+                               batch->key.blend == BlendFunc::ALPHA_PREMULTIPLIED && !m_placedAdditive &&
+                               !m_writingMask;
+        const double placedFragments = m_placedFragments;
+        double mergedArea = 0;
+        m_submissionQuads.clear();
         for (size_t q = 0; q < n; ++q) {
+            const uint32_t under =
+                mergeable ? mergeOver(batch, first, corners + 4 * q, m_quadBounds[q], m_submissionQuads) : NO_QUAD;
+            if (under != NO_QUAD) {
+                mergedArea += footprintOf(corners + 4 * q, 4, idx, 6).area;
+                m_submissionQuads.emplace_back(m_quadBounds[q], under);
+                continue;
+            }
             auto base = static_cast<uint16_t>(batch->vertices.size());
+            if (mergeable) {
+                batch->partVertex[first + q] = base;
+                m_submissionQuads.emplace_back(m_quadBounds[q], NO_QUAD);
+            }
             appendVertices(batch, corners + 4 * q, 4);
             for (uint16_t i : idx) batch->indices.push_back(static_cast<uint16_t>(base + i));
         }
+        // A quad drawn over another adds no blended fragment of its own.
+        if (mergedArea > 0 && f.area > 0) batch->fragments -= placedFragments * std::min(1.0, mergedArea / f.area);
     }
+}
+
+uint32_t GLRenderer::mergeOver(Batch* batch, size_t first, const V2F_C4B_T2F* quad, const Bounds& bounds,
+                               const std::vector<std::pair<Bounds, uint32_t>>& earlier) {
+    const size_t stop = first > MERGE_LOOKBACK ? first - MERGE_LOOKBACK : 0;
+    for (size_t c = first; c > stop; --c) {
+        const size_t part = c - 1;
+        const uint32_t base = batch->partVertex[part];
+        const bool same = base != NO_QUAD && batch->vertices[base].v.vertex == quad[0].vertex &&
+                          batch->vertices[base + 1].v.vertex == quad[1].vertex &&
+                          batch->vertices[base + 2].v.vertex == quad[2].vertex &&
+                          batch->vertices[base + 3].v.vertex == quad[3].vertex;
+        if (same) {
+            // Quads of this submission drawn before this one keep coming first where they share pixels.
+            for (const auto& [box, taken] : earlier) {
+                if ((taken == NO_QUAD || taken > part) && box.overlapsInside(bounds)) return NO_QUAD;
+            }
+            for (int k = 0; k < 4; ++k) {
+                BatchVertex& v = batch->vertices[base + k];
+                v.color2 = quad[k].color;
+                v.u2 = quad[k].u;
+                v.v2 = quad[k].v;
+            }
+            batch->partVertex[part] = NO_QUAD;  // two layers at most
+            batch->hasTwoLayer = true;
+            return static_cast<uint32_t>(part);
+        }
+        // Moving the quad back past a picture that shares pixels with it would change their order.
+        if (batch->parts[part].overlapsInside(bounds)) return NO_QUAD;
+    }
+    return NO_QUAD;
 }
 
 void GLRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t vertexCount,
@@ -632,6 +746,7 @@ void GLRenderer::issue(const Batch& batch) {
     const BatchKey& key = batch.key;
     auto kind = static_cast<size_t>(key.shader);
     if (batch.hasAdditive) kind = key.shader == ShaderKind::PositionColor ? 5 : 4;
+    if (batch.hasTwoLayer) kind = TWO_LAYER_PROGRAM;
     const Program& p = m_programs[kind];
     glUseProgram(p.id);
     if (m_programProjection[kind] != m_projectionVersion) {
@@ -672,6 +787,17 @@ void GLRenderer::issue(const Batch& batch) {
     glEnableVertexAttribArray(ATTRIB_ADDITIVE);
     glVertexAttribPointer(ATTRIB_ADDITIVE, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(BatchVertex, additive)));
+    if (batch.hasTwoLayer) {
+        glEnableVertexAttribArray(ATTRIB_COLOR2);
+        glVertexAttribPointer(ATTRIB_COLOR2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(BatchVertex, color2)));
+        glEnableVertexAttribArray(ATTRIB_TEXCOORD2);
+        glVertexAttribPointer(ATTRIB_TEXCOORD2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(BatchVertex, u2)));
+    } else {
+        glDisableVertexAttribArray(ATTRIB_COLOR2);
+        glDisableVertexAttribArray(ATTRIB_TEXCOORD2);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
     ++m_drawCalls;
 }
