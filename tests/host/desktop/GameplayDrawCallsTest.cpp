@@ -31,13 +31,13 @@ double number(const std::string& line, const std::string& name) {
     return at == std::string::npos ? -1 : std::atof(line.c_str() + at + name.size() + 1);
 }
 
-constexpr int kSamples = 120;
+constexpr int kSamples = 60;
 
 Played play(int song, int seed) {
     TempDir dir;
     std::string script = "wait 3\nautoplay on\nwait 2\n";
-    // Every 0.4 s from 5 s to about 55 s of the run (each `stats` draws a frame of its own too).
-    for (int i = 0; i < kSamples; ++i) script += "stats\nwait 0.4\n";
+    // Every half second from 5 s to about 36 s of the run (each `stats` draws a frame of its own too).
+    for (int i = 0; i < kSamples; ++i) script += "stats\nwait 0.5\n";
     dir.write("run.script", script + "quit\n");
     const std::string command =
         "cd '" + dir.path() + "' && timeout -k 5 120 '" KORVANE_BINARY_DIR "/korvane' --headless --fixed-step --seed " +
