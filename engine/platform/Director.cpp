@@ -8,6 +8,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Scheduler.h"
 
@@ -129,6 +130,9 @@ void Director::swapScenes() {
         bool leaves = m_nextIsPop || std::find(m_stack.begin(), m_stack.end(), old) == m_stack.end();
         if (leaves) old->cleanup();
         old->release();
+        // Pictures only the scene that left held would stay decoded and uploaded for the rest of the
+        // process; nothing can draw them without looking them up again, which decodes them once more.
+        if (leaves) TextureCache::getInstance()->removeUnusedTextures();
     }
     if (!m_runningScene->isRunning()) m_runningScene->onEnter();
     m_runningScene->onEnterTransitionDidFinish();

@@ -10,12 +10,9 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TextureCache.h"
-#include "engine/services/FileUtils.h"
 
 namespace engine {
 
@@ -26,7 +23,11 @@ static_assert(sizeof(float) == 4, "the upload layout below assumes 4-byte floats
 
 namespace {
 
-constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2, ATTRIB_ADDITIVE = 3;
+constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2, ATTRIB_ADDITIVE = 3, ATTRIB_COLOR2 = 4,
+                 ATTRIB_TEXCOORD2 = 5;
+constexpr size_t TEXTURE_PROGRAM = 6, TWO_LAYER_PROGRAM = 7;
+// How far back among a batch's parts a quad looks for the one it is drawn over.
+constexpr size_t MERGE_LOOKBACK = 64;
 constexpr size_t MAX_VERTICES = 65535;  // 16-bit indices
 
 const char* const VERTEX_SHADER = R"(#version 100
@@ -98,6 +99,48 @@ void main() {
 }
 )";
 
+// Two quads of one texture in the same place, the second drawn over the first, in one fragment:
+// over + under x (1 - over alpha) is what blending the two in turn gives (ONE, ONE_MINUS_SRC_ALPHA),
+// colour and alpha alike. A quad with nothing over it has a transparent second colour.
+const char* const VERTEX_SHADER_TWO_LAYER = R"(#version 100
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+attribute float a_additive;
+attribute vec4 a_color2;
+attribute vec2 a_texCoord2;
+uniform mat4 u_projection;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying lowp float v_additive;
+varying lowp vec4 v_color2;
+varying mediump vec2 v_texCoord2;
+void main() {
+    gl_Position = u_projection * a_position;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    v_texCoord = a_texCoord;
+    v_additive = a_additive;
+    v_color2 = vec4(a_color2.rgb * a_color2.a, a_color2.a);
+    v_texCoord2 = a_texCoord2;
+}
+)";
+
+const char* const FRAGMENT_TEXTURE_TWO_LAYER = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying lowp float v_additive;
+varying lowp vec4 v_color2;
+varying mediump vec2 v_texCoord2;
+uniform sampler2D u_texture;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
+    vec4 under = mix(c, vec4(c.rgb * c.a, 0.0), v_additive);
+    vec4 over = texture2D(u_texture, v_texCoord2) * v_color2;
+    gl_FragColor = over + under * (1.0 - over.a);
+}
+)";
+
 // The toolkit's grey look ignores the vertex colour on purpose: tint and opacity do not change it.
 const char* const FRAGMENT_GREY = R"(#version 100
 precision mediump float;
@@ -160,6 +203,8 @@ GLuint link(const char* vertexSource, const char* fragmentSource) {
     glBindAttribLocation(program, ATTRIB_COLOR, "a_color");
     glBindAttribLocation(program, ATTRIB_TEXCOORD, "a_texCoord");
     glBindAttribLocation(program, ATTRIB_ADDITIVE, "a_additive");
+    glBindAttribLocation(program, ATTRIB_COLOR2, "a_color2");
+    glBindAttribLocation(program, ATTRIB_TEXCOORD2, "a_texCoord2");
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -196,11 +241,11 @@ GLRenderer::~GLRenderer() {
 bool GLRenderer::buildPrograms() {
     const char* fragments[PROGRAM_COUNT] = {
         FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,          FRAGMENT_GREY,   FRAGMENT_ALPHA_TEST,
-        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE};
+        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE, FRAGMENT_TEXTURE_TWO_LAYER};
     bool ok = true;
     for (size_t i = 0; i < m_programs.size(); ++i) {
         Program& p = m_programs[i];
-        p.id = link(VERTEX_SHADER, fragments[i]);
+        p.id = link(i == TWO_LAYER_PROGRAM ? VERTEX_SHADER_TWO_LAYER : VERTEX_SHADER, fragments[i]);
         if (!p.id) {
             ok = false;
             continue;
@@ -252,6 +297,13 @@ void GLRenderer::applyTarget(const Target& t) {
 }
 
 void GLRenderer::beginFrame(const Color4B& clearColor) {
+#ifndef __EMSCRIPTEN__
+    // At most one frame in flight: the last frame's rasterising overlapped this frame's update, and
+    // waiting for it here keeps a driver that queues without limit (a software rasteriser with no
+    // display to pace it keeps every queued frame's binned commands) from holding frames by the dozen.
+    // The browser paces frames itself.
+    glFinish();
+#endif
     deleteRetiredTextures();
     m_drawCalls = m_commands = m_textureBinds = 0;
     m_blendedFragments = m_opaqueFragments = 0;
@@ -314,7 +366,7 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
     // A name from a context that is gone means nothing in this one.
     if (texture->m_name && texture->m_generation != GLContext::generation()) texture->m_name = 0;
     if (!texture->m_name) {
-        if (texture->m_pixels.empty() && !texture->m_source.empty()) reloadPixels(texture);
+        if (texture->m_pixels.empty() && texture->canMakePixelsAgain()) texture->m_pixels = texture->pixelsAgain();
         glGenTextures(1, &texture->m_name);
         texture->m_generation = GLContext::generation();
         texture->m_paramsDirty = true;
@@ -339,18 +391,6 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
         texture->m_paramsDirty = false;
     }
     return texture->m_name;
-}
-
-void GLRenderer::reloadPixels(Texture2D* texture) {
-    const std::string& path = texture->m_source;
-    std::vector<uint8_t> bytes =
-        FileUtils::getInstance()->getDataFromFile(FileUtils::getInstance()->fullPathForFilename(path));
-    RefPtr<Texture2D> again(bytes.empty() ? nullptr : TextureCache::decodeImage(bytes.data(), bytes.size(), path));
-    if (!again || again->m_width != texture->m_width || again->m_height != texture->m_height) {
-        log("GLRenderer: picture \"%s\" cannot be read again for the new context; it shows empty", path.c_str());
-        return;
-    }
-    texture->m_pixels = std::move(again->m_pixels);
 }
 
 void GLRenderer::deleteRetiredTextures() {
@@ -535,13 +575,17 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->vertices.clear();
         chosen->indices.clear();
         chosen->parts.clear();
+        chosen->partVertex.clear();
         chosen->box = f.bounds;
         chosen->fragments = 0;
         chosen->hasAdditive = false;
         chosen->tinted = false;
+        chosen->hasTwoLayer = false;
     }
+    const double fragmentsBefore = chosen->fragments;
     chosen->hasAdditive = chosen->hasAdditive || additive;
     chosen->parts.insert(chosen->parts.end(), parts, parts + partCount);
+    chosen->partVertex.insert(chosen->partVertex.end(), partCount, NO_QUAD);
     chosen->box = {std::min(chosen->box.minX, f.bounds.minX), std::min(chosen->box.minY, f.bounds.minY),
                    std::max(chosen->box.maxX, f.bounds.maxX), std::max(chosen->box.maxY, f.bounds.maxY)};
     if (!m_writingMask && target.designWidth > 0 && target.designHeight > 0) {
@@ -555,6 +599,7 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->fragments += f.area * std::min(1.0, inside) * pixelsPerUnit;
     }
     m_placedAdditive = additive;
+    m_placedFragments = chosen->fragments - fragmentsBefore;
     return chosen;
 }
 
@@ -564,7 +609,10 @@ void GLRenderer::appendVertices(Batch* batch, const V2F_C4B_T2F* vertices, size_
     for (size_t i = 0; i < count; ++i) {
         const Color4B& c = vertices[i].color;
         tinted = tinted || (c.r & c.g & c.b & c.a) != 255;
-        batch->vertices.push_back(BatchVertex{vertices[i], additive});
+        BatchVertex v;
+        v.v = vertices[i];
+        v.additive = additive;
+        batch->vertices.push_back(v);
     }
     batch->tinted = tinted;
 }
@@ -616,12 +664,64 @@ void GLRenderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, si
         Batch* batch = place(key, texture, f, n * 4, m_quadBounds.data(), m_quadBounds.size());
         done += n;
         if (!batch) continue;
+        const size_t first = batch->parts.size() - n;
+        // Only plain textured quads under the normal blend can lie under another in one fragment.
+        const bool mergeable = batch->key.shader == ShaderKind::PositionTextureColor &&
+                               batch->key.blend == BlendFunc::ALPHA_PREMULTIPLIED && !m_placedAdditive &&
+                               !m_writingMask;
+        const double placedFragments = m_placedFragments;
+        double mergedArea = 0;
+        m_submissionQuads.clear();
         for (size_t q = 0; q < n; ++q) {
+            const uint32_t under =
+                mergeable ? mergeOver(batch, first, corners + 4 * q, m_quadBounds[q], m_submissionQuads) : NO_QUAD;
+            if (under != NO_QUAD) {
+                mergedArea += footprintOf(corners + 4 * q, 4, idx, 6).area;
+                m_submissionQuads.emplace_back(m_quadBounds[q], under);
+                continue;
+            }
             auto base = static_cast<uint16_t>(batch->vertices.size());
+            if (mergeable) {
+                batch->partVertex[first + q] = base;
+                m_submissionQuads.emplace_back(m_quadBounds[q], NO_QUAD);
+            }
             appendVertices(batch, corners + 4 * q, 4);
             for (uint16_t i : idx) batch->indices.push_back(static_cast<uint16_t>(base + i));
         }
+        // A quad drawn over another adds no blended fragment of its own.
+        if (mergedArea > 0 && f.area > 0) batch->fragments -= placedFragments * std::min(1.0, mergedArea / f.area);
     }
+}
+
+uint32_t GLRenderer::mergeOver(Batch* batch, size_t first, const V2F_C4B_T2F* quad, const Bounds& bounds,
+                               const std::vector<std::pair<Bounds, uint32_t>>& earlier) {
+    const size_t stop = first > MERGE_LOOKBACK ? first - MERGE_LOOKBACK : 0;
+    for (size_t c = first; c > stop; --c) {
+        const size_t part = c - 1;
+        const uint32_t base = batch->partVertex[part];
+        const bool same = base != NO_QUAD && batch->vertices[base].v.vertex == quad[0].vertex &&
+                          batch->vertices[base + 1].v.vertex == quad[1].vertex &&
+                          batch->vertices[base + 2].v.vertex == quad[2].vertex &&
+                          batch->vertices[base + 3].v.vertex == quad[3].vertex;
+        if (same) {
+            // Quads of this submission drawn before this one keep coming first where they share pixels.
+            for (const auto& [box, taken] : earlier) {
+                if ((taken == NO_QUAD || taken > part) && box.overlapsInside(bounds)) return NO_QUAD;
+            }
+            for (int k = 0; k < 4; ++k) {
+                BatchVertex& v = batch->vertices[base + k];
+                v.color2 = quad[k].color;
+                v.u2 = quad[k].u;
+                v.v2 = quad[k].v;
+            }
+            batch->partVertex[part] = NO_QUAD;  // two layers at most
+            batch->hasTwoLayer = true;
+            return static_cast<uint32_t>(part);
+        }
+        // Moving the quad back past a picture that shares pixels with it would change their order.
+        if (batch->parts[part].overlapsInside(bounds)) return NO_QUAD;
+    }
+    return NO_QUAD;
 }
 
 void GLRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t vertexCount,
@@ -661,7 +761,8 @@ void GLRenderer::issue(const Batch& batch) {
     if (batch.hasAdditive)
         kind = key.shader == ShaderKind::PositionColor ? 5 : 4;
     else if (key.shader == ShaderKind::PositionTextureColor && !batch.tinted)
-        kind = 6;
+        kind = TEXTURE_PROGRAM;
+    if (batch.hasTwoLayer) kind = TWO_LAYER_PROGRAM;
     const Program& p = m_programs[kind];
     glUseProgram(p.id);
     if (m_programProjection[kind] != m_projectionVersion) {
@@ -702,6 +803,17 @@ void GLRenderer::issue(const Batch& batch) {
     glEnableVertexAttribArray(ATTRIB_ADDITIVE);
     glVertexAttribPointer(ATTRIB_ADDITIVE, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(BatchVertex, additive)));
+    if (batch.hasTwoLayer) {
+        glEnableVertexAttribArray(ATTRIB_COLOR2);
+        glVertexAttribPointer(ATTRIB_COLOR2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(BatchVertex, color2)));
+        glEnableVertexAttribArray(ATTRIB_TEXCOORD2);
+        glVertexAttribPointer(ATTRIB_TEXCOORD2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(BatchVertex, u2)));
+    } else {
+        glDisableVertexAttribArray(ATTRIB_COLOR2);
+        glDisableVertexAttribArray(ATTRIB_TEXCOORD2);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
     ++m_drawCalls;
 }

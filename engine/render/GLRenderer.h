@@ -56,8 +56,6 @@ private:
     /// The texture's GL name in this context, made and uploaded on first use, parameters kept current.
     unsigned int textureName(Texture2D* texture);
     void deleteRetiredTextures();
-    /// Decodes a texture's source file again, for a context that never had its pixels.
-    static void reloadPixels(Texture2D* texture);
     struct Program {
         unsigned int id = 0;
         int projection = -1, texture = -1, threshold = -1;
@@ -84,6 +82,11 @@ private:
         bool overlaps(const Bounds& o) const {
             return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
         }
+        /// Interiors meet: boxes that only touch along an edge share no pixel (a pixel centre on a
+        /// shared edge belongs to one side).
+        bool overlapsInside(const Bounds& o) const {
+            return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
+        }
     };
     /// What one submission covers and how it looks, found from its vertices.
     struct Footprint {
@@ -93,10 +96,13 @@ private:
         bool axisAlignedQuad = false;  // one quad whose box is its shape
     };
     /// A vertex as the renderer uploads it: the additive flag lets additive draws share a batch with
-    /// normal ones (see place()).
+    /// normal ones (see place()); the second colour and texture point are a quad drawn over it in the
+    /// same place (see mergeOver()), transparent when there is none.
     struct BatchVertex {
         V2F_C4B_T2F v;
         float additive = 0;
+        Color4B color2 = Color4B(0, 0, 0, 0);
+        float u2 = 0, v2 = 0;
     };
     /// Draws waiting for the end of the segment (a clip, target change, read-back or the frame's end).
     struct Batch {
@@ -104,11 +110,15 @@ private:
         std::vector<BatchVertex> vertices;
         std::vector<uint16_t> indices;
         std::vector<Bounds> parts;  // every quad's or submission's box, for the order checks of later draws
-        Bounds box;                 // all of them
-        double fragments = 0;       // pixels drawn (blended or not, as the key says)
-        bool hasAdditive = false;   // holds additive draws: drawn with the additive-capable program
-        bool tinted = false;        // some vertex colour is not opaque white: the colour is multiplied in
+        // Per part: its first vertex when it is one quad another can still be drawn over, else NO_QUAD.
+        std::vector<uint32_t> partVertex;
+        Bounds box;                // all of them
+        double fragments = 0;      // pixels drawn (blended or not, as the key says)
+        bool hasAdditive = false;  // holds additive draws: drawn with the additive-capable program
+        bool hasTwoLayer = false;  // holds quads drawn over others: drawn with the two-layer program
+        bool tinted = false;       // some vertex colour is not opaque white: the colour is multiplied in
     };
+    static constexpr uint32_t NO_QUAD = ~0u;
 
     bool buildPrograms();
     void createWhiteTexture();
@@ -124,6 +134,13 @@ private:
                  size_t partCount);
     /// Appends vertices to the batch place() answered, with its additive flag.
     void appendVertices(Batch* batch, const V2F_C4B_T2F* vertices, size_t count);
+    /// Draws `quad` (of the submission whose parts start at `first` in `batch`) as the upper layer of an
+    /// earlier quad of the batch with the same corners, where nothing drawn in between shares a pixel
+    /// with it: one blended fragment a pixel instead of two. `earlier` holds the quads of the submission
+    /// before this one with the part each was drawn over (NO_QUAD: appended). Answers the part taken,
+    /// or NO_QUAD when there is none.
+    uint32_t mergeOver(Batch* batch, size_t first, const V2F_C4B_T2F* quad, const Bounds& bounds,
+                       const std::vector<std::pair<Bounds, uint32_t>>& earlier);
     void issue(const Batch& batch);
     const Target& currentTarget() const { return m_targets.empty() ? m_defaultTarget : m_targets.back(); }
     void applyTarget(const Target& target);
@@ -132,15 +149,18 @@ private:
 
     RenderSurface* m_view;
     bool m_ready = false;
-    // The four shader kinds, then the additive-capable forms of the first two, then the untinted texture.
-    static constexpr size_t PROGRAM_COUNT = 7;
+    // The four shader kinds, the additive-capable forms of the first two, the untinted texture, then the
+    // two-layer textured program (additive-capable too).
+    static constexpr size_t PROGRAM_COUNT = 8;
     std::array<Program, PROGRAM_COUNT> m_programs;
     unsigned int m_vbo = 0, m_ibo = 0, m_white = 0;
 
     std::vector<Batch> m_batches;  // the first m_batchCount are pending; the rest keep their storage
     size_t m_batchCount = 0;
-    bool m_placedAdditive = false;     // the draw place() last took is drawn additively in a normal batch
-    std::vector<Bounds> m_quadBounds;  // scratch: the boxes of one submission's quads
+    bool m_placedAdditive = false;  // the draw place() last took is drawn additively in a normal batch
+    double m_placedFragments = 0;   // the pixels place() last counted as blended for its draw
+    std::vector<std::pair<Bounds, uint32_t>> m_submissionQuads;  // mergeOver()'s `earlier`, reused
+    std::vector<Bounds> m_quadBounds;                            // scratch: the boxes of one submission's quads
     unsigned int m_boundTexture = ~0u;
 
     Target m_defaultTarget;

@@ -1,6 +1,10 @@
 #include "engine/render/Texture2D.h"
 
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/TextureCache.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 
@@ -51,14 +55,38 @@ uint8_t Texture2D::alphaAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
     const size_t i = static_cast<size_t>(y) * m_width + x;
     if (!m_pixels.empty()) return m_pixels[i * 4 + 3];
+    if (m_opaque) return 255;
+    if (m_alpha.empty() && canMakePixelsAgain()) {
+        std::vector<uint8_t> pixels = pixelsAgain();
+        m_alpha.resize(pixels.size() / 4);
+        for (size_t p = 0; p < m_alpha.size(); ++p) m_alpha[p] = pixels[p * 4 + 3];
+    }
     return i < m_alpha.size() ? m_alpha[i] : 0;
 }
 
 void Texture2D::dropPixels() {
-    if (m_source.empty() || m_pixels.empty()) return;
-    m_alpha.resize(m_pixels.size() / 4);
-    for (size_t i = 0; i < m_alpha.size(); ++i) m_alpha[i] = m_pixels[i * 4 + 3];
+    if (!canMakePixelsAgain() || m_pixels.empty()) return;
     std::vector<uint8_t>().swap(m_pixels);
+}
+
+std::vector<uint8_t> Texture2D::pixelsAgain() const {
+    const size_t size = static_cast<size_t>(m_width) * m_height * 4;
+    if (m_redraw) {
+        std::vector<uint8_t> pixels = m_redraw();
+        if (pixels.size() != size) {
+            log("Texture2D: a drawn picture of %dx%d came out at another size; it shows empty", m_width, m_height);
+            return {};
+        }
+        return pixels;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<uint8_t> bytes = files->getDataFromFile(files->fullPathForFilename(m_source));
+    RefPtr<Texture2D> again(bytes.empty() ? nullptr : TextureCache::decodeImage(bytes.data(), bytes.size(), m_source));
+    if (!again || again->m_pixels.size() != size || again->m_width != m_width) {
+        log("Texture2D: picture \"%s\" cannot be read again; it shows empty", m_source.c_str());
+        return {};
+    }
+    return std::move(again->m_pixels);
 }
 
 void Texture2D::setAntiAliasTexParameters() {

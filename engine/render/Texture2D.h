@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,16 @@ public:
     /// Size in design units (one pixel = one unit).
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
     bool hasPremultipliedAlpha() const { return true; }
-    /// Premultiplied RGBA8, rows top to bottom; empty once a texture with a source file is uploaded.
+    /// Premultiplied RGBA8, rows top to bottom; empty once a texture that can make them again is uploaded.
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
     /// The file the pixels were decoded from. A texture with one gives its pixel copy up after the GL
-    /// upload (keeping only alpha, for hit tests) and is decoded from the file again for a new context.
+    /// upload and is decoded from the file again for a new context (or the first alpha hit test after).
     const std::string& getSourceFile() const { return m_source; }
     void setSourceFile(const std::string& path) { m_source = path; }
+    /// Makes the premultiplied pixels again (a label rasterises its text once more). A texture with one
+    /// gives its copy up after the upload too, and asks it for the pixels where a file would be decoded.
+    using Redraw = std::function<std::vector<uint8_t>()>;
+    void setRedraw(Redraw redraw) { m_redraw = std::move(redraw); }
     /// True when every pixel has full alpha: the renderer may then draw it without blending.
     bool isOpaque() const { return m_opaque; }
     /// Alpha of the pixel at (x, y), y counted from the top; 0 outside.
@@ -52,13 +57,20 @@ private:
     friend class GLRenderer;
     Texture2D() = default;
     void findOpacity();
-    /// After the GL upload: keeps the alpha plane and frees the colour copy, where there is a source file.
+    /// True when the pixels can be had again (from the source file or the redraw) once given up.
+    bool canMakePixelsAgain() const { return !m_source.empty() || m_redraw; }
+    /// After the GL upload: frees the pixel copy, where it can be made again.
     void dropPixels();
+    /// The premultiplied pixels made again; empty (and a log line) when they no longer come out at this size.
+    std::vector<uint8_t> pixelsAgain() const;
 
     int m_width = 0, m_height = 0;
     std::vector<uint8_t> m_pixels;
-    std::vector<uint8_t> m_alpha;  // one byte a pixel, once m_pixels is given up
+    // One byte a pixel, decoded again on the first hit test after m_pixels was given up: nothing draws
+    // from it, so it is only held by textures that are hit-tested.
+    mutable std::vector<uint8_t> m_alpha;
     std::string m_source;
+    Redraw m_redraw;
     unsigned int m_name = 0;
     unsigned int m_generation = 0;  // GLContext generation m_name belongs to
     bool m_linear = true;

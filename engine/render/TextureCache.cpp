@@ -116,20 +116,32 @@ Texture2D* TextureCache::decodeImage(const unsigned char* data, size_t size, con
         SDL_FreeSurface(loaded);
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // R,G,B,A bytes in memory
-    SDL_FreeSurface(loaded);
+    // R,G,B,A bytes in memory; a PNG with alpha mostly decodes to that already, and a converted copy of a
+    // large sheet is as big as its texture.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
         log("TextureCache: cannot convert \"%s\": %s", name.c_str(), SDL_GetError());
         return nullptr;
     }
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::copy(row, row + rgba->w * 4, pixels.begin() + static_cast<long>(y) * rgba->w * 4);
+    const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    Texture2D* texture = nullptr;
+    // Rows of four-byte pixels are packed already; a copy of a large picture only raises the peak.
+    if (static_cast<size_t>(rgba->pitch) == rowBytes) {
+        texture = Texture2D::createWithRGBA(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h);
+    } else {
+        std::vector<uint8_t> pixels(rowBytes * rgba->h);
+        for (int y = 0; y < rgba->h; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            std::copy(row, row + rowBytes, pixels.begin() + static_cast<long>(y * rowBytes));
+        }
+        texture = Texture2D::createWithRGBA(pixels.data(), rgba->w, rgba->h);
     }
     SDL_UnlockSurface(rgba);
-    Texture2D* texture = Texture2D::createWithRGBA(pixels.data(), rgba->w, rgba->h);
     SDL_FreeSurface(rgba);
     return texture;
 }

@@ -202,8 +202,12 @@ Texture2D* Label::getTexture() {
         m_pictureDirty = false;
         m_texture.reset();
         TextBitmap bitmap = TextRasterizer::render(m_text, m_style, true);
-        if (!bitmap.pixels.empty())
+        if (!bitmap.pixels.empty()) {
             m_texture = Texture2D::createWithPremultipliedRGBA(bitmap.pixels.data(), bitmap.width, bitmap.height);
+            // The GL copy is enough while the context lives; a new one gets the text rasterised again.
+            m_texture->setRedraw(
+                [text = m_text, style = m_style] { return TextRasterizer::render(text, style, true).pixels; });
+        }
         m_boxOrigin = bitmap.boxOrigin;
     }
     return m_texture.get();

@@ -85,8 +85,10 @@ bool packSheet(const std::vector<PackInput>& inputs, const std::string& plistPat
     int width = std::max(nextPow2(widest), 64);
     while (static_cast<long>(width) * width < area) width <<= 1;
     int height = 0;
+    // The page ends below the last shelf: sheets are drawn with edge clamping and no mipmaps, which GL ES 2
+    // allows at any height, and rounding up to a power of two (2048 for a 1184-high run sheet) only added
+    // transparent rows that the GL driver keeps in memory all the same.
     while (!place(items, width, height)) width <<= 1;
-    height = nextPow2(height);
 
     SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
     SDL_FillRect(page, nullptr, 0);

@@ -1,6 +1,7 @@
 // The renderer's batching across draws: a draw joins an earlier batch of its key only past draws it does
-// not overlap, opaque and additive draws change state without changing pixels, and the frame's figures
-// (draw calls, texture binds, blended and opaque fragments) count what was really drawn.
+// not overlap, opaque and additive draws and quads drawn over quads change state without changing pixels,
+// and the frame's figures (draw calls, texture binds, blended and opaque fragments) count what was really
+// drawn.
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
@@ -70,6 +71,48 @@ TEST_F(BatchOrderTest, TintAndOpacityShowInABatchThatStartedUntinted) {
     EXPECT_TRUE(near(at(img, 30, 30), Color4B(157, 157, 157, 255), 2)) << int(at(img, 30, 30).r);
     EXPECT_TRUE(near(at(img, 120, 30), Color4B(157, 0, 0, 255), 2)) << int(at(img, 120, 30).g);
     EXPECT_TRUE(near(at(img, 200, 30), Color4B(79, 79, 79, 255), 2)) << int(at(img, 200, 30).r);
+}
+
+TEST_F(BatchOrderTest, AQuadOverAnotherInTheSamePlaceBlendsOnceUnlessAPictureBetweenSharesItsPixels) {
+    // Two pictures side by side in one texture, as in a sheet: left red at alpha 128, right blue at 100.
+    std::vector<uint8_t> px(16 * 4 * 4);
+    for (int i = 0; i < 16 * 4; ++i) {
+        const bool left = i % 16 < 8;
+        px[i * 4] = left ? 200 : 0;
+        px[i * 4 + 2] = left ? 0 : 255;
+        px[i * 4 + 3] = left ? 128 : 100;
+    }
+    Texture2D* sheet = Texture2D::createWithRGBA(px.data(), 16, 4);
+    auto region = [](V2F_C4B_T2F_Quad q, float u0, float u1) {
+        q.bl.u = q.tl.u = u0;
+        q.br.u = q.tr.u = u1;
+        return q;
+    };
+    const V2F_C4B_T2F_Quad red = region(quad(20, 20, 100, 100, WHITE), 0.1f, 0.4f);
+    const V2F_C4B_T2F_Quad blue = region(quad(20, 20, 100, 100, Color4B(255, 255, 255, 128)), 0.6f, 0.9f);
+    const Color4B grey(50, 50, 50, 255);
+
+    // Red, then blue at half opacity over it on grey: r = (50 (1 - 128/255) + 100) (1 - 50/255), b = 50 +
+    // 25 (1 - 50/255).
+    renderer->beginFrame(grey);
+    draw(sheet, red);
+    draw(sheet, blue);
+    Image merged = finish();
+    EXPECT_EQ(renderer->getDrawCalls(), 1u);
+    EXPECT_NEAR(renderer->getBlendedFragments(), 100 * 100, 1.0) << "one blended fragment a pixel";
+    EXPECT_TRUE(near(at(merged, 70, 70), Color4B(101, 20, 70, 255)))
+        << at(merged, 70, 70).r << "," << at(merged, 70, 70).b;
+
+    // A red quad drawn in between over part of the place: blue must stay above both reds there.
+    renderer->beginFrame(grey);
+    draw(sheet, red);
+    draw(sheet, region(quad(60, 60, 100, 100, WHITE), 0.1f, 0.4f));
+    draw(sheet, blue);
+    Image between = finish();
+    EXPECT_NEAR(renderer->getBlendedFragments(), 3 * 100 * 100, 1.0);
+    EXPECT_TRUE(near(at(between, 90, 90), Color4B(131, 10, 60, 255)))
+        << at(between, 90, 90).r << "," << at(between, 90, 90).b;
+    EXPECT_TRUE(near(at(between, 40, 40), Color4B(101, 20, 70, 255)));
 }
 
 TEST_F(BatchOrderTest, AdditiveDrawsShareTheNormalBatchWithTheSamePixels) {

@@ -1,6 +1,7 @@
-// Textures decoded from files give their pixel copy up once uploaded, keep answering alpha hit tests,
-// and come back from the file in a new context.
+// Textures decoded from files, and labels, give their pixel copy up once uploaded, keep answering alpha
+// hit tests, and come back (decoded or rasterised again) in a new context.
 #include "engine/render/GLContext.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/TempDir.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -41,4 +42,23 @@ TEST_F(RenderTest, AFileTextureDropsItsPixelsAfterUploadAndReloadsThemForANewCon
     EXPECT_TRUE(near(at(second, 30, 50), Color4B(255, 128, 0, 255)));
     EXPECT_TRUE(near(at(second, 70, 50), Color4B(0, 0, 0, 255)));
     EXPECT_EQ(texture->alphaAt(2, 2), 255);
+}
+
+TEST_F(RenderTest, ALabelDropsItsPixelsAfterUploadAndRasterisesItsTextAgainForANewContext) {
+    Label* label = Label::createWithSystemFont("WWWW", "Arial", 60);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(10, 100);
+    const Image first = render(label);
+    ASSERT_TRUE(label->getTexture());
+    EXPECT_TRUE(label->getTexture()->getPixels().empty());
+    int inked = 0;
+    for (int x = 10; x < 250; ++x) inked += at(first, x, 120).r > 128;
+    ASSERT_GT(inked, 20) << "the text shows";
+
+    GLContext::setCurrent(false);
+    GLContext::setCurrent(true);
+    const Image second = render(label);
+    int same = 0;
+    for (int x = 10; x < 250; ++x) same += near(at(first, x, 120), at(second, x, 120));
+    EXPECT_EQ(same, 240);
 }

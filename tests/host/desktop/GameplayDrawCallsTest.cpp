@@ -1,6 +1,8 @@
 // The cost of a gameplay frame through the renderer's own figures: the real program plays each theme
 // (the seeded generator picks it) and long mode under autoplay, headless on the fixed step, and prints
-// the figures of a few frames mid-song with the script's `stats`.
+// the figures of frames across the song with the script's `stats`: draw calls, and the pixels blended
+// against the frame's pixels (landings stack a pillar's layers, so a few frames in a hundred are the
+// heaviest).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -29,10 +31,14 @@ double number(const std::string& line, const std::string& name) {
     return at == std::string::npos ? -1 : std::atof(line.c_str() + at + name.size() + 1);
 }
 
+constexpr int kSamples = 60;
+
 Played play(int song, int seed) {
     TempDir dir;
-    dir.write("run.script",
-              "wait 3\nautoplay on\nwait 18\nstats\nwait 4.3\nstats\nwait 3.1\nstats\nwait 5.7\nstats\nquit\n");
+    std::string script = "wait 3\nautoplay on\nwait 2\n";
+    // Every half second from 5 s to about 36 s of the run (each `stats` draws a frame of its own too).
+    for (int i = 0; i < kSamples; ++i) script += "stats\nwait 0.5\n";
+    dir.write("run.script", script + "quit\n");
     const std::string command =
         "cd '" + dir.path() + "' && timeout -k 5 120 '" KORVANE_BINARY_DIR "/korvane' --headless --fixed-step --seed " +
         std::to_string(seed) + " --data-dir data --play " + std::to_string(song) +
@@ -50,7 +56,7 @@ Played play(int song, int seed) {
     return run;
 }
 
-TEST(GameplayDrawCallsTest, AFrameMidSongTakesAtMostADozenDrawCallsOnEveryThemeAndInLongMode) {
+TEST(GameplayDrawCallsTest, AFrameTakesAtMostADozenDrawCallsAndBlendsAtMostFourScreensOnEveryThemeAndInLongMode) {
     struct Case {
         const char* what;
         int song, seed;
@@ -63,10 +69,14 @@ TEST(GameplayDrawCallsTest, AFrameMidSongTakesAtMostADozenDrawCallsOnEveryThemeA
         SCOPED_TRACE(cases[i].what);
         Played run = runs[i].get();
         ASSERT_EQ(run.code, 0) << run.err;
-        ASSERT_EQ(run.frames.size(), 4u);
-        for (const Frame& f : run.frames) {
+        ASSERT_EQ(run.frames.size(), static_cast<size_t>(kSamples));
+        for (size_t at = 0; at < run.frames.size(); ++at) {
+            const Frame& f = run.frames[at];
+            SCOPED_TRACE("sample " + std::to_string(at));
             EXPECT_GT(f.drawCalls, 0);
             EXPECT_LE(f.drawCalls, 12);
+            ASSERT_GT(f.framePixels, 0);
+            EXPECT_LE(f.blended, 4 * f.framePixels) << f.blended / f.framePixels << " screens";
         }
     }
 }
