@@ -240,7 +240,7 @@ GLRenderer::~GLRenderer() {
 
 bool GLRenderer::buildPrograms() {
     const char* fragments[PROGRAM_COUNT] = {
-        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,          FRAGMENT_GREY,   FRAGMENT_ALPHA_TEST,
+        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,          FRAGMENT_GREY,    FRAGMENT_ALPHA_TEST,
         FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE, FRAGMENT_TEXTURE_TWO_LAYER};
     bool ok = true;
     for (size_t i = 0; i < m_programs.size(); ++i) {
