@@ -45,6 +45,7 @@
   }
   function watch(name, pathOf) {
     var original = FS[name];
+    if (typeof original !== "function") return;
     FS[name] = function () {
       var result = original.apply(this, arguments);
       changed(pathOf.apply(null, arguments));
