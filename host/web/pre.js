@@ -88,6 +88,15 @@
     });
   }
 
+  // The time of the last frames the game ran, in milliseconds (one a browser frame; a fixed-step slice
+  // counts its first frame only): window.korvaneFrameMs, for the performance figures.
+  var frames = [];
+  Module.korvaneFrameDone = function (ms) {
+    frames.push(ms);
+    if (frames.length > 1200) frames.shift();
+  };
+  if (typeof window !== "undefined") window.korvaneFrameMs = frames;
+
   Module.korvaneFirstFrame = function () {
     if (typeof window !== "undefined") window.korvaneReady = true;
     if (Module.onKorvaneReady) Module.onKorvaneReady();
