@@ -231,7 +231,7 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
         ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
         pumpFor(0.3);
         EXPECT_EQ(results, (std::vector<std::pair<int, int>>{{c.code, c.internal}}));
-        EXPECT_TRUE(layerOnStage()) << "an error keeps the layer up";
+        ASSERT_TRUE(layerOnStage()) << "an error keeps the layer up";  // the layer is used below
         EXPECT_FALSE(layer->getPercentLabel()->isVisible());
         EXPECT_TRUE(layer->getNoticeLabel()->isVisible());
         EXPECT_TRUE(layer->getCloseButton()->isVisible());
