@@ -539,9 +539,11 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
             return;
         }
         track("SONG_UNLOCK_DMD_TRUE", m_selectedSongId);
+        // The song is stored as the player's before the gold is taken: a game killed between the two writes
+        // then leaves a free song, never gold paid for nothing.
+        engine::UserDefault::getInstance()->setBoolForKey("NewSongUnlock" + number(m_selectedSongId), true);
         data->setGoldNum(data->getGoldNum() - price);
         engine::NotificationCenter::getInstance()->postNotification("UpdateGold");
-        engine::UserDefault::getInstance()->setBoolForKey("NewSongUnlock" + number(m_selectedSongId), true);
         song->setSongIsGet(0);
         updateBtnVisible(song, button->getParent());
         onStartGameLayer();

@@ -174,18 +174,32 @@ TEST_F(DownloaderTest, BadArgumentsAndUnwritableFoldersAreFileErrors) {
     EXPECT_TRUE(folder().empty());
 }
 
-TEST_F(DownloaderTest, AStalledServerTimesOut) {
-    DownloaderHints hints;
-    hints.lowSpeedLimitBytes = 1;
-    hints.lowSpeedTimeSeconds = 1;
-    Downloader downloader(hints);
-    Record record;
-    listen(downloader, record);
-    downloader.createDownloadFileTask(server.url("/sleep"), target);
-    ASSERT_TRUE(pumpUntil([&] { return record.finished(); }));
-    EXPECT_EQ(record.errorCode, Downloader::ERROR_IMPL_INTERNAL);
-    EXPECT_EQ(record.internalCode, 28);
-    EXPECT_TRUE(folder().empty());
+// A server that stalls, one that crawls below the default low-speed limit, and one that crawls just fast
+// enough for the low-speed check but past the overall time-out: each is stopped with 28.
+TEST_F(DownloaderTest, StalledCrawlingAndEndlessTransfersTimeOut) {
+    DownloaderHints stall, crawl, endless;
+    stall.lowSpeedLimitBytes = 1;
+    stall.lowSpeedTimeSeconds = 1;
+    crawl.lowSpeedTimeSeconds = 1;  // the default limit, judged over one second instead of thirty
+    endless.lowSpeedLimitBytes = 1;
+    endless.totalTimeoutSeconds = 2;
+    struct Case {
+        const char* name;
+        const char* path;
+        DownloaderHints hints;
+    } cases[] = {{"stalled", "/sleep", stall}, {"crawling", "/trickle", crawl}, {"endless", "/trickle", endless}};
+    for (const Case& c : cases) {
+        Downloader downloader(c.hints);
+        Record record;
+        listen(downloader, record);
+        downloader.createDownloadFileTask(server.url(c.path), target);
+        EXPECT_TRUE(pumpUntil([&] { return record.finished(); }, 8.0)) << c.name << " is still running";
+        EXPECT_EQ(record.errorCode, Downloader::ERROR_IMPL_INTERNAL) << c.name;
+        EXPECT_EQ(record.internalCode, 28) << c.name << ": " << record.errorStr;
+        downloader.cancelAll();
+        pumpFor(0.05);
+        EXPECT_TRUE(folder().empty()) << c.name;
+    }
 }
 
 TEST_F(DownloaderTest, CancellingOrDestroyingMidTransferReportsNothingMoreAndCleansUp) {

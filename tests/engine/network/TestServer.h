@@ -1,5 +1,5 @@
 // A loopback HTTP server for the network tests, on a free port, with the replies the tests need: plain
-// bodies, error statuses, a file, connections cut half-way, bodies shorter than announced, slow replies.
+// bodies, error statuses, a file, connections cut half-way, bodies shorter than announced, slow and crawling replies.
 #pragma once
 
 #include <httplib.h>
@@ -107,6 +107,17 @@ public:
         // Trickles the file out over a few seconds.
         m_server.Get("/stream",
                      [this](const httplib::Request&, httplib::Response& res) { serve(res, kFileSize, kFileSize, 40); });
+        // Crawls: 100 bytes every quarter of a second (400 B/s), for as long as the client stays.
+        m_server.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kFileSize, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         static const std::string bytes = fileBytes();
+                                         if (offset >= kFileSize || m_stopping) return false;
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                                         sink.write(bytes.data() + offset, std::min<size_t>(100, kFileSize - offset));
+                                         return true;
+                                     });
+        });
         // A 200 page where a file was asked for.
         m_server.Get("/page", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><body>Sorry, try later</body></html>", "text/html");

@@ -293,20 +293,6 @@ TEST_F(UserDefaultTest, AnEmptyFileIsAnEmptyStoreNotACorruptOne) {
     EXPECT_TRUE(asideFiles().empty());
 }
 
-// Permissions say nothing about what a file holds: it stays where it is.
-TEST_F(UserDefaultTest, AnUnreadableFileIsLeftInPlace) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    UserDefault::getInstance()->setIntegerForKey("Gold", 1);
-    UserDefault::destroyInstance();
-    chmod(path.c_str(), 0);
-    UserDefault* store = UserDefault::getInstance();
-    EXPECT_FALSE(store->canSave());
-    EXPECT_EQ(store->getIntegerForKey("Gold", -1), -1);
-    EXPECT_TRUE(asideFiles().empty());
-    chmod(path.c_str(), 0600);
-    EXPECT_EQ(reopen()->getIntegerForKey("Gold"), 1);
-}
-
 // Runs `scenario` as a user that owns nothing here (root passes every permission check), answering its exit
 // code: 0 when every expectation held, else the number of the first that failed.
 int asAnotherUser(const fs::path& dir, const std::function<int()>& scenario) {
@@ -327,6 +313,26 @@ int asAnotherUser(const fs::path& dir, const std::function<int()>& scenario) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// Permissions say nothing about what a file holds: it stays where it is. The folder is open to all, so that
+// a store that wanted to could move the file aside.
+TEST_F(UserDefaultTest, AnUnreadableFileIsLeftInPlace) {
+    UserDefault::getInstance()->setIntegerForKey("Gold", 1);
+    UserDefault::destroyInstance();
+    chmod(path.c_str(), 0);
+    chmod(dir.path().c_str(), 0777);
+    int failed = asAnotherUser(dir.path(), [] {
+        UserDefault* store = UserDefault::getInstance();
+        if (store->canSave()) return 1;
+        if (store->getIntegerForKey("Gold", -1) != -1) return 2;
+        return 0;
+    });
+    EXPECT_EQ(failed, 0);
+    chmod(dir.path().c_str(), 0700);
+    EXPECT_TRUE(asideFiles().empty());
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(reopen()->getIntegerForKey("Gold"), 1);
 }
 
 TEST_F(UserDefaultTest, AStoreThatCannotBeWrittenIsReadAndKept) {

@@ -217,6 +217,8 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
         {"time service down too", {"--status", "503"}, "", "http://127.0.0.1:1/" + kTimePath, 40, 4, "code3", 0},
         {"connection dropped at half", {"--drop-after", "1400000"}, "", "", -3, 18, "code3", 1},
         {"body shorter than announced", {"--wrong-length", "4096"}, "", "", -3, 18, "code3", 1},
+        // Announced and sent in full, yet 100 bytes short of the song: only the look at the file catches it.
+        {"a whole body that is not a whole song", {"--wrong-length", "-100"}, "", "", -4, 0, "code3", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,7 +231,7 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
         ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
         pumpFor(0.3);
         EXPECT_EQ(results, (std::vector<std::pair<int, int>>{{c.code, c.internal}}));
-        EXPECT_TRUE(layerOnStage()) << "an error keeps the layer up";
+        ASSERT_TRUE(layerOnStage()) << "an error keeps the layer up";  // the layer is used below
         EXPECT_FALSE(layer->getPercentLabel()->isVisible());
         EXPECT_TRUE(layer->getNoticeLabel()->isVisible());
         EXPECT_TRUE(layer->getCloseButton()->isVisible());

@@ -3,6 +3,7 @@
 // build folder for review.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,7 +57,9 @@ protected:
     engine::Image shoot(const std::string& name) {
         engine::Director::getInstance()->drawScene();
         engine::Image frame = engine::Screenshot::captureScreen();
-        const std::string dir = std::string(KORVANE_BINARY_DIR) + "/screenshots";
+        // In the test's own temporary folder; KORVANE_SHOT_DIR keeps them somewhere to look at.
+        const char* keep = std::getenv("KORVANE_SHOT_DIR");
+        const std::string dir = keep && *keep ? std::string(keep) : ::testing::TempDir() + "screenshots";
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(frame.saveToPNG(dir + "/" + name + ".png", false));
         return frame;

@@ -64,8 +64,10 @@ TEST(KorvaneProgram, WithoutADisplayOrHeadlessItStopsAndSaysSo) {
     TempDir dir;
     // No display server to reach, and the test environment's offscreen driver, which SDL would fall back on.
     for (const char* driver : {"offscreen", "dummy", ""}) {
+        // A game that runs on unseen is stopped after a while (exit 124) instead of running for ever.
         std::string command = "cd '" + dir.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=" + driver +
-                              " '" KORVANE_BINARY_DIR "/korvane' --fixed-step --data-dir data > out.txt 2> err.txt";
+                              " timeout -k 2 10 '" KORVANE_BINARY_DIR
+                              "/korvane' --fixed-step --data-dir data > out.txt 2> err.txt";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << driver;
         EXPECT_EQ(WEXITSTATUS(status), 2) << driver;
