@@ -83,7 +83,10 @@ async function open(browserPage, server, {args = '', script = null, until = null
     lines.push(text);
     consoleLog.write(text + '\n');
   };
+  let crash = null;
+  const crashed = (error) => { crash = crash || error.message; };
   browserPage.on('console', listener);
+  browserPage.on('pageerror', crashed);
   let query = `?conf=${encodeURIComponent(server.conf)}`;
   if (args) query += `&args=${encodeURIComponent(args)}`;
   if (script) query += `&script=${encodeURIComponent(script.join('\n') + '\n')}`;
@@ -95,11 +98,14 @@ async function open(browserPage, server, {args = '', script = null, until = null
       const exit = await browserPage.evaluate(() => window.korvaneExit);
       if (exit !== undefined && exit !== null) return {exit, lines};
       if (until && until(lines)) return {exit: undefined, lines};
+      // An abort of the module never reaches the exit; there is no point waiting for it.
+      if (crash) return {exit: `page error: ${crash}`, lines};
       if (Date.now() - start > limit) return {exit: 'none within the time limit', lines};
       await new Promise((resolve) => setTimeout(resolve, 250));
     }
   } finally {
     browserPage.off('console', listener);
+    browserPage.off('pageerror', crashed);
   }
 }
 
