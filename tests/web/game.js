@@ -27,6 +27,7 @@ const consoleLog = fs.createWriteStream(path.join(options.out, 'console.log'));
 const RUN_LIMIT_MS = Number(process.env.KORVANE_WEB_RUN_LIMIT_MS || 300000);
 
 let failures = 0;
+const everyLine = [];
 function check(name, ok, why) {
   console.log(ok ? `GAME ok ${name}` : `GAME fail ${name}: ${why}`);
   if (!ok) failures += 1;
@@ -81,6 +82,7 @@ async function open(browserPage, server, {args = '', script = null, until = null
   const listener = (message) => {
     const text = message.text();
     lines.push(text);
+    everyLine.push(text);
     consoleLog.write(text + '\n');
   };
   let crash = null;
@@ -183,7 +185,8 @@ function frameTimer() {
   });
   try {
     const page = await browser.newPage();
-    await page.setViewport({width: 450, height: 800});
+    // 1:2, as the desktop's headless window: the design frame is 720 x 1440 there too, so design points match.
+    await page.setViewport({width: 400, height: 800});
     page.on('pageerror', (error) => consoleLog.write(`page error: ${error.message}\n`));
     await page.evaluateOnNewDocument(frameTimer);
 
@@ -205,17 +208,20 @@ function frameTimer() {
     // A whole song on autoplay through --play, every block passed.
     checkRun('play-20004', await open(page, server, {args: '--play 20004 --autoplay --fixed-step --seed 1'}), 20004);
 
-    // A new player's first launch goes into a run of 20004; its end clears the first-game flag. Then the
-    // language is changed through the settings (French, the third row of the list).
-    const settings = ['tap setBtn', 'wait 1', 'tap SettingLayer/mScrollView/mRows/mLanguageItem', 'wait 1',
-                      'tap 360,951', 'wait 1'];
+    // A new player's first launch goes into a run of 20004; its end clears the first-game flag, so the next
+    // launch opens the song list, where the language is changed through the settings (French, the third
+    // row of the list). Each step is a new opening of the page and sees only what IndexedDB kept.
     const first = await open(page, server, {args: '--fixed-step --seed 1',
-                                            script: ['wait 3', 'autoplay on', 'wait 132', 'wait 3', ...settings, 'quit']});
-    check('first-launch-and-settings', first.exit === 0, `exit ${first.exit}: ${first.lines.slice(-4).join(' | ')}`);
-    // Opened again: the song list comes straight after the splash, in French.
+                                            script: ['wait 3', 'autoplay on', 'wait 132', 'quit']});
+    check('first-launch', first.exit === 0, `exit ${first.exit}: ${first.lines.slice(-4).join(' | ')}`);
+    const settings = await open(page, server, {args: '--fixed-step --seed 1', script: [
+      'wait 3', 'expect mSongLayer', 'tap setBtn', 'wait 1', 'tap SettingLayer/mScrollView/mRows/mLanguageItem',
+      'wait 1', 'tap 360,951', 'wait 1', 'quit']});
+    check('song-list-then-settings', settings.exit === 0,
+          `exit ${settings.exit}: ${settings.lines.slice(-4).join(' | ')}`);
     const again = await open(page, server, {args: '--fixed-step --seed 1', script: ['wait 3', 'dump-tree', 'quit']});
     const tree = again.lines.join('\n');
-    check('progress-survives-reload', again.exit === 0 && tree.includes('SongLayer "mSongLayer"') &&
+    check('language-survives-reload', again.exit === 0 && tree.includes('SongLayer "mSongLayer"') &&
           tree.includes('text="Jouer"') && !tree.includes('text="Play"'),
           `exit ${again.exit}; song list ${tree.includes('mSongLayer')}, French ${tree.includes('text="Jouer"')}`);
 
@@ -256,6 +262,10 @@ function frameTimer() {
     console.log(`GAME frames ${JSON.stringify(figures)}`);
     check('frames-measured', frames.length > 100, `only ${frames.length} frames in 10 s`);
     await page.goto('about:blank');
+
+    // Every picture the screens asked for was there and decoded (the desktop logs none of these).
+    const missing = [...new Set(everyLine.filter((line) => /cannot decode|no picture/.test(line)))];
+    check('pictures-decoded', missing.length === 0, missing.slice(0, 4).join(' | '));
   } finally {
     await browser.close();
     await server.stop();
