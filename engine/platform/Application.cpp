@@ -82,18 +82,26 @@ Application* Application::getInstance() {
 }
 
 int Application::run() {
+    if (!launch()) return 1;
+    Director::getInstance()->runLoop();
+    finish();
+    return 0;
+}
+
+bool Application::launch() {
     initGLContextAttrs();
     if (!applicationDidFinishLaunching()) {
         log("Application: launch did not finish; not running");
-        return 1;
+        return false;
     }
-    Director* director = Director::getInstance();
     // Wired after launch: the launch is where the game installs its view.
-    m_wiredView = director->getOpenGLView();
+    m_wiredView = Director::getInstance()->getOpenGLView();
     m_wiredView->setForegroundHandler([this](bool foreground) { onForeground(foreground); });
-    director->runLoop();
+    return true;
+}
+
+void Application::finish() {
     unwireView();
-    return 0;
 }
 
 // A window can report the same change twice (focus lost, then minimised); the game hears it once.

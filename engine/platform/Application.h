@@ -60,6 +60,10 @@ public:
     /// Launches the game and runs the Director's loop until it ends; answers the process exit code.
     /// The view installed at launch reports background and foreground to the two hooks, once per change.
     int run();
+    /// run() in two halves, for a host whose platform owns the frame loop: launch() does everything before
+    /// the loop (false when the launch did not finish), finish() what follows once the loop has ended.
+    bool launch();
+    void finish();
 
     /// What the window's GL context is made with; set from initGLContextAttrs().
     static void setGLContextAttrs(const GLContextAttrs& attrs);

@@ -210,19 +210,27 @@ void Director::drawScene() {
     m_view->swapBuffers();
 }
 
-void Director::runLoop() {
-    using clock = std::chrono::steady_clock;
-    while (!m_ending) {
-        auto start = clock::now();
+bool Director::step() {
+    if (!m_ending) {
         if (!m_view->pollEvents()) end();
         mainLoop();
+    }
+    if (!m_ending) return true;
+    m_scheduler->runMainThreadTasks();
+    return false;
+}
+
+void Director::runLoop() {
+    using clock = std::chrono::steady_clock;
+    for (;;) {
+        auto start = clock::now();
+        if (!step()) break;
         if (!m_manualClock) {
             auto next =
                 start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(m_animationInterval));
             std::this_thread::sleep_until(next);
         }
     }
-    m_scheduler->runMainThreadTasks();
 }
 
 }  // namespace engine

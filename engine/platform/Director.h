@@ -65,7 +65,10 @@ public:
     void mainLoop();
     /// One frame with the given dt.
     void mainLoop(float dt);
-    /// Runs frames until end() or until the view asks to quit.
+    /// One turn of the loop: the view's events, then a frame. False once the loop has ended (end() or the
+    /// view's quit), after the last queued tasks ran. A host whose platform owns the loop calls it per frame.
+    bool step();
+    /// Runs steps until the loop ends, sleeping to the frame interval unless the clock is manual.
     void runLoop();
     /// Draws the running scene now (also when drawing is off), e.g. for a screenshot.
     void drawScene();

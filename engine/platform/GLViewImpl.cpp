@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,10 +31,17 @@ GLViewImpl::Failure g_lastFailure = GLViewImpl::Failure::NONE;
 // unloading them at exit buys nothing; the driver's own allocations would then be reported by the leak
 // checker against no module at all, so they could not be told from ours; and a module with thread-local
 // storage that goes away leaves a stale entry the leak checker's thread walk trips over at exit.
-int pinModule(dl_phdr_info* info, size_t, void*) {
-    const char* name = info->dlpi_name;
-    if (name && *name) dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
+// A page has no loadable modules.
+void pinLoadedModules() {
+#ifndef __EMSCRIPTEN__
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && *name) dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
 }
 }  // namespace
 
@@ -94,7 +103,7 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(view->m_window, static_cast<SDL_GLContext>(view->m_context));
-    dl_iterate_phdr(pinModule, nullptr);
+    pinLoadedModules();
     // Headless runs pace their own frames; a window follows the display when it can.
     SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
     GLContext::setCurrent(true);
@@ -111,7 +120,7 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
 GLViewImpl::~GLViewImpl() {
     end();
     // Modules the driver loaded after the context was made are pinned too before SDL lets them go.
-    dl_iterate_phdr(pinModule, nullptr);
+    pinLoadedModules();
     if (m_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

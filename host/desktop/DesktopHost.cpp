@@ -91,22 +91,31 @@ std::vector<std::string> assetCandidates() {
 
 int DesktopHost::main(int argc, const char* const* argv) {
     HostOptions options;
+    int code = 0;
+    if (!parseCommandLine(argc, argv, options, code)) return code;
+    DesktopHost host(options);
+    return host.run();
+}
+
+bool DesktopHost::parseCommandLine(int argc, const char* const* argv, HostOptions& options, int& code) {
     std::string error;
     switch (CommandLine::parse(argc, argv, options, error)) {
         case CommandLine::Result::Help:
             std::fputs(CommandLine::usage().c_str(), stdout);
-            return 0;
+            code = 0;
+            return false;
         case CommandLine::Result::Version:
             std::printf("korvane %s\n", KORVANE_VERSION);
-            return 0;
+            code = 0;
+            return false;
         case CommandLine::Result::Error:
             std::fprintf(stderr, "korvane: %s (see korvane --help)\n", error.c_str());
-            return 2;
+            code = 2;
+            return false;
         case CommandLine::Result::Run:
             break;
     }
-    DesktopHost host(options);
-    return host.run();
+    return true;
 }
 
 DesktopHost::DesktopHost(HostOptions options) : m_options(std::move(options)) {}
@@ -116,23 +125,30 @@ DesktopHost::~DesktopHost() {
 }
 
 int DesktopHost::run() {
+    m_ownsLoop = true;
+    if (begin()) engine::Director::getInstance()->runLoop();
+    return end();
+}
+
+bool DesktopHost::begin() {
     if (m_options.headless) {
         // Explicit, so an inherited DISPLAY or sound server never decides where a headless run goes.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     HostConfig config;
-    if (!configure(config)) return 2;
+    if (!configure(config)) return stopWith(2);
     if (!m_options.scriptFile.empty()) {
         std::vector<ScriptCommand> commands;
         std::string error;
         if (!Script::load(m_options.scriptFile, commands, error)) {
             std::fprintf(stderr, "korvane: %s\n", error.c_str());
-            return 2;
+            return stopWith(2);
         }
         m_script = std::make_unique<ScriptDriver>(std::move(commands), m_options.scriptFile, m_options.screenshotDir);
     }
-    if (!openView()) return engine::GLViewImpl::lastFailure() == engine::GLViewImpl::Failure::NO_DISPLAY ? 2 : 1;
+    if (!openView())
+        return stopWith(engine::GLViewImpl::lastFailure() == engine::GLViewImpl::Failure::NO_DISPLAY ? 2 : 1);
     startServices(config);
 
     m_autoplay = std::make_unique<Autoplay>(m_view.get());
@@ -150,13 +166,33 @@ int DesktopHost::run() {
         if (m_script) m_script->setDrawOnDemand(true);
     }
     director->setAfterFrameHook([this] { afterFrame(); });
-    if (m_options.calibrate) return calibrate();
+    if (m_options.calibrate) {
+        startCalibration();
+        return true;
+    }
     m_app = std::make_unique<GameApplication>(m_options.headless);
-    int code = m_app->run();
+    if (!m_app->launch()) {
+        m_appCode = 1;
+        return false;
+    }
+    m_launched = true;
+    return true;
+}
+
+int DesktopHost::end() {
+    if (m_startCode != 0) return m_startCode;
+    if (m_launched) m_app->finish();
     if (m_exitCode != 0) return m_exitCode;
+    // A script's quit before the sixteenth tap is a finished script, not a failed calibration.
+    if (m_options.calibrate) return m_script && m_script->stoppedRun() ? 0 : m_calibrationResult;
     // A script's quit decides; otherwise a play run answers for how it ended.
     if (m_playMode && !(m_script && m_script->stoppedRun())) return m_playMode->exitCode();
-    return code;
+    return m_appCode;
+}
+
+bool DesktopHost::stopWith(int code) {
+    m_startCode = code;
+    return false;
 }
 
 bool DesktopHost::configure(HostConfig& config) {
@@ -260,17 +296,12 @@ bool DesktopHost::openView() {
     return true;
 }
 
-int DesktopHost::calibrate() {
+void DesktopHost::startCalibration() {
     auto* director = engine::Director::getInstance();
     director->getOpenGLView()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
     director->setAnimationInterval(1.0 / 60);
-    int result = 1;
     std::string store = engine::FileUtils::getInstance()->getWritablePath() + "audio-offset.conf";
-    director->runWithScene(CalibrationScene::create(store, [&result](int) { result = 0; }));
-    director->runLoop();
-    if (m_exitCode != 0) return m_exitCode;
-    // A script's quit before the sixteenth tap is a finished script, not a failed calibration.
-    return m_script && m_script->stoppedRun() ? 0 : result;
+    director->runWithScene(CalibrationScene::create(store, [this](int) { m_calibrationResult = 0; }));
 }
 
 std::string DesktopHost::windowStatePath() const {
@@ -321,8 +352,9 @@ void DesktopHost::afterFrame() {
         m_autoplay->tick();
     if (m_frameObserver) m_frameObserver();
     // A fixed-step run outpaces the network: while a song downloads in front of the player, frames keep
-    // real time, so the download layer's timers measure the transfer as a player would see it.
-    if (m_options.fixedStep && HttpDownLoadingHelper::isAwaited())
+    // real time, so the download layer's timers measure the transfer as a player would see it (a loop the
+    // platform drives paces those frames itself).
+    if (m_ownsLoop && m_options.fixedStep && HttpDownLoadingHelper::isAwaited())
         std::this_thread::sleep_for(std::chrono::duration<double>(director->getAnimationInterval()));
 }
 

@@ -34,9 +34,19 @@ public:
     /// Parses argv and runs; answers the process exit code (0, 1 for a failed run or script, 2 for bad usage).
     static int main(int argc, const char* const* argv);
 
+    /// Reads the flags; false when the process stops at once with `code` (help, version, bad usage).
+    static bool parseCommandLine(int argc, const char* const* argv, HostOptions& options, int& code);
+
     explicit DesktopHost(HostOptions options);
     ~DesktopHost();
+    /// begin(), the Director's loop, end().
     int run();
+    /// run() in parts, for a platform that owns the frame loop (the browser calls Director::step once per
+    /// frame): begin() starts everything up to the first frame; false when there is nothing to run.
+    bool begin();
+    /// After the loop (or a false begin()): the process exit code.
+    int end();
+    bool fixedStep() const { return m_options.fixedStep; }
     /// Called at the end of every frame's host work (benchmarks measure frames with it); set before run().
     void setFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
 
@@ -46,8 +56,9 @@ private:
     void startServices(const HostConfig& config);
     void afterFrame();
     void shutDown();
-    /// --calibrate: the calibration scene instead of the game; 0 once an offset is stored.
-    int calibrate();
+    /// --calibrate: the calibration scene instead of the game; the result is 0 once an offset is stored.
+    void startCalibration();
+    bool stopWith(int code);
     /// "window.conf" in the data folder: the window as the player left it.
     std::string windowStatePath() const;
 
@@ -70,6 +81,11 @@ private:
     int m_musicVolume = 100;
     int m_effectsVolume = 100;
     bool m_screenshotTaken = false;
+    bool m_ownsLoop = false;  // run(): the loop is ours, so a frame may sleep
+    bool m_launched = false;
+    int m_startCode = 0;  // why begin() stopped before the game started
+    int m_appCode = 0;
+    int m_calibrationResult = 1;
     int m_exitCode = 0;
 };
 

@@ -1,20 +1,18 @@
 #include "host/desktop/NativeCallbacks.h"
 
-#include <dlfcn.h>
-
 #include <set>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/services/Scheduler.h"
+#include "host/desktop/GameEntries.h"
 
 namespace host {
 
 namespace {
 
 NativeCallbacks::Entry lookUpExported(const std::string& symbol) {
-    void* address = dlsym(RTLD_DEFAULT, symbol.c_str());
-    return reinterpret_cast<NativeCallbacks::Entry>(address);
+    return reinterpret_cast<NativeCallbacks::Entry>(findGameEntry(symbol));
 }
 
 NativeCallbacks::Resolver& resolver() {

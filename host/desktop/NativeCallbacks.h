@@ -1,5 +1,5 @@
 // Calls the game's native entry points (`Java_cn_vantoral_toolkit_<Class>_<method>`) the way a phone's host
-// does: found by name among the process's exported symbols, and always run on the engine's main thread
+// does: found by name (GameEntries), and always run on the engine's main thread
 // through the Director's task queue at the start of a later frame, never inside the host method that caused them.
 #pragma once
 

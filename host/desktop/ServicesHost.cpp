@@ -1,7 +1,6 @@
 #include "host/desktop/ServicesHost.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/services/Scheduler.h"
+#include "host/desktop/GameEntries.h"
 
 namespace host {
 
@@ -54,7 +54,7 @@ ServicesHost::EntryResolver& resolver() {
 
 void* findEntry(const std::string& cls, const std::string& method) {
     std::string symbol = "Java_cn_vantoral_toolkit_" + cls + "_" + method;
-    void* entry = resolver() ? resolver()(symbol) : dlsym(RTLD_DEFAULT, symbol.c_str());
+    void* entry = resolver() ? resolver()(symbol) : findGameEntry(symbol);
     if (!entry) engine::log("host: the game has no entry point %s", symbol.c_str());
     return entry;
 }

@@ -1,8 +1,12 @@
 #include "host/desktop/UrlOpener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -35,6 +39,12 @@ bool UrlOpener::open(const std::string& url, const std::string& opener) {
         engine::log("host: not opening \"%s\": only http and https addresses are opened", url.c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser: a new tab, which gets no handle on the game's window (so window.open answers null).
+    (void)opener;
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    return true;
+#else
     // Built before fork: the child of a threaded process should only exec.
     std::string program = opener, address = url;
     char* argv[] = {program.data(), address.data(), nullptr};
@@ -73,6 +83,7 @@ bool UrlOpener::open(const std::string& url, const std::string& opener) {
     bool started = WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
     if (!started) engine::log("host: cannot start %s", opener.c_str());
     return started;
+#endif
 }
 
 }  // namespace host

@@ -1,0 +1,79 @@
+// The browser's process entry: the desktop host's start-up, flags and frame hooks, with the frames driven
+// by the browser's animation callback (a page must return to the browser after every frame) instead of
+// the Director's blocking loop. The page (pre.js) has loaded the asset package and the saved data folder
+// before main runs, and hears of the end through Module.korvaneFinished.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Director.h"
+#include "game/screens/HttpDownLoadingHelper.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/HostOptions.h"
+
+namespace {
+
+std::unique_ptr<host::DesktopHost> g_host;
+bool g_firstFrame = true;
+
+// How long a fixed-step run may compute frames before it hands the browser its turn.
+constexpr double kFixedStepBudgetMs = 12;
+
+void report(int code) {
+    EM_ASM({ Module.korvaneFinished($0); }, code);
+}
+
+void finish() {
+    int code = g_host->end();
+    g_host.reset();
+    report(code);
+}
+
+void frame() {
+    auto* director = engine::Director::getInstance();
+    bool running = director->step();
+    // A fixed-step run goes as fast as the game logic allows, as on the desktop, but only in slices: the
+    // browser draws, fetches and sends events in between. While a song downloads in front of the player,
+    // frames keep real time, so the download layer's timers measure the transfer as a player would see it.
+    if (g_host->fixedStep()) {
+        double until = emscripten_get_now() + kFixedStepBudgetMs;
+        while (running && !HttpDownLoadingHelper::isAwaited() && emscripten_get_now() < until) {
+            running = director->step();
+        }
+        // Those frames are not drawn; the last of the slice is, so the page shows where the run is.
+        if (running && !director->isDrawEnabled()) director->drawScene();
+    }
+    if (!running) {
+        emscripten_cancel_main_loop();
+        finish();
+        return;
+    }
+    if (g_firstFrame) {
+        g_firstFrame = false;
+        EM_ASM({ Module.korvaneFirstFrame(); });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The page's arguments come after the tree it packed, so a --assets of their own still wins.
+    std::vector<const char*> args = {argv[0], "--assets", "/assets"};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    host::HostOptions options;
+    int code = 0;
+    if (!host::DesktopHost::parseCommandLine(static_cast<int>(args.size()), args.data(), options, code)) {
+        report(code);
+        return code;
+    }
+    g_host = std::make_unique<host::DesktopHost>(options);
+    if (!g_host->begin()) {
+        finish();
+        return 0;
+    }
+    // 0 frames a second: the browser's animation frames, which follow the display.
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}
