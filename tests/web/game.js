@@ -248,9 +248,13 @@ function frameTimer() {
     check('downloaded-song-not-fetched-again', last['songs-served'] === after['songs-served'], JSON.stringify(last));
 
     // Frame time of gameplay in real time: frames 6 to 16 s after the page opened (the splash is over by 3 s).
-    const played = await open(page, server, {args: '--play 20004 --autoplay --seed 1', until: () => true});
-    check('real-time-run-started', played.exit === undefined, `exit ${played.exit}`);
-    await new Promise((resolve) => setTimeout(resolve, 16000));
+    await open(page, server, {args: '--play 20004 --autoplay --seed 1', until: () => true});
+    const ready = await page.waitForFunction(() => window.korvaneReady === true, {timeout: 60000}).then(() => true,
+                                                                                                      () => false);
+    check('real-time-run-started', ready, 'no first frame within 60 s');
+    await page.waitForFunction(() => performance.now() > 16000, {timeout: 60000, polling: 250});
+    const running = await page.evaluate(() => window.korvaneExit === undefined);
+    check('real-time-run-still-playing', running, 'the 128 s run ended within 16 s');
     const frames = await page.evaluate(() => window.korvaneFrames.filter((f) => f.at > 6000 && f.at < 16000));
     const work = frames.map((f) => f.work).sort((a, b) => a - b);
     const gaps = frames.slice(1).map((f, i) => f.at - frames[i].at).sort((a, b) => a - b);
