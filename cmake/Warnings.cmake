@@ -33,9 +33,12 @@ if(KORVANE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KORVANE_FUZZ needs clang: configure with CC=clang CXX=clang++")
   endif()
-  # pointer-overflow stays recoverable so that tests/fuzz/ubsan.supp can silence RapidJSON's own report
-  # (suppressions only apply to checks that may continue).
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=all
-                      -fsanitize-recover=pointer-overflow)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+endif()
+# clang's UBSan sees more than GCC's; what it must not report is listed, check by check and file by file, in
+# an ignore list applied when compiling, so every sanitized program (tests, fuzz targets, the asset build's
+# tools) is covered without a runtime setting.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (KORVANE_SANITIZE OR KORVANE_FUZZ))
+  add_compile_options(-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
 endif()

@@ -123,7 +123,9 @@ void SplashScene::warnProgressNotSaved(engine::Scene* next) {
     TextDialog* toast = TextDialog::create();
     toast->setName("mTextDialog");
     next->addChild(toast, 110);
-    toast->setNodeString("qx_bg_3.png", kProgressNotSaved, 100, 31, 0.5f, 2.5f, engine::Rect(240, 60, 1, 1), 120, 50,
+    // The toast removes itself after three fade times: a hold equal to the fade lets it fade out fully, and a
+    // one-second fade keeps this longer message up for three seconds.
+    toast->setNodeString("qx_bg_3.png", kProgressNotSaved, 100, 31, 1.0f, 1.0f, engine::Rect(240, 60, 1, 1), 120, 50,
                          0);
 }
 

@@ -3,49 +3,28 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "data/TextCoding.h"
 #include "engine/base/Log.h"
 
 namespace {
 
-BlockAttribute* newRecord(float time, float length, const std::string& name, float lengthTime) {
-    auto* record = new BlockAttribute();
-    record->setBlockTime(time);
-    record->setBlockLength(length);
-    record->setBlockStr(name);
-    record->setBlockLengthTime(lengthTime);
-    return record;
-}
+// A track's notes as they lie in the parsed document (parsed in place, so no copy).
+struct TrackText {
+    const char* data = "";
+    size_t size = 0;
+};
 
-void readTrack(const std::string& track, float unitSeconds, float& cursor, std::vector<BlockAttribute*>& out) {
-    if (track.empty()) return;
-    for (const std::string& token : split(track, ",")) {
-        if (token.empty()) continue;
-        const NoteToken note = readNoteToken(token);
-        const float length = static_cast<float>(note.ticks) * 0.0625f;
-        if (note.name != "empty") {
-            out.push_back(newRecord(unitSeconds * cursor, length, note.name, unitSeconds * length));
-        }
-        cursor += length;
-    }
-}
+struct PeriodTracks {
+    TrackText second;
+    TrackText main;
+};
 
-// Periods outside the format (missing or non-string tracks) are read with the missing track empty, so
-// one bad period costs its own notes and not the song.
-std::string trackOf(const rapidjson::Value& period, const char* key, int chapter, int index) {
-    auto it = period.FindMember(key);
-    if (it != period.MemberEnd() && it->value.IsString()) {
-        return std::string(it->value.GetString(), it->value.GetStringLength());
-    }
-    engine::log("data/BeatmapParser: chapter %d period %d has no \"%s\" string; read as empty", chapter, index, key);
-    return std::string();
-}
-
-}  // namespace
-
-int durationTicks(char letter) {
+constexpr int ticksOf(char letter) {
     switch (letter) {
         case 'G':
             return 256;
@@ -74,45 +53,147 @@ int durationTicks(char letter) {
     }
 }
 
-NoteToken readNoteToken(const std::string& token) {
-    enum class State { Name, Durations, Ignoring };
-    NoteToken note;
-    State state = State::Name;
-    for (char c : token) {
-        switch (state) {
-            case State::Name:
-                if (c == '[') {
-                    state = State::Durations;
-                } else {
-                    note.name.push_back(c);
-                }
-                break;
-            case State::Durations:
-                if (c == ']') {
-                    state = State::Ignoring;
-                } else {
-                    note.ticks += durationTicks(c);
-                }
-                break;
-            case State::Ignoring:
-                if (c == '[') state = State::Durations;
-                break;
+constexpr std::array<short, 256> makeTickTable() {
+    std::array<short, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) table[byte] = static_cast<short>(ticksOf(static_cast<char>(byte)));
+    return table;
+}
+constexpr std::array<short, 256> kTicks = makeTickTable();
+
+struct NoteSpan {
+    size_t nameSize = 0;
+    long long ticks = 0;
+};
+
+// The three-state reader over one token, from `from` up to `end` or (in a track) the next comma; answers
+// where it stopped. The name runs up to the first "[".
+const char* readNote(const char* from, const char* end, bool inTrack, NoteSpan& note) {
+    const char* c = from;
+    while (c < end && *c != '[' && !(inTrack && *c == ',')) ++c;
+    note.nameSize = static_cast<size_t>(c - from);
+    note.ticks = 0;
+    if (c == end || *c != '[') return c;
+    bool durations = true;
+    for (++c; c < end && !(inTrack && *c == ','); ++c) {
+        if (durations) {
+            if (*c == ']') {
+                durations = false;
+            } else {
+                note.ticks += kTicks[static_cast<unsigned char>(*c)];
+            }
+        } else if (*c == '[') {
+            durations = true;
         }
     }
-    return note;
+    return c;
 }
 
-bool parseBeatmapTracks(const std::string& jsonText, float unitSeconds, std::vector<BlockAttribute*>& main,
+size_t tokenBound(const TrackText& track) {
+    return track.size == 0 ? 0 : static_cast<size_t>(std::count(track.data, track.data + track.size, ',')) + 1;
+}
+
+void readTrack(const TrackText& track, float unitSeconds, float& cursor, std::vector<BlockAttribute*>& out) {
+    const char* from = track.data;
+    const char* const end = track.data + track.size;
+    NoteSpan note;
+    while (from < end) {
+        const char* stop = readNote(from, end, true, note);
+        if (stop != from) {  // empty tokens take no time
+            const float length = static_cast<float>(note.ticks) * 0.0625f;
+            if (note.nameSize != 5 || std::memcmp(from, "empty", 5) != 0) {
+                out.push_back(
+                    new BlockAttribute(unitSeconds * cursor, length, from, note.nameSize, unitSeconds * length));
+            }
+            cursor += length;
+        }
+        if (stop == end) break;
+        from = stop + 1;  // past the comma
+    }
+}
+
+// std::llround's answer without its library call (which was a third of the merge): exact for every
+// double, and the library's own answer where a cast to long long could not hold the value.
+long long roundHalfAway(double x) {
+    if (!(std::fabs(x) < 4.0e18)) return std::llround(x);
+    const auto whole = static_cast<long long>(x);  // toward zero, exact: |x| < 2^52 or x is whole
+    const double rest = x - static_cast<double>(whole);
+    if (rest >= 0.5) return whole + 1;
+    if (rest <= -0.5) return whole - 1;
+    return whole;
+}
+
+// Periods outside the format (missing or non-string tracks) are read with the missing track empty, so
+// one bad period costs its own notes and not the song.
+TrackText trackOf(const rapidjson::Value& period, const char* key, int chapter, int index) {
+    auto it = period.FindMember(key);
+    if (it != period.MemberEnd() && it->value.IsString()) return {it->value.GetString(), it->value.GetStringLength()};
+    engine::log("data/BeatmapParser: chapter %d period %d has no \"%s\" string; read as empty", chapter, index, key);
+    return {};
+}
+
+// Every period's tracks in file order, with a log line for each part outside the format.
+std::vector<PeriodTracks> periodsOf(const rapidjson::Document& doc) {
+    std::vector<PeriodTracks> periods;
+    auto chapters = doc.FindMember("chapters");
+    if (chapters == doc.MemberEnd() || !chapters->value.IsArray()) return periods;
+    int chapterIndex = 0;
+    for (const rapidjson::Value& chapter : chapters->value.GetArray()) {
+        ++chapterIndex;
+        if (!chapter.IsObject()) {
+            engine::log("data/BeatmapParser: chapter %d is not an object; skipped", chapterIndex);
+            continue;
+        }
+        auto chapterPeriods = chapter.FindMember("periods");
+        if (chapterPeriods == chapter.MemberEnd() || !chapterPeriods->value.IsArray()) continue;
+        periods.reserve(periods.size() + chapterPeriods->value.Size());
+        int periodIndex = 0;
+        for (const rapidjson::Value& period : chapterPeriods->value.GetArray()) {
+            ++periodIndex;
+            if (!period.IsObject()) {
+                engine::log("data/BeatmapParser: chapter %d period %d is not an object; skipped", chapterIndex,
+                            periodIndex);
+                continue;
+            }
+            periods.push_back({trackOf(period, "second", chapterIndex, periodIndex),
+                               trackOf(period, "main", chapterIndex, periodIndex)});
+        }
+    }
+    return periods;
+}
+
+}  // namespace
+
+int durationTicks(char letter) {
+    return ticksOf(letter);
+}
+
+NoteToken readNoteToken(const std::string& token) {
+    NoteSpan note;
+    readNote(token.data(), token.data() + token.size(), false, note);
+    return {token.substr(0, note.nameSize), note.ticks};
+}
+
+bool parseBeatmapTracks(std::string jsonText, float unitSeconds, std::vector<BlockAttribute*>& main,
                         std::vector<BlockAttribute*>& second, float* mainUnits, float* secondUnits) {
     if (!(unitSeconds > 0.0f) || !std::isfinite(unitSeconds)) {
         engine::log("data/BeatmapParser: unit length %g s is not usable (tempo 0?); no blocks", unitSeconds);
         return false;
     }
-    rapidjson::Document doc;
-    // Iterative: nesting cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(jsonText.data(), jsonText.size());
+    // RapidJSON skips the bytes of a UTF-8 byte order mark (each on its own) when it reads from memory,
+    // but not in place; skipped here too, so every file reads as it always did.
+    char* text = &jsonText[0];
+    for (unsigned char mark : {0xEFu, 0xBBu, 0xBFu}) {
+        if (static_cast<unsigned char>(*text) == mark) ++text;
+    }
+    // A song's document fits in this buffer; a larger one takes the rest from the heap.
+    char poolBuffer[16 * 1024];
+    rapidjson::MemoryPoolAllocator<> pool(poolBuffer, sizeof poolBuffer);
+    rapidjson::Document doc(&pool);
+    // In place: the tracks are read where they lie. Iterative: nesting cannot exhaust the stack.
+    doc.ParseInsitu<rapidjson::kParseIterativeFlag>(text);
     if (doc.HasParseError()) {
-        engine::log("data/BeatmapParser: JSON error at offset %zu: %s", doc.GetErrorOffset(),
+        engine::log("data/BeatmapParser: JSON error at offset %zu: %s",
+                    doc.GetErrorOffset() + static_cast<size_t>(text - jsonText.data()),
                     rapidjson::GetParseError_En(doc.GetParseError()));
         return false;
     }
@@ -120,31 +201,20 @@ bool parseBeatmapTracks(const std::string& jsonText, float unitSeconds, std::vec
         engine::log("data/BeatmapParser: the root is not an object");
         return false;
     }
+    const std::vector<PeriodTracks> periods = periodsOf(doc);
+    size_t mainBound = 0;
+    size_t secondBound = 0;
+    for (const PeriodTracks& period : periods) {
+        mainBound += tokenBound(period.main);
+        secondBound += tokenBound(period.second);
+    }
+    main.reserve(main.size() + mainBound);
+    second.reserve(second.size() + secondBound);
     float mainCursor = 0.0f;
     float secondCursor = 0.0f;
-    auto chapters = doc.FindMember("chapters");
-    if (chapters != doc.MemberEnd() && chapters->value.IsArray()) {
-        int chapterIndex = 0;
-        for (const rapidjson::Value& chapter : chapters->value.GetArray()) {
-            ++chapterIndex;
-            if (!chapter.IsObject()) {
-                engine::log("data/BeatmapParser: chapter %d is not an object; skipped", chapterIndex);
-                continue;
-            }
-            auto periods = chapter.FindMember("periods");
-            if (periods == chapter.MemberEnd() || !periods->value.IsArray()) continue;
-            int periodIndex = 0;
-            for (const rapidjson::Value& period : periods->value.GetArray()) {
-                ++periodIndex;
-                if (!period.IsObject()) {
-                    engine::log("data/BeatmapParser: chapter %d period %d is not an object; skipped", chapterIndex,
-                                periodIndex);
-                    continue;
-                }
-                readTrack(trackOf(period, "second", chapterIndex, periodIndex), unitSeconds, secondCursor, second);
-                readTrack(trackOf(period, "main", chapterIndex, periodIndex), unitSeconds, mainCursor, main);
-            }
-        }
+    for (const PeriodTracks& period : periods) {
+        readTrack(period.second, unitSeconds, secondCursor, second);
+        readTrack(period.main, unitSeconds, mainCursor, main);
     }
     if (mainUnits) *mainUnits = mainCursor;
     if (secondUnits) *secondUnits = secondCursor;
@@ -158,22 +228,28 @@ std::vector<BlockAttribute*> mergeBeatmapTracks(std::vector<BlockAttribute*>& ma
     // The span test is made in ticks (1/16 of a unit), whole numbers: in float seconds, rounding decided
     // whether a note on the end of a span rode the main block or stood as a pillar of its own.
     auto ticksAt = [unitSeconds](float seconds) {
-        return std::llround(static_cast<double>(seconds) / static_cast<double>(unitSeconds) * 16.0);
+        return roundHalfAway(static_cast<double>(seconds) / static_cast<double>(unitSeconds) * 16.0);
     };
     size_t s = 0;
     for (BlockAttribute* m : main) {
         const long long t = ticksAt(m->getBlockTime());
-        const long long e = t + std::llround(static_cast<double>(m->getBlockLength()) * 16.0);
+        const long long e = t + roundHalfAway(static_cast<double>(m->getBlockLength()) * 16.0);
         while (s < second.size()) {
-            BlockAttribute* x = second[s];
-            const long long tx = ticksAt(x->getBlockTime());
-            if (t <= tx && tx <= e) {
-                m->setSecondAttribute(x);
-                x->release();  // the main block holds it now
+            long long tx = ticksAt(second[s]->getBlockTime());
+            if (tx < t) {
+                merged.push_back(second[s]);
                 ++s;
-            } else if (tx < t) {
-                merged.push_back(x);
-                ++s;
+            } else if (tx <= e) {
+                // The notes inside the span come in a run: the main block's list grows once for it.
+                size_t runEnd = s;
+                do {
+                    ++runEnd;
+                } while (runEnd < second.size() && (tx = ticksAt(second[runEnd]->getBlockTime())) >= t && tx <= e);
+                m->reserveSecondAttributes(m->getSecondAttributeCount() + (runEnd - s));
+                for (; s < runEnd; ++s) {
+                    m->setSecondAttribute(second[s]);
+                    second[s]->release();  // the main block holds it now
+                }
             } else {
                 break;
             }

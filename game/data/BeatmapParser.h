@@ -21,7 +21,8 @@ NoteToken readNoteToken(const std::string& token);
 /// Reads both tracks of a beatmap's JSON text. Each record comes with one reference owned by the caller.
 /// `mainUnits` / `secondUnits` receive where each track's cursor ended, rests included. Answers false
 /// (and no records) for a JSON syntax error, a root that is not an object, or a unit that is not positive.
-bool parseBeatmapTracks(const std::string& jsonText, float unitSeconds, std::vector<BlockAttribute*>& main,
+/// The text is parsed in place: pass it moved where the caller no longer needs it.
+bool parseBeatmapTracks(std::string jsonText, float unitSeconds, std::vector<BlockAttribute*>& main,
                         std::vector<BlockAttribute*>& second, float* mainUnits = nullptr, float* secondUnits = nullptr);
 
 /// Merges the two tracks into one list: each main block takes the second-track notes inside its span

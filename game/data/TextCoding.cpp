@@ -1,17 +1,19 @@
 #include "data/TextCoding.h"
 
+#include <array>
+
 namespace {
 
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int sextetOf(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
+// Sextet of each byte, -1 outside the alphabet.
+constexpr std::array<signed char, 256> makeSextets() {
+    std::array<signed char, 256> sextets{};
+    for (signed char& sextet : sextets) sextet = -1;
+    for (int i = 0; i < 64; ++i) sextets[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+    return sextets;
 }
+constexpr std::array<signed char, 256> kSextets = makeSextets();
 
 }  // namespace
 
@@ -32,21 +34,33 @@ std::vector<std::string> split(const std::string& text, const std::string& patte
 }
 
 std::string tulmParseData(const std::string& text) {
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3 + 2);
-    unsigned int bits = 0;
-    int bitCount = 0;
-    for (char c : text) {
-        const int sextet = sextetOf(c);
-        if (sextet < 0) break;  // "=" padding, a line break or any stray byte ends the data
-        bits = (bits << 6) | static_cast<unsigned int>(sextet);
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            bytes.push_back(static_cast<char>((bits >> bitCount) & 0xFF));
-        }
-        bits &= (1u << bitCount) - 1u;
+    // Sized once for the whole text and cut to what was decoded: a beatmap decodes in one pass.
+    std::string bytes(text.size() / 4 * 3 + 2, '\0');
+    char* out = &bytes[0];
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = in + text.size();
+    for (; end - in >= 4; in += 4) {
+        const int a = kSextets[in[0]], b = kSextets[in[1]], c = kSextets[in[2]], d = kSextets[in[3]];
+        if ((a | b | c | d) < 0) break;  // the group holding the end of the data is read below
+        const unsigned int group = static_cast<unsigned int>(a << 18 | b << 12 | c << 6 | d);
+        *out++ = static_cast<char>(group >> 16);
+        *out++ = static_cast<char>(group >> 8);
+        *out++ = static_cast<char>(group);
     }
+    // At most three sextets remain before "=" padding, a line break, any stray byte or the end of the text.
+    unsigned int bits = 0;
+    int count = 0;
+    for (; in < end && count < 3; ++in, ++count) {
+        const int sextet = kSextets[*in];
+        if (sextet < 0) break;
+        bits = bits << 6 | static_cast<unsigned int>(sextet);
+    }
+    if (count == 2) *out++ = static_cast<char>(bits >> 4);
+    if (count == 3) {
+        *out++ = static_cast<char>(bits >> 10);
+        *out++ = static_cast<char>(bits >> 2);
+    }
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
     return bytes;
 }
 

@@ -18,7 +18,9 @@ class ActionInstant;
 class xomUIButton;
 
 /// Which of a button's four images a setter names, in the order the image form of xomUIButton takes them.
-enum eButtonStateImage { kNormalImage = 0, kDownImage = 1, kNormalTitleImage = 2, kDownTitleImage = 3 };
+/// The fixed int type lets any index a caller passes be a value, so the setters' range check holds; without
+/// it only 0 to 3 are values, and the compiler may drop the check.
+enum eButtonStateImage : int { kNormalImage = 0, kDownImage = 1, kNormalTitleImage = 2, kDownTitleImage = 3 };
 
 class xomUIMessageBox : public xomUIDialog {
 public:

@@ -46,6 +46,6 @@ private:
     Callback m_showStartCallback;
     Callback m_timeoutCallback;
     std::string m_extra;
-    bool m_flag = true;
+    [[maybe_unused]] bool m_flag = true;  // one of the handler's documented fields; nothing reads it
     std::string m_placement = "Unknown";
 };

@@ -19,11 +19,11 @@ using engine::Vec2;
 
 DemoAdScene* DemoAdScene::create(Kind kind, float seconds, Finished finished) {
     auto* scene = new DemoAdScene();
-    scene->init(kind, seconds, std::move(finished));
+    scene->initAd(kind, seconds, std::move(finished));
     return engine::autoreleased(scene);
 }
 
-bool DemoAdScene::init(Kind kind, float seconds, Finished finished) {
+bool DemoAdScene::initAd(Kind kind, float seconds, Finished finished) {
     Scene::init();
     m_kind = kind;
     m_remaining = seconds;

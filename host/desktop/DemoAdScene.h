@@ -35,7 +35,7 @@ public:
 
 private:
     DemoAdScene() = default;
-    bool init(Kind kind, float seconds, Finished finished);
+    bool initAd(Kind kind, float seconds, Finished finished);
     void finish(bool completed);
     void showRemaining();
 

@@ -33,7 +33,10 @@ void finish() {
 
 void frame() {
     auto* director = engine::Director::getInstance();
+    const double start = emscripten_get_now();
     bool running = director->step();
+    // What one frame of the game costs the page (events, logic, drawing), for the page's frame record.
+    EM_ASM({ Module.korvaneFrameDone($0); }, emscripten_get_now() - start);
     // A fixed-step run goes as fast as the game logic allows, as on the desktop, but only in slices: the
     // browser draws, fetches and sends events in between. While a song downloads in front of the player,
     // frames keep real time, so the download layer's timers measure the transfer as a player would see it.

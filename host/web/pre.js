@@ -45,6 +45,7 @@
   }
   function watch(name, pathOf) {
     var original = FS[name];
+    if (typeof original !== "function") return;
     FS[name] = function () {
       var result = original.apply(this, arguments);
       changed(pathOf.apply(null, arguments));
@@ -58,17 +59,18 @@
     files.forEach(function (f) { FS.writeFile(f[0], f[1]); });
     FS.mkdir(DATA);
     FS.mount(IDBFS, {}, DATA);
-    watch("write", function (stream) { return stream && stream.path; });
-    watch("truncate", function (path) { return path; });
-    watch("ftruncate", function (fd) { var s = FS.getStream(fd); return s && s.path; });
-    watch("rename", function (from, to) { return to; });
-    watch("unlink", function (path) { return path; });
-    watch("rmdir", function (path) { return path; });
-    watch("mkdir", function (path) { return path; });
-    // The store must open on what the last visit saved.
+    // The store must open on what the last visit saved. Changes are watched only after that load, which
+    // writes every saved file itself.
     addRunDependency("korvane-data");
     FS.syncfs(true, function (error) {
       if (error) console.error("korvane: loading the saved data folder failed: " + error);
+      watch("write", function (stream) { return stream && stream.path; });
+      watch("truncate", function (path) { return path; });
+      watch("ftruncate", function (fd) { var s = FS.getStream(fd); return s && s.path; });
+      watch("rename", function (from, to) { return to; });
+      watch("unlink", function (path) { return path; });
+      watch("rmdir", function (path) { return path; });
+      watch("mkdir", function (path) { return path; });
       removeRunDependency("korvane-data");
     });
   });
@@ -86,6 +88,15 @@
       window.addEventListener(type, resume, true);
     });
   }
+
+  // The time of the last frames the game ran, in milliseconds (one a browser frame; a fixed-step slice
+  // counts its first frame only): window.korvaneFrameMs, for the performance figures.
+  var frames = [];
+  Module.korvaneFrameDone = function (ms) {
+    frames.push(ms);
+    if (frames.length > 1200) frames.shift();
+  };
+  if (typeof window !== "undefined") window.korvaneFrameMs = frames;
 
   Module.korvaneFirstFrame = function () {
     if (typeof window !== "undefined") window.korvaneReady = true;

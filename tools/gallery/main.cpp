@@ -245,7 +245,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-gallery: no headless GL\n");
         return 1;
     }
-    const bool ok = particleShots(gallery) & armatureShots(gallery) & nineSliceShots(gallery) & widgetShots(gallery);
+    // Every strip is drawn even when an earlier one failed, so one run shows all that is wrong.
+    bool ok = particleShots(gallery);
+    ok = armatureShots(gallery) && ok;
+    ok = nineSliceShots(gallery) && ok;
+    ok = widgetShots(gallery) && ok;
     std::printf("korvane-gallery: %s written to %s\n", ok ? "all strips" : "some strips NOT", argv[2]);
     return ok ? 0 : 1;
 }

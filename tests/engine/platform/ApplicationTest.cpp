@@ -176,6 +176,29 @@ TEST_F(ApplicationRun, RunLaunchesThenLoopsAndTheLaunchedViewDrivesTheHooks) {
     EXPECT_EQ(app.events.size(), 4u) << "the view lets go of the application when the loop ends";
 }
 
+// The browser's way: the platform calls one step per frame, and the last tasks still run at the end.
+TEST_F(ApplicationRun, APlatformThatOwnsTheLoopStepsItUntilItEnds) {
+    engine::HeadlessView view;
+    TestApp app;
+    app.onLaunch = [&] { director->setOpenGLView(&view); };
+    ASSERT_TRUE(app.launch());
+    EXPECT_TRUE(director->step());
+    EXPECT_TRUE(director->step());
+    bool lastTaskRan = false;
+    director->getScheduler()->performFunctionInMainThread([&] {
+        director->end();
+        director->getScheduler()->performFunctionInMainThread([&] { lastTaskRan = true; });
+    });
+    EXPECT_FALSE(director->step());
+    EXPECT_TRUE(lastTaskRan) << "what was queued while ending runs before the loop reports its end";
+    EXPECT_EQ(director->getTotalFrames(), 2u);
+    EXPECT_FALSE(director->step());
+    EXPECT_EQ(director->getTotalFrames(), 2u);
+    app.finish();
+    view.notifyForeground(false);
+    EXPECT_EQ(app.events, (std::vector<std::string>{"attrs", "launch after attrs"}));
+}
+
 TEST_F(ApplicationRun, ALaunchThatFailsRunsNoFrame) {
     TestApp app(false);
     EXPECT_NE(app.run(), 0);

@@ -174,6 +174,29 @@ TEST(BeatmapParse, SecondAttributesStayAliveWithTheirMainBlock) {
     releaseBlockList(blocks);
 }
 
+// Records and short second lists share pooled slots; a list past a slot's size moves to the heap.
+TEST(BeatmapParse, LongRunsOfSecondNotesStayWhole) {
+    std::string second, expected = "a@0.000/20[";
+    for (int i = 0; i < 40; ++i) {
+        second += (i ? "," : "") + std::string("n") + std::to_string(i) + "[L]";
+        expected += "n" + std::to_string(i);
+    }
+    EXPECT_EQ(parse(oneChapter({{second, "a[GI]"}})), expected + "] ");
+
+    // one at a time, the list outgrows its slot
+    auto* main = new BlockAttribute();
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = std::to_string(i);
+        auto* note = new BlockAttribute(0, 0, name.data(), name.size(), 0);
+        main->setSecondAttribute(note);
+        note->release();
+    }
+    const std::vector<BlockAttribute*> seconds = main->getSecondAttribute();
+    ASSERT_EQ(seconds.size(), 40u);
+    EXPECT_EQ(seconds[0]->getBlockStr() + seconds[39]->getBlockStr(), "039");
+    main->release();
+}
+
 // Nesting a million deep would exhaust the stack of a recursive parser; the beatmap is simply not one.
 TEST(BeatmapParse, InputNestedAMillionDeepGivesNoBlocks) {
     const size_t depth = 1000000;

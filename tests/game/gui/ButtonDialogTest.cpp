@@ -285,6 +285,18 @@ TEST_F(ButtonDialogTest, MessageBoxLaysOutButtonsRunsCallbacksAndTurnsLabelsWhit
     EXPECT_EQ(heard, (std::vector<std::string>{"right", "left"}));
 }
 
+TEST_F(ButtonDialogTest, MessageBoxImageIndexOutsideTheFourIsIgnored) {
+    // An index from outside the four must not write past the class's image lists.
+    for (int index : {-1, 4, 1 << 20}) {
+        xomUIMessageBox::setLeftButtonStateImageWithEvent(static_cast<eButtonStateImage>(index), "song/kk1.png");
+        xomUIMessageBox::setRightButtonStateImageWithEvent(static_cast<eButtonStateImage>(index), "song/kk1.png");
+    }
+    xomUIMessageBox::setLeftButtonStateImageWithEvent(kNormalImage, "song/kk4.png");
+    auto* box = xomUIMessageBox::createWithOneButton("lb_piece05.png", 400, 420);
+    ASSERT_NE(box->getBtn(true), nullptr);
+    EXPECT_EQ(box->getBtn(true)->getPosition(), Vec2(200, 105));
+}
+
 TEST_F(ButtonDialogTest, SpacingsApplyToLaterLayoutsAndNullTitleIsRefused) {
     xomUIMessageBox::setLeftButtonStateImageWithEvent(kNormalImage, "song/kk4.png");
     auto* box = xomUIMessageBox::createWithOneButton("lb_piece05.png", 400, 420);

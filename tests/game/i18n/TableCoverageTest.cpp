@@ -234,6 +234,7 @@ TEST_F(ShippedText, TextsFitTheirBoxes) {
         {"setting_sound", 40, 340, 0, 1},
         {"Expectancy", 31, 430, 430, 2},
         {"No_Diamond", 31, 430, 430, 2},
+        {"Progress cannot be saved on this device", 31, 430, 430, 2},  // the splash's toast
         {"lose_progress", 36, 450, 450, 3},
         {"Download speed is slow, please wait a moment!", 38, 520, 520, 3},
         {"code1", 38, 520, 520, 3},
