@@ -256,11 +256,15 @@ function frameTimer() {
     const running = await page.evaluate(() => window.korvaneExit === undefined);
     check('real-time-run-still-playing', running, 'the 128 s run ended within 16 s');
     const frames = await page.evaluate(() => window.korvaneFrames.filter((f) => f.at > 6000 && f.at < 16000));
+    // The page's own count of the same frames where it keeps one: the Director's step alone.
+    const steps = await page.evaluate((n) => (window.korvaneFrameMs || []).slice(-n), frames.length);
+    steps.sort((a, b) => a - b);
     const work = frames.map((f) => f.work).sort((a, b) => a - b);
     const gaps = frames.slice(1).map((f, i) => f.at - frames[i].at).sort((a, b) => a - b);
     const figures = {frames: frames.length, fps: frames.length / 10, work_ms_median: percentile(work, 0.5),
                      work_ms_p95: percentile(work, 0.95), gap_ms_median: percentile(gaps, 0.5),
-                     gap_ms_p95: percentile(gaps, 0.95)};
+                     gap_ms_p95: percentile(gaps, 0.95), step_ms_median: percentile(steps, 0.5),
+                     step_ms_p95: percentile(steps, 0.95)};
     for (const key of Object.keys(figures)) figures[key] = Math.round(figures[key] * 100) / 100;
     fs.writeFileSync(path.join(options.out, 'frame-time.json'), JSON.stringify(figures) + '\n');
     console.log(`GAME frames ${JSON.stringify(figures)}`);
