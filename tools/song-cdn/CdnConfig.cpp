@@ -1,5 +1,6 @@
 #include "CdnConfig.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -24,6 +25,20 @@ bool toInt(const std::string& text, int& out, long long low, long long high) {
     return true;
 }
 
+// "*" or scheme://host[:port] without a path: the value goes into a response header as it is.
+bool validOrigin(const std::string& value) {
+    if (value == "*") return true;
+    size_t scheme = value.find("://");
+    if (scheme == std::string::npos || scheme == 0 || scheme + 3 == value.size()) return false;
+    for (size_t i = 0; i < value.size(); ++i) {
+        char c = value[i];
+        bool hostChar = c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+        if (i >= scheme && i < scheme + 3) continue;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !(i > scheme && hostChar)) return false;
+    }
+    return true;
+}
+
 // One setting by flag name; shared by the environment, the flags and the admin endpoint.
 bool setOption(CdnConfig& config, const std::string& name, const std::string& value) {
     if (name == "host") return !(config.host = value).empty();
@@ -32,6 +47,7 @@ bool setOption(CdnConfig& config, const std::string& name, const std::string& va
     if (name == "key") return !(config.key = value).empty();
     if (name == "window") return toInt(value, config.windowSeconds, 0, 365LL * 24 * 3600);
     if (name == "clock-offset") return toInt(value, config.clockOffset);
+    if (name == "allow-origin") return validOrigin(value) && !(config.allowOrigin = value).empty();
     return setFault(config.faults, name, value);
 }
 
@@ -70,6 +86,9 @@ Usage: song-cdn [options]
                        a real key out of the process list)
   --window SECONDS     accepted distance of a minute-stamp from the clock (default 300; env KORVANE_CDN_WINDOW)
   --clock-offset SECS  shift the server's clock (default 0; env KORVANE_CDN_CLOCK_OFFSET)
+  --allow-origin O     answer songs, refusals and the time with CORS headers for the page origin O
+                       (scheme://host:port, or *) and answer their preflight OPTIONS requests, so a
+                       browser build served from O can download (env KORVANE_CDN_ALLOW_ORIGIN)
   --admin              enable the admin endpoints for loopback peers (env KORVANE_CDN_ADMIN=1):
                          GET /admin/faults, POST /admin/faults?NAME=VALUE&..., POST /admin/reset,
                          GET /admin/stats (requests of song addresses, songs served, time requests
@@ -94,8 +113,13 @@ bool CdnConfig::parse(int argc, const char* const* argv, const std::vector<std::
         const char* variable;
         const char* option;
     } kEnvironment[] = {
-        {"KORVANE_CDN_HOST", "host"}, {"KORVANE_CDN_PORT", "port"},     {"KORVANE_CDN_ROOT", "root"},
-        {"KORVANE_CDN_KEY", "key"},   {"KORVANE_CDN_WINDOW", "window"}, {"KORVANE_CDN_CLOCK_OFFSET", "clock-offset"},
+        {"KORVANE_CDN_HOST", "host"},
+        {"KORVANE_CDN_PORT", "port"},
+        {"KORVANE_CDN_ROOT", "root"},
+        {"KORVANE_CDN_KEY", "key"},
+        {"KORVANE_CDN_WINDOW", "window"},
+        {"KORVANE_CDN_CLOCK_OFFSET", "clock-offset"},
+        {"KORVANE_CDN_ALLOW_ORIGIN", "allow-origin"},
     };
     for (const std::string& entry : environment) {
         size_t equals = entry.find('=');

@@ -26,6 +26,9 @@ struct CdnConfig {
     int windowSeconds = 300;    // accepted distance between a minute-stamp and the server's clock
     long long clockOffset = 0;  // seconds added to the server's clock
     bool admin = false;         // the /admin/ endpoints (loopback peers only)
+    /// The page origin allowed to read songs and the time across origins (a browser build served from
+    /// elsewhere); empty: no CORS headers, as a phone needs none.
+    std::string allowOrigin;
     Faults faults;
 
     /// Fills `config` from `environ`-style "NAME=value" strings, then from argv. On bad input or --help it

@@ -93,7 +93,28 @@ struct SongCdnServer::Impl {
         std::fflush(stderr);
     }
 
+    // Refusals carry the headers too: a browser hides the status of an answer without them, and the game
+    // tells a refused address (it signs again) from an unreachable CDN by that status.
+    void allowCrossOrigin(httplib::Response& res) const {
+        if (config.allowOrigin.empty()) return;
+        res.set_header("Access-Control-Allow-Origin", config.allowOrigin);
+        // The transfer checks the body against the announced length.
+        res.set_header("Access-Control-Expose-Headers", "Content-Length");
+    }
+
+    void answerPreflight(const httplib::Request& req, httplib::Response& res) const {
+        allowCrossOrigin(res);
+        res.set_header("Access-Control-Allow-Methods", "GET");
+        // The signed address is the only access control, so whatever headers the page sends are let through
+        // (the game's requests carry none of their own today).
+        std::string asked = req.get_header_value("Access-Control-Request-Headers");
+        if (!asked.empty()) res.set_header("Access-Control-Allow-Headers", asked);
+        res.set_header("Access-Control-Max-Age", "600");
+        res.status = 204;
+    }
+
     void serveSong(const httplib::Request& req, httplib::Response& res) {
+        allowCrossOrigin(res);
         Faults f;
         long long offset;
         snapshot(f, offset);
@@ -148,6 +169,7 @@ struct SongCdnServer::Impl {
     }
 
     void serveTime(const httplib::Request& req, httplib::Response& res) {
+        allowCrossOrigin(res);
         if (req.get_param_value("api") != "mtop.common.getTimestamp") {
             res.status = 404;
             return;
@@ -171,10 +193,15 @@ struct SongCdnServer::Impl {
     }
 
     void routes() {
-        server.Get(R"(/(\d{12})/([0-9a-f]{32})(/mp3/(?:reviewList/)?)([A-Za-z0-9_-][A-Za-z0-9._-]*))",
-                   [this](const httplib::Request& req, httplib::Response& res) { serveSong(req, res); });
+        const char* songPattern = R"(/(\d{12})/([0-9a-f]{32})(/mp3/(?:reviewList/)?)([A-Za-z0-9_-][A-Za-z0-9._-]*))";
+        server.Get(songPattern, [this](const httplib::Request& req, httplib::Response& res) { serveSong(req, res); });
         server.Get("/rest/api3.do",
                    [this](const httplib::Request& req, httplib::Response& res) { serveTime(req, res); });
+        if (!config.allowOrigin.empty()) {
+            auto preflight = [this](const httplib::Request& req, httplib::Response& res) { answerPreflight(req, res); };
+            server.Options(songPattern, preflight);
+            server.Options("/rest/api3.do", preflight);
+        }
         if (!config.admin) return;
         server.Get("/admin/faults", [this](const httplib::Request& req, httplib::Response& res) {
             if (!fromLoopback(req)) return void(res.status = 403);

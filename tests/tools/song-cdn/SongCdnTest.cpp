@@ -77,12 +77,14 @@ TEST(SongCdnProgram, HelpDocumentsEveryFlagAndBadFlagsFail) {
     char buffer[512];
     while (size_t got = fread(buffer, 1, sizeof buffer, help)) text.append(buffer, got);
     EXPECT_EQ(pclose(help), 0);
-    for (const char* flag :
-         {"--host", "--port", "--root", "--key", "--window", "--clock-offset", "--admin", "--drop-after", "--delay-ms",
-          "--slow-ms", "--status", "--wrong-length", "--bad-time-json", "--help", "KORVANE_CDN_KEY", "/rest/api3.do"}) {
+    for (const char* flag : {"--host", "--port", "--root", "--key", "--window", "--clock-offset", "--admin",
+                             "--drop-after", "--delay-ms", "--slow-ms", "--status", "--wrong-length", "--bad-time-json",
+                             "--allow-origin", "--help", "KORVANE_CDN_KEY", "/rest/api3.do"}) {
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
     }
-    for (const char* bad : {" --port", " --port 70000", " --status 42", " --bad-time-json maybe", " --nope 1"}) {
+    for (const char* bad :
+         {" --port", " --port 70000", " --status 42", " --bad-time-json maybe", " --nope 1",
+          " --allow-origin 127.0.0.1:80", " --allow-origin http://a/b", " --allow-origin 'http://a b'"}) {
         std::string command = std::string(SONG_CDN_EXE) + bad + " 2>/dev/null";
         EXPECT_NE(std::system(command.c_str()), 0) << bad;
     }
@@ -118,6 +120,48 @@ TEST_F(SongCdnTest, ServesOnlyFreshCorrectlySignedAddresses) {
     EXPECT_EQ(client.Get(signedPath(kKey, now(), "1234r.mp3").c_str())->body, "preview");
     // The unsigned address matches no route, so it is no song request.
     EXPECT_EQ(client.Get("/admin/stats")->body, "{\"song-requests\":10,\"songs-served\":5,\"time-requests\":0}");
+}
+
+TEST_F(SongCdnTest, AllowedOriginReadsSongsRefusalsAndTimeButNotTheAdminEndpoints) {
+    const std::string origin = "http://127.0.0.1:9";
+    CdnProcess cdn({"--root", root, "--admin", "--allow-origin", origin});
+    ASSERT_NE(cdn.port(), 0);
+    httplib::Client client("127.0.0.1", cdn.port());
+    struct Case {
+        const char* what;
+        std::string path;
+        int status;
+        bool cors;
+    } cases[] = {
+        {"song", signedPath(kKey, now(), "1234.mp3"), 200, true},
+        {"stale stamp", signedPath(kKey, now() - 3600, "1234.mp3"), 403, true},
+        {"signed but missing", signedPath(kKey, now(), "999.mp3"), 404, true},
+        {"time", "/rest/api3.do?api=mtop.common.getTimestamp", 200, true},
+        {"admin", "/admin/stats", 200, false},
+    };
+    for (const Case& c : cases) {
+        auto reply = client.Get(c.path.c_str(), {{"Origin", origin}});
+        ASSERT_TRUE(reply) << c.what;
+        EXPECT_EQ(reply->status, c.status) << c.what;
+        EXPECT_EQ(reply->get_header_value("Access-Control-Allow-Origin"), c.cors ? origin : "") << c.what;
+    }
+    auto preflight = client.Options(signedPath(kKey, now(), "1234.mp3").c_str(),
+                                    {{"Origin", origin},
+                                     {"Access-Control-Request-Method", "GET"},
+                                     {"Access-Control-Request-Headers", "x-korvane-test"}});
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), origin);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "GET");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "x-korvane-test");
+
+    // Without the flag the CDN answers as a phone's CDN does: no CORS headers at all.
+    CdnProcess plain({"--root", root});
+    httplib::Client direct("127.0.0.1", plain.port());
+    auto song = direct.Get(signedPath(kKey, now(), "1234.mp3").c_str(), {{"Origin", origin}});
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->status, 200);
+    EXPECT_FALSE(song->has_header("Access-Control-Allow-Origin"));
 }
 
 TEST_F(SongCdnTest, TimeServiceGivesTheServerClockSoASecondSigningSucceeds) {
