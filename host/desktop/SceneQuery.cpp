@@ -2,10 +2,12 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
@@ -38,7 +40,14 @@ void dump(const engine::Node* node, int depth, std::string& out) {
     if (auto* label = dynamic_cast<const engine::Label*>(node)) text = " text=\"" + label->getString() + "\"";
     out += std::string(static_cast<size_t>(depth) * 2, ' ') + typeName(node) + " \"" + node->getName() + "\"" + line +
            text + "\n";
-    for (const engine::Node* child : node->getChildren()) dump(child, depth + 1, out);
+    // Siblings in the order they are drawn and hear touches (z-order, then arrival), not as stored: a
+    // list is sorted only when it is drawn, so a host that skips drawing would otherwise list another order.
+    std::vector<const engine::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(), [](const engine::Node* a, const engine::Node* b) {
+        if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+        return a->getOrderOfArrival() < b->getOrderOfArrival();
+    });
+    for (const engine::Node* child : children) dump(child, depth + 1, out);
 }
 
 }  // namespace

@@ -208,17 +208,15 @@ function frameTimer() {
     // A whole song on autoplay through --play, every block passed.
     checkRun('play-20004', await open(page, server, {args: '--play 20004 --autoplay --fixed-step --seed 1'}), 20004);
 
-    // A new player's first launch goes into a run of 20004; its end clears the first-game flag, so the next
-    // launch opens the song list, where the language is changed through the settings (French, the third
-    // row of the list). Each step is a new opening of the page and sees only what IndexedDB kept.
-    const first = await open(page, server, {args: '--fixed-step --seed 1',
-                                            script: ['wait 3', 'autoplay on', 'wait 132', 'quit']});
-    check('first-launch', first.exit === 0, `exit ${first.exit}: ${first.lines.slice(-4).join(' | ')}`);
-    const settings = await open(page, server, {args: '--fixed-step --seed 1', script: [
-      'wait 3', 'expect mSongLayer', 'tap setBtn', 'wait 1', 'tap SettingLayer/mScrollView/mRows/mLanguageItem',
-      'wait 1', 'tap 360,951', 'wait 1', 'quit']});
-    check('song-list-then-settings', settings.exit === 0,
-          `exit ${settings.exit}: ${settings.lines.slice(-4).join(' | ')}`);
+    // A new player's first launch goes into a run of 20004 on autoplay; from its result Home leads to the song
+    // list, where the language is changed through the settings at once, as a player would (French, the third
+    // row of the list). The next opening sees only what IndexedDB kept: the song list (the first-game flag is
+    // cleared) in French.
+    const first = await open(page, server, {args: '--fixed-step --seed 1', script: [
+      'wait 3', 'autoplay on', 'wait 132', 'expect mGameOver', 'tap mGameOver/overPrompt/mHomeBtn', 'wait 1',
+      'expect mSongLayer', 'tap setBtn', 'wait 1', 'tap SettingLayer/mScrollView/mRows/mLanguageItem', 'wait 1',
+      'tap 360,951', 'wait 1', 'quit']});
+    check('first-launch-then-settings', first.exit === 0, `exit ${first.exit}: ${first.lines.slice(-4).join(' | ')}`);
     const again = await open(page, server, {args: '--fixed-step --seed 1', script: ['wait 3', 'dump-tree', 'quit']});
     const tree = again.lines.join('\n');
     check('language-survives-reload', again.exit === 0 && tree.includes('SongLayer "mSongLayer"') &&

@@ -130,17 +130,22 @@ TEST_F(HomeScript, FirstLaunchPlaysSong20004ThenTheResultThenTheSongListAndARest
     TempDir dir;
     // Let go at once: the run misses, the revival is declined twice, the result layer comes.
     const std::string run = "tap 360,300\nwait 8\ntap 85,352\nwait 2.5\ntap 85,352\nwait 6\n";
+    // The settings button lies under the result layer, which takes the tap; back on the list it opens them
+    // in the same launch.
     Outcome first = korvane(dir, kSplash + "expect mHomeLayer\nexpect mSongLayer\n" + run +
-                                     "expect mGameOver\nexpect mTopBarLayer\ntap mGameOver/overPrompt/mHomeBtn\n"
-                                     "wait 2\ndump-tree\n");
+                                     "expect mGameOver\nexpect mTopBarLayer\ntap setBtn\nwait 0.5\ndump-tree\n"
+                                     "tap mGameOver/overPrompt/mHomeBtn\nwait 2\ndump-tree\n"
+                                     "tap setBtn\nwait 0.5\nexpect SettingLayer\n");
     ASSERT_EQ(first.code, 0) << first.err;
-    ASSERT_EQ(first.dumps.size(), 1u);
-    EXPECT_TRUE(has(first.dumps[0], "SongLayer \"mSongLayer\""));
-    EXPECT_FALSE(has(first.dumps[0], "\"mHomeLayer\""));
-    EXPECT_FALSE(has(first.dumps[0], "\"mGameOver\""));
+    ASSERT_EQ(first.dumps.size(), 2u);
+    EXPECT_TRUE(has(first.dumps[0], "\"mGameOver\""));
+    EXPECT_FALSE(has(first.dumps[0], "\"SettingLayer\""));
+    EXPECT_TRUE(has(first.dumps[1], "SongLayer \"mSongLayer\""));
+    EXPECT_FALSE(has(first.dumps[1], "\"mHomeLayer\""));
+    EXPECT_FALSE(has(first.dumps[1], "\"mGameOver\""));
     EXPECT_EQ(events(first, "SONG_GAMEPLAY_FIRSTGAME"), 1);
     EXPECT_EQ(events(first, "SONG_GAMEOVER_FIRSTGAME"), 1);
-    EXPECT_EQ(count(first.dumps[0], "\"SongBg\""), 1) << "coming back does not stack another background";
+    EXPECT_EQ(count(first.dumps[1], "\"SongBg\""), 1) << "coming back does not stack another background";
     int gold = 0;
     {
         Store store(dir);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
@@ -160,6 +163,27 @@ TEST(SceneQuery, PathsWalkChildNamesFromTheRoot) {
     EXPECT_EQ(host::SceneQuery::find("mB", root), nullptr) << "names are looked up among direct children";
     EXPECT_EQ(host::SceneQuery::find("mA/mB/mC", root), nullptr);
     // No frame ends here to release the pooled tree.
+    engine::AutoreleasePool::getInstance()->clear();
+}
+
+// A child list is sorted only when it is drawn; a fixed-step desktop run draws no frame, the browser draws
+// some. The dump must list siblings the same way on both: as they are drawn and hear touches.
+TEST(SceneQuery, DumpListsSiblingsInDrawingOrderWhetherOrNotAFrameWasDrawn) {
+    auto* root = engine::Node::create();
+    root->addChild(engine::Node::create(), 200, "mBar");
+    root->addChild(engine::Node::create(), 100, "mResult");
+    root->addChild(engine::Node::create(), 0, "mButton");
+    root->addChild(engine::Node::create(), 100, "mLater");
+    root->addChild(engine::Node::create(), -1, "mBack");
+    const std::string undrawn = host::SceneQuery::dumpTree(root);
+    std::vector<size_t> at;
+    for (const char* name : {"\"mBack\"", "\"mButton\"", "\"mResult\"", "\"mLater\"", "\"mBar\""}) {
+        at.push_back(undrawn.find(name));
+        ASSERT_NE(at.back(), std::string::npos) << name << " in " << undrawn;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << undrawn;
+    root->sortAllChildren();  // what drawing a frame does to the list
+    EXPECT_EQ(host::SceneQuery::dumpTree(root), undrawn);
     engine::AutoreleasePool::getInstance()->clear();
 }
 
