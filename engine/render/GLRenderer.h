@@ -114,6 +114,7 @@ private:
         std::vector<uint32_t> partVertex;
         Bounds box;                // all of them
         double fragments = 0;      // pixels drawn (blended or not, as the key says)
+        double twoLayerFragments = 0;  // of those, pixels where a quad is drawn over another
         bool hasAdditive = false;  // holds additive draws: drawn with the additive-capable program
         bool hasTwoLayer = false;  // holds quads drawn over others: drawn with the two-layer program
         bool tinted = false;       // some vertex colour is not opaque white: the colour is multiplied in
