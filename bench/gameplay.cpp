@@ -209,8 +209,7 @@ private:
             const float v1 = static_cast<float>((layer * 131 + 389) % (t.height - HEIGHT + 1));
             const long rows = n / WIDTH, rest = n % WIDTH;
             if (rows > 0) quad(t, u0, v0, u1, v1, 0, 0, WIDTH, static_cast<float>(rows));
-            if (rest > 0)
-                quad(t, u0, v0, u1, v1, 0, static_cast<float>(rows), static_cast<float>(rest), rows + 1.0f);
+            if (rest > 0) quad(t, u0, v0, u1, v1, 0, static_cast<float>(rows), static_cast<float>(rest), rows + 1.0f);
         }
     }
 
@@ -219,8 +218,8 @@ private:
         const float su = 1.0f / t.width, sv = 1.0f / t.height;
         const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
         for (const auto& c : corners) {
-            m_vertices.insert(m_vertices.end(), {c[0], c[1], (u0 + c[0]) * su, (v0 + c[1]) * sv, (u1 + c[0]) * su,
-                                                 (v1 + c[1]) * sv});
+            m_vertices.insert(m_vertices.end(),
+                              {c[0], c[1], (u0 + c[0]) * su, (v0 + c[1]) * sv, (u1 + c[0]) * su, (v1 + c[1]) * sv});
         }
         for (uint16_t k : {0, 1, 2, 3, 2, 1}) m_indices.push_back(static_cast<uint16_t>(base + k));
     }
@@ -281,7 +280,8 @@ int main(int argc, char** argv) {
             opaque += renderer->getOpaqueFragments();
             twoLayer += renderer->getTwoLayerFragments();
             // The limits of this frame's own fragments, right after it; which comes first alternates.
-            const long o = std::lround(renderer->getOpaqueFragments()), b = std::lround(renderer->getBlendedFragments());
+            const long o = std::lround(renderer->getOpaqueFragments()),
+                       b = std::lround(renderer->getBlendedFragments());
             const long t = std::min(b, std::lround(renderer->getTwoLayerFragments()));
             double limit = 0, limit2 = 0;
             if (frame % 2) {
