@@ -2,10 +2,13 @@
 // --autoplay` headless on the fixed step (GL on the software rasteriser); the song is played without
 // drawing up to the middle, then FRAMES frames are drawn and timed. After every drawn frame the same GL
 // context draws a raw-GL frame of the same fragment count (the fill limit), so both sides of each ratio
-// run under the same load. Prints two lines:
+// run under the same load. The limit is drawn two ways: with one texture sample a blended fragment
+// (raw_fill), and with the renderer's two-layer fragments (a quad composed over another in one fragment)
+// drawn as raw two-sample fragments, the same pixel work (raw_fill2). Prints three lines:
 // "gameplay song=S frames=N size=720x1280 frame_ms=... logic_ms=... max_draw_calls=... max_texture_binds=...
-// overdraw=... opaque_fragments=... raw_fill_ms=..." (overdraw: pixels blended per frame over the frame's
-// pixels) and "ratio frame/raw_fill per frame min=... q1=... median=... q3=... max=...".
+// overdraw=... two_layer=... opaque_fragments=... raw_fill_ms=... raw_fill2_ms=..." (overdraw: pixels
+// blended per frame over the frame's pixels; two_layer: those of them composing two layers, in screens),
+// then "ratio frame/raw_fill2 per frame min=... q1=... median=... q3=... max=..." and the same for raw_fill.
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -37,35 +40,37 @@ attribute vec2 a_position; attribute vec2 a_texCoord;
 varying mediump vec2 v_texCoord;
 void main() { gl_Position = vec4(a_position.x / 360.0 - 1.0, a_position.y / 640.0 - 1.0, 0.0, 1.0); v_texCoord = a_texCoord; }
 )";
+const char* const FILL2_VS = R"(#version 100
+attribute vec2 a_position; attribute vec2 a_texCoord; attribute vec2 a_texCoord2;
+varying mediump vec2 v_texCoord; varying mediump vec2 v_texCoord2;
+void main() {
+    gl_Position = vec4(a_position.x / 360.0 - 1.0, a_position.y / 640.0 - 1.0, 0.0, 1.0);
+    v_texCoord = a_texCoord; v_texCoord2 = a_texCoord2;
+}
+)";
 const char* const FILL_FS = R"(#version 100
 precision mediump float; varying mediump vec2 v_texCoord; uniform sampler2D u_texture;
 void main() { gl_FragColor = texture2D(u_texture, v_texCoord); }
+)";
+// Two layers of one sheet composed as blending them in turn would: the least work a pixel of two takes.
+const char* const FILL2_FS = R"(#version 100
+precision mediump float; varying mediump vec2 v_texCoord; varying mediump vec2 v_texCoord2; uniform sampler2D u_texture;
+void main() {
+    vec4 under = texture2D(u_texture, v_texCoord), over = texture2D(u_texture, v_texCoord2);
+    gl_FragColor = over + under * (1.0 - over.a);
+}
 )";
 
 // The fill limit of a frame: the frame's opaque fragments as unblended textured quads, then its blended
 // fragments as textured quads under the premultiplied blend, one draw call each, sampled one texel a
 // pixel from textures the size of the game's largest (its run sheet, 2048 x 2048, and a background,
 // 1024 x 2048). Quads are whole screens, then whole rows, then part of a row: exactly the count asked.
+// Two-layer fragments, when asked for, are drawn last, in a third call, sampling the sheet twice.
 class RawFill {
 public:
     RawFill() {
-        auto compile = [](GLenum type, const char* src) {
-            GLuint s = glCreateShader(type);
-            glShaderSource(s, 1, &src, nullptr);
-            glCompileShader(s);
-            return s;
-        };
-        m_program = glCreateProgram();
-        GLuint vs = compile(GL_VERTEX_SHADER, FILL_VS), fs = compile(GL_FRAGMENT_SHADER, FILL_FS);
-        glAttachShader(m_program, vs);
-        glAttachShader(m_program, fs);
-        glBindAttribLocation(m_program, 0, "a_position");
-        glBindAttribLocation(m_program, 1, "a_texCoord");
-        glLinkProgram(m_program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        glUseProgram(m_program);
-        glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
+        m_program = link(FILL_VS, FILL_FS);
+        m_twoLayerProgram = link(FILL2_VS, FILL2_FS);
         m_blended = {texture(2048, 2048, false), 2048, 2048};
         m_opaque = {texture(1024, 2048, true), 1024, 2048};
         glGenBuffers(1, &m_vbo);
@@ -77,18 +82,22 @@ public:
         glDeleteTextures(1, &m_blended.name);
         glDeleteTextures(1, &m_opaque.name);
         glDeleteProgram(m_program);
+        glDeleteProgram(m_twoLayerProgram);
     }
     RawFill(const RawFill&) = delete;
     RawFill& operator=(const RawFill&) = delete;
 
-    /// Draws and presents one frame of `opaque` unblended and `blended` blended fragments; its wall time in ms.
-    double frame(engine::GLView* view, long opaque, long blended) {
+    /// Draws and presents one frame of `opaque` unblended and `blended` blended fragments, `twoLayer` of
+    /// the blended ones composing two layers; its wall time in ms.
+    double frame(engine::GLView* view, long opaque, long blended, long twoLayer) {
         auto start = Clock::now();
         m_vertices.clear();
         m_indices.clear();
         quads(m_opaque, opaque);
         const size_t opaqueIndices = m_indices.size();
-        quads(m_blended, blended);
+        quads(m_blended, blended - twoLayer);
+        const size_t blendedIndices = m_indices.size();
+        quads(m_blended, twoLayer);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, WIDTH, HEIGHT);
         glDisable(GL_STENCIL_TEST);
@@ -104,21 +113,28 @@ public:
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint16_t)),
                      m_indices.data(), GL_STREAM_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, STRIDE, nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
-        for (GLuint a = 2; a < 4; ++a) glDisableVertexAttribArray(a);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<const void*>(8));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<const void*>(16));
+        for (GLuint a = 3; a < 6; ++a) glDisableVertexAttribArray(a);
         if (opaqueIndices > 0) {
             glDisable(GL_BLEND);
             glBindTexture(GL_TEXTURE_2D, m_opaque.name);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(opaqueIndices), GL_UNSIGNED_SHORT, nullptr);
         }
-        if (m_indices.size() > opaqueIndices) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glBindTexture(GL_TEXTURE_2D, m_blended.name);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size() - opaqueIndices), GL_UNSIGNED_SHORT,
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, m_blended.name);
+        if (blendedIndices > opaqueIndices) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(blendedIndices - opaqueIndices), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(opaqueIndices * sizeof(uint16_t)));
+        }
+        if (m_indices.size() > blendedIndices) {
+            glUseProgram(m_twoLayerProgram);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size() - blendedIndices), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(blendedIndices * sizeof(uint16_t)));
         }
         view->swapBuffers();
         glFinish();
@@ -126,6 +142,33 @@ public:
     }
 
 private:
+    static constexpr GLsizei STRIDE = 6 * sizeof(float);  // position, texture point, second texture point
+
+    static GLuint link(const char* vsSource, const char* fsSource) {
+        auto compile = [](GLenum type, const char* src) {
+            GLuint s = glCreateShader(type);
+            glShaderSource(s, 1, &src, nullptr);
+            glCompileShader(s);
+            return s;
+        };
+        GLuint program = glCreateProgram();
+        GLuint vs = compile(GL_VERTEX_SHADER, vsSource), fs = compile(GL_FRAGMENT_SHADER, fsSource);
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glBindAttribLocation(program, 0, "a_position");
+        glBindAttribLocation(program, 1, "a_texCoord");
+        glBindAttribLocation(program, 2, "a_texCoord2");
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) std::fprintf(stderr, "bench_gameplay: a raw fill program did not link\n");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+        return program;
+    }
+
     struct Texture {
         GLuint name;
         int width, height;
@@ -153,7 +196,8 @@ private:
         return name;
     }
 
-    // Quads covering exactly `fragments` pixel centres; every layer samples another part of the texture.
+    // Quads covering exactly `fragments` pixel centres; every layer samples another part of the texture
+    // (the second texture point yet another, for the two-layer program).
     void quads(const Texture& t, long fragments) {
         const long screen = static_cast<long>(WIDTH) * HEIGHT;
         for (int layer = 0; fragments > 0; ++layer) {
@@ -161,23 +205,26 @@ private:
             fragments -= n;
             const float u0 = static_cast<float>((layer * 97) % (t.width - WIDTH + 1));
             const float v0 = static_cast<float>((layer * 131) % (t.height - HEIGHT + 1));
+            const float u1 = static_cast<float>((layer * 97 + 611) % (t.width - WIDTH + 1));
+            const float v1 = static_cast<float>((layer * 131 + 389) % (t.height - HEIGHT + 1));
             const long rows = n / WIDTH, rest = n % WIDTH;
-            if (rows > 0) quad(t, u0, v0, 0, 0, WIDTH, static_cast<float>(rows));
-            if (rest > 0) quad(t, u0, v0, 0, static_cast<float>(rows), static_cast<float>(rest), rows + 1.0f);
+            if (rows > 0) quad(t, u0, v0, u1, v1, 0, 0, WIDTH, static_cast<float>(rows));
+            if (rest > 0) quad(t, u0, v0, u1, v1, 0, static_cast<float>(rows), static_cast<float>(rest), rows + 1.0f);
         }
     }
 
-    void quad(const Texture& t, float u0, float v0, float x0, float y0, float x1, float y1) {
-        const auto base = static_cast<uint16_t>(m_vertices.size() / 4);
+    void quad(const Texture& t, float u0, float v0, float u1, float v1, float x0, float y0, float x1, float y1) {
+        const auto base = static_cast<uint16_t>(m_vertices.size() / 6);
         const float su = 1.0f / t.width, sv = 1.0f / t.height;
         const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
         for (const auto& c : corners) {
-            m_vertices.insert(m_vertices.end(), {c[0], c[1], (u0 + c[0]) * su, (v0 + c[1]) * sv});
+            m_vertices.insert(m_vertices.end(),
+                              {c[0], c[1], (u0 + c[0]) * su, (v0 + c[1]) * sv, (u1 + c[0]) * su, (v1 + c[1]) * sv});
         }
         for (uint16_t k : {0, 1, 2, 3, 2, 1}) m_indices.push_back(static_cast<uint16_t>(base + k));
     }
 
-    GLuint m_program = 0, m_vbo = 0, m_ibo = 0;
+    GLuint m_program = 0, m_twoLayerProgram = 0, m_vbo = 0, m_ibo = 0;
     Texture m_blended{}, m_opaque{};
     std::vector<float> m_vertices;
     std::vector<uint16_t> m_indices;
@@ -208,10 +255,10 @@ int main(int argc, char** argv) {
     host::DesktopHost host(options);
     std::unique_ptr<RawFill> raw;
     int frame = 0;
-    double logicMs = 0, drawnMs = 0, rawMs = 0;
+    double logicMs = 0, drawnMs = 0, rawMs = 0, raw2Ms = 0;
     unsigned drawCalls = 0, textureBinds = 0;
-    double blended = 0, opaque = 0;
-    std::vector<double> ratios;
+    double blended = 0, opaque = 0, twoLayer = 0;
+    std::vector<double> ratios, ratios2;
     Clock::time_point last = Clock::now();
     host.setFrameObserver([&] {
         auto* director = engine::Director::getInstance();
@@ -231,11 +278,23 @@ int main(int argc, char** argv) {
             textureBinds = std::max(textureBinds, renderer->getTextureBinds());
             blended += renderer->getBlendedFragments();
             opaque += renderer->getOpaqueFragments();
-            // The limit of this frame's own fragments, right after it.
-            const double limit = raw->frame(director->getOpenGLView(), std::lround(renderer->getOpaqueFragments()),
-                                            std::lround(renderer->getBlendedFragments()));
+            twoLayer += renderer->getTwoLayerFragments();
+            // The limits of this frame's own fragments, right after it; which comes first alternates.
+            const long o = std::lround(renderer->getOpaqueFragments()),
+                       b = std::lround(renderer->getBlendedFragments());
+            const long t = std::min(b, std::lround(renderer->getTwoLayerFragments()));
+            double limit = 0, limit2 = 0;
+            if (frame % 2) {
+                limit = raw->frame(director->getOpenGLView(), o, b, 0);
+                limit2 = raw->frame(director->getOpenGLView(), o, b, t);
+            } else {
+                limit2 = raw->frame(director->getOpenGLView(), o, b, t);
+                limit = raw->frame(director->getOpenGLView(), o, b, 0);
+            }
             rawMs += limit;
+            raw2Ms += limit2;
             ratios.push_back(ms / limit);
+            ratios2.push_back(ms / limit2);
         }
         if (frame == midFrame + 1 + frames) {
             raw.reset();
@@ -251,12 +310,17 @@ int main(int argc, char** argv) {
     const double pixels = static_cast<double>(WIDTH) * HEIGHT;
     std::printf(
         "gameplay song=%d frames=%d size=%dx%d frame_ms=%.3f logic_ms=%.3f max_draw_calls=%u max_texture_binds=%u "
-        "overdraw=%.2f opaque_fragments=%.2f raw_fill_ms=%.3f\n",
+        "overdraw=%.2f two_layer=%.2f opaque_fragments=%.2f raw_fill_ms=%.3f raw_fill2_ms=%.3f\n",
         song, frames, WIDTH, HEIGHT, drawnMs / frames, logicMs / frames, drawCalls, textureBinds,
-        blended / frames / pixels, opaque / frames / pixels, rawMs / frames);
-    std::sort(ratios.begin(), ratios.end());
-    const size_t n = ratios.size();
-    std::printf("ratio frame/raw_fill per frame min=%.2f q1=%.2f median=%.2f q3=%.2f max=%.2f\n", ratios.front(),
-                ratios[n / 4], ratios[n / 2], ratios[n * 3 / 4], ratios.back());
+        blended / frames / pixels, twoLayer / frames / pixels, opaque / frames / pixels, rawMs / frames,
+        raw2Ms / frames);
+    auto print = [](const char* name, std::vector<double>& r) {
+        std::sort(r.begin(), r.end());
+        const size_t n = r.size();
+        std::printf("ratio frame/%s per frame min=%.2f q1=%.2f median=%.2f q3=%.2f max=%.2f\n", name, r.front(),
+                    r[n / 4], r[n / 2], r[n * 3 / 4], r.back());
+    };
+    print("raw_fill2", ratios2);
+    print("raw_fill", ratios);
     return 0;
 }

@@ -306,7 +306,7 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
 #endif
     deleteRetiredTextures();
     m_drawCalls = m_commands = m_textureBinds = 0;
-    m_blendedFragments = m_opaqueFragments = 0;
+    m_blendedFragments = m_opaqueFragments = m_twoLayerFragments = 0;
     m_boundTexture = ~0u;  // others may have bound textures between frames
     m_targets.clear();
     m_writingMask = false;
@@ -356,6 +356,7 @@ void GLRenderer::endFrame() {
     m_lastTextureBinds = m_textureBinds;
     m_lastBlendedFragments = m_blendedFragments;
     m_lastOpaqueFragments = m_opaqueFragments;
+    m_lastTwoLayerFragments = m_twoLayerFragments;
     if (m_capture) deliverCapture(readPixels());
 }
 
@@ -578,6 +579,7 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->partVertex.clear();
         chosen->box = f.bounds;
         chosen->fragments = 0;
+        chosen->twoLayerFragments = 0;
         chosen->hasAdditive = false;
         chosen->tinted = false;
         chosen->hasTwoLayer = false;
@@ -688,8 +690,13 @@ void GLRenderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, si
             appendVertices(batch, corners + 4 * q, 4);
             for (uint16_t i : idx) batch->indices.push_back(static_cast<uint16_t>(base + i));
         }
-        // A quad drawn over another adds no blended fragment of its own.
-        if (mergedArea > 0 && f.area > 0) batch->fragments -= placedFragments * std::min(1.0, mergedArea / f.area);
+        // A quad drawn over another adds no blended fragment of its own: the one under it now does two
+        // layers' work.
+        if (mergedArea > 0 && f.area > 0) {
+            const double merged = placedFragments * std::min(1.0, mergedArea / f.area);
+            batch->fragments -= merged;
+            batch->twoLayerFragments += merged;
+        }
     }
 }
 
@@ -783,6 +790,7 @@ void GLRenderer::issue(const Batch& batch) {
         glBlendFunc(key.blend.src, key.blend.dst);
     }
     (key.blend == BlendFunc::DISABLE ? m_opaqueFragments : m_blendedFragments) += batch.fragments;
+    m_twoLayerFragments += batch.twoLayerFragments;
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),

@@ -112,11 +112,12 @@ private:
         std::vector<Bounds> parts;  // every quad's or submission's box, for the order checks of later draws
         // Per part: its first vertex when it is one quad another can still be drawn over, else NO_QUAD.
         std::vector<uint32_t> partVertex;
-        Bounds box;                // all of them
-        double fragments = 0;      // pixels drawn (blended or not, as the key says)
-        bool hasAdditive = false;  // holds additive draws: drawn with the additive-capable program
-        bool hasTwoLayer = false;  // holds quads drawn over others: drawn with the two-layer program
-        bool tinted = false;       // some vertex colour is not opaque white: the colour is multiplied in
+        Bounds box;                    // all of them
+        double fragments = 0;          // pixels drawn (blended or not, as the key says)
+        double twoLayerFragments = 0;  // of those, pixels where a quad is drawn over another
+        bool hasAdditive = false;      // holds additive draws: drawn with the additive-capable program
+        bool hasTwoLayer = false;      // holds quads drawn over others: drawn with the two-layer program
+        bool tinted = false;           // some vertex colour is not opaque white: the colour is multiplied in
     };
     static constexpr uint32_t NO_QUAD = ~0u;
 

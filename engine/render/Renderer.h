@@ -123,6 +123,9 @@ public:
     double getBlendedFragments() const { return m_lastBlendedFragments; }
     /// Pixels drawn without blending during the last finished frame, estimated the same way.
     double getOpaqueFragments() const { return m_lastOpaqueFragments; }
+    /// Of the blended fragments, those that composed two layers (a quad drawn over another in the same
+    /// place, in one fragment), estimated the same way: each does the pixel work of two.
+    double getTwoLayerFragments() const { return m_lastTwoLayerFragments; }
 
 protected:
     void deliverCapture(const Image& image) {
@@ -138,6 +141,7 @@ protected:
     unsigned int m_textureBinds = 0, m_lastTextureBinds = 0;
     double m_blendedFragments = 0, m_lastBlendedFragments = 0;
     double m_opaqueFragments = 0, m_lastOpaqueFragments = 0;
+    double m_twoLayerFragments = 0, m_lastTwoLayerFragments = 0;
 };
 
 /// Counts submissions (one command per call) and batches nothing into GL; logic tests read the counts.

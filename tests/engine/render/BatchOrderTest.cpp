@@ -100,6 +100,7 @@ TEST_F(BatchOrderTest, AQuadOverAnotherInTheSamePlaceBlendsOnceUnlessAPictureBet
     Image merged = finish();
     EXPECT_EQ(renderer->getDrawCalls(), 1u);
     EXPECT_NEAR(renderer->getBlendedFragments(), 100 * 100, 1.0) << "one blended fragment a pixel";
+    EXPECT_NEAR(renderer->getTwoLayerFragments(), 100 * 100, 1.0) << "each of them composing two layers";
     EXPECT_TRUE(near(at(merged, 70, 70), Color4B(101, 20, 70, 255)))
         << at(merged, 70, 70).r << "," << at(merged, 70, 70).b;
 
@@ -110,6 +111,7 @@ TEST_F(BatchOrderTest, AQuadOverAnotherInTheSamePlaceBlendsOnceUnlessAPictureBet
     draw(sheet, blue);
     Image between = finish();
     EXPECT_NEAR(renderer->getBlendedFragments(), 3 * 100 * 100, 1.0);
+    EXPECT_EQ(renderer->getTwoLayerFragments(), 0.0);
     EXPECT_TRUE(near(at(between, 90, 90), Color4B(131, 10, 60, 255)))
         << at(between, 90, 90).r << "," << at(between, 90, 90).b;
     EXPECT_TRUE(near(at(between, 40, 40), Color4B(101, 20, 70, 255)));
