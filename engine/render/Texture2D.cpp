@@ -64,6 +64,21 @@ uint8_t Texture2D::alphaAt(int x, int y) const {
     return i < m_alpha.size() ? m_alpha[i] : 0;
 }
 
+void Texture2D::unload() {
+    if (!canMakePixelsAgain()) return;
+    if (m_name && GLContext::isCurrent() && m_generation == GLContext::generation()) GLContext::retireTexture(m_name);
+    m_name = 0;
+    std::vector<uint8_t>().swap(m_pixels);
+    std::vector<uint8_t>().swap(m_alpha);
+    m_unloaded = true;
+}
+
+void Texture2D::reload() {
+    if (!m_unloaded) return;
+    m_pixels = pixelsAgain();
+    m_unloaded = false;
+}
+
 void Texture2D::dropPixels() {
     if (!canMakePixelsAgain() || m_pixels.empty()) return;
     std::vector<uint8_t>().swap(m_pixels);

@@ -42,6 +42,13 @@ public:
     void setRedraw(Redraw redraw) { m_redraw = std::move(redraw); }
     /// True when every pixel has full alpha: the renderer may then draw it without blending.
     bool isOpaque() const { return m_opaque; }
+    /// Gives up the GL object and the pixel copy of a texture that can make its pixels again (a picture
+    /// nothing will draw for a long while); its next draw decodes and uploads it anew. Others keep both.
+    void unload();
+    /// True from unload() until the pixels are made again.
+    bool isUnloaded() const { return m_unloaded; }
+    /// Makes the pixels of an unloaded texture again now (a screen loading), not at its next draw.
+    void reload();
     /// Alpha of the pixel at (x, y), y counted from the top; 0 outside.
     uint8_t alphaAt(int x, int y) const;
 
@@ -77,6 +84,7 @@ private:
     bool m_repeat = false;
     bool m_paramsDirty = true;
     bool m_opaque = false;
+    bool m_unloaded = false;
     std::string m_key;
 };
 

@@ -149,7 +149,11 @@ Texture2D* TextureCache::decodeImage(const unsigned char* data, size_t size, con
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     auto it = m_textures.find(path);
-    if (it != m_textures.end()) return it->second;
+    if (it != m_textures.end()) {
+        // Looked up again while loading a screen: decoded now rather than in the middle of its first frame.
+        it->second->reload();
+        return it->second;
+    }
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (full.empty()) {
         log("TextureCache: picture \"%s\" not found", path.c_str());

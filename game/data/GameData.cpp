@@ -15,6 +15,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -315,6 +316,18 @@ void GameData::addBg(engine::Node* node, bool onlyBackground) {
     shine->setPosition(win.width / 2, win.height / 2 + 490);
     shine->setName("cjShan");
     node->addChild(shine, -1);
+}
+
+void GameData::setBgCovered(engine::Node* node, bool covered) {
+    if (!node) return;
+    for (const char* name : {"SongBg", "cjShan"}) {
+        auto* sprite = node->getChildByName<engine::Sprite*>(name);
+        if (!sprite) continue;
+        sprite->setVisible(!covered);
+        // Megabytes held for a whole song under a picture that hides them; coming back is a scene change,
+        // where one more decode goes unseen.
+        if (covered && sprite->getTexture()) sprite->getTexture()->unload();
+    }
 }
 
 int GameData::playEffect(const char* path, bool loop) {

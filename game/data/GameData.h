@@ -81,6 +81,9 @@ public:
 
     // -- services -------------------------------------------------------------------------------------
     void addBg(engine::Node* node, bool onlyBackground);
+    /// Hides the pictures addBg put on node while something opaque covers them all (the run), and lets
+    /// their textures go meanwhile; uncovered, they show (decoded again) as they were.
+    void setBgCovered(engine::Node* node, bool covered);
     /// The effect's id, or -1 when sound effects are off.
     int playEffect(const char* path, bool loop = false);
     void setBannterAdsVisible(bool visible);

@@ -57,6 +57,9 @@ HomeLayer* HomeLayer::create() {
 // the view is built once, leaving pauses the run and its music, and coming back leaves it paused until
 // the next touch, as coming back from the background does.
 void HomeLayer::onEnter() {
+    // The run's own opaque background hides the song list's under it for the whole song; letting its
+    // pictures go before the run decodes its own keeps the two from adding up.
+    if (!m_isOverHandled) GameData::getInstance()->setBgCovered(getParent(), true);
     if (!m_viewBuilt) {
         m_viewBuilt = true;
         initView();
@@ -65,6 +68,7 @@ void HomeLayer::onEnter() {
 }
 
 void HomeLayer::onExit() {
+    GameData::getInstance()->setBgCovered(getParent(), false);
     onStopGame(nullptr);
     releaseClock();
     engine::Layer::onExit();

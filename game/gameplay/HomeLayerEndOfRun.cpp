@@ -4,8 +4,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/GameplayTags.h"
 #include "gameplay/HomeLayer.h"
@@ -155,6 +157,10 @@ void HomeLayer::GameCallBack() {
     m_isOverHandled = true;
     setPosition(10 * winW(), winH());
     setVisible(false);
+    // The run's backdrop is not drawn again (a new run builds its own layer): it goes before the song
+    // list's comes back, so the two are never held together.
+    if (auto* bg = getChildByName<engine::Sprite*>("mBg"); bg && bg->getTexture()) bg->getTexture()->unload();
+    GameData::getInstance()->setBgCovered(getParent(), false);
     if (m_overGameCallback) {
         // Taken out first: the owner may remove (and so free) this layer from inside the call.
         auto callback = std::move(m_overGameCallback);

@@ -62,3 +62,36 @@ TEST_F(RenderTest, ALabelDropsItsPixelsAfterUploadAndRasterisesItsTextAgainForAN
     for (int x = 10; x < 250; ++x) same += near(at(first, x, 120), at(second, x, 120));
     EXPECT_EQ(same, 240);
 }
+
+TEST_F(RenderTest, AnUnloadedTextureComesBackOnItsNextDrawOrLookupAndOnlyAFileOrRedrawCanUnload) {
+    std::vector<uint8_t> px(8 * 8 * 4, 0);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i + 2] = 255;
+        px[i + 3] = 255;
+    }
+    TempDir dir;
+    ASSERT_TRUE(Image(8, 8, px, false).saveToPNG(dir.path() + "/blue.png", true));
+    Texture2D* file = TextureCache::getInstance()->addImage(dir.path() + "/blue.png");
+    ASSERT_TRUE(file);
+    Sprite* sprite = Sprite::createWithTexture(file);
+    sprite->setPosition(50, 50);
+    sprite->setScale(4);
+    render(sprite);
+    file->unload();
+    EXPECT_TRUE(file->getPixels().empty());
+    EXPECT_TRUE(near(at(render(sprite), 50, 50), Color4B(0, 0, 255, 255))) << "decoded and uploaded again";
+    file->unload();
+    EXPECT_EQ(TextureCache::getInstance()->addImage(dir.path() + "/blue.png"), file);
+    EXPECT_FALSE(file->getPixels().empty()) << "a lookup (a screen loading) decodes it then, not at its draw";
+    EXPECT_FALSE(file->isUnloaded());
+
+    // Pixels with nowhere to come from again stay, or the picture would be lost.
+    Texture2D* made = Texture2D::createWithRGBA(px.data(), 8, 8);
+    Sprite* other = Sprite::createWithTexture(made);
+    other->setPosition(50, 50);
+    other->setScale(4);
+    render(other);
+    made->unload();
+    EXPECT_FALSE(made->getPixels().empty());
+    EXPECT_TRUE(near(at(render(other), 50, 50), Color4B(0, 0, 255, 255)));
+}

@@ -4,7 +4,9 @@
 #include "data/GameData.h"
 #include "data/SongModel.h"
 #include "engine/platform/Director.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/TableView.h"
 #include "gameplay/HomeLayer.h"
 #include "gui/xomUITableView.h"
@@ -91,6 +93,30 @@ TEST_F(HomeSceneTest, SettingsOpenOnceAndTheStoreShowsOneToastAtATime) {
     EXPECT_EQ(children("mTextDialog"), 0);
     home->onShowShopCallback(nullptr);
     EXPECT_EQ(children("mTextDialog"), 1);
+}
+
+TEST_F(HomeSceneTest, TheRunHidesTheSongBackgroundAndLetsItsPictureGoUntilItsOwnGameOver) {
+    GameData::getInstance()->setFirstGame(0);
+    launch();
+    auto* bg = home->getChildByName<engine::Sprite*>("SongBg");
+    ASSERT_NE(bg, nullptr);
+    engine::Texture2D* picture = bg->getTexture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(bg->isVisible());
+
+    GameData::getInstance()->setCurSong(20008);
+    home->addHomeLayer();
+    EXPECT_FALSE(bg->isVisible());
+    EXPECT_TRUE(picture->getPixels().empty()) << "no copy held under the run";
+    EXPECT_EQ(bg->getTexture(), picture) << "the same picture comes back, decoded again on its next draw";
+
+    home->getChildByName<HomeLayer*>("mHomeLayer")->GameCallBack();  // the run is over: the result shows
+    EXPECT_TRUE(bg->isVisible());
+    home->addHomeLayer();  // continue: a new run covers it again
+    EXPECT_FALSE(bg->isVisible());
+    home->addSongLayer();
+    EXPECT_TRUE(bg->isVisible());
+    EXPECT_EQ(children("SongBg"), 1);
 }
 
 TEST_F(HomeSceneTest, TheResultOfARunIsStoredAndARestartReadsItBack) {
