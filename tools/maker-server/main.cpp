@@ -1,12 +1,11 @@
 // maker-server: a local stand-in for the maker's server (see --help).
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "MakerServer.h"
+#include "tools/common/ServeUntilSignalled.h"
 
 namespace {
 
@@ -103,26 +102,5 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Signals are taken by one thread with sigwait, so stopping the server never runs inside a handler.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-    makerserver::MakerServer server(options);
-    int port = server.bind();
-    if (port < 0) {
-        std::fprintf(stderr, "maker-server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
-        return 1;
-    }
-    std::thread waiter([&] {
-        int signal = 0;
-        sigwait(&signals, &signal);
-        server.stop();
-    });
-    waiter.detach();
-    std::printf("maker-server: listening on http://%s:%d/\n", options.host.c_str(), port);
-    std::fflush(stdout);
-    return server.listen() ? 0 : 1;
+    return toolserver::serveUntilSignalled<makerserver::MakerServer>("maker-server", options);
 }

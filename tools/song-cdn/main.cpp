@@ -1,10 +1,9 @@
 // song-cdn: the local song CDN and time service (see --help).
-#include <csignal>
 #include <cstdio>
-#include <thread>
 
 #include "CdnConfig.h"
 #include "SongCdnServer.h"
+#include "tools/common/ServeUntilSignalled.h"
 
 extern char** environ;
 
@@ -19,27 +18,5 @@ int main(int argc, char** argv) {
         return exitCode;
     }
 
-    // Signals are taken by one thread with sigwait, so stopping the server never runs inside a handler.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-    songcdn::SongCdnServer server(config);
-    int port = server.bind();
-    if (port < 0) {
-        std::fprintf(stderr, "song-cdn: cannot listen on %s:%d\n", config.host.c_str(), config.port);
-        return 1;
-    }
-    std::thread waiter([&] {
-        int signal = 0;
-        sigwait(&signals, &signal);
-        server.stop();
-    });
-    waiter.detach();
-    std::printf("song-cdn: listening on http://%s:%d/\n", config.host.c_str(), port);
-    std::fflush(stdout);
-    bool served = server.listen();
-    return served ? 0 : 1;
+    return toolserver::serveUntilSignalled<songcdn::SongCdnServer>("song-cdn", config);
 }
