@@ -25,10 +25,13 @@ namespace {
 
 constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2, ATTRIB_ADDITIVE = 3, ATTRIB_COLOR2 = 4,
                  ATTRIB_TEXCOORD2 = 5;
-constexpr size_t TEXTURE_PROGRAM = 6, TWO_LAYER_PROGRAM = 7;
+constexpr size_t TEXTURE_COLOR_PROGRAM = 0, TEXTURE_COLOR_ADDITIVE_PROGRAM = 4, COLOR_ADDITIVE_PROGRAM = 5,
+                 TEXTURE_PROGRAM = 6, TWO_LAYER_PROGRAM = 7, TWO_LAYER_ALPHA_PROGRAM = 8;
 // How far back among a batch's parts a quad looks for the one it is drawn over.
 constexpr size_t MERGE_LOOKBACK = 64;
 constexpr size_t MAX_VERTICES = 65535;  // 16-bit indices
+// Past this many pieces a two-layer batch draws in one call: finding its runs looks at pairs of pieces.
+constexpr size_t MAX_RUN_PIECES = 1024;
 
 const char* const VERTEX_SHADER = R"(#version 100
 attribute vec4 a_position;
@@ -141,6 +144,39 @@ void main() {
 }
 )";
 
+// Two layers whose colours are white at some opacity: each layer is its texel times one number, so a
+// fragment interpolates two of them instead of nine and multiplies by scalars (the same pixels).
+const char* const VERTEX_SHADER_TWO_LAYER_ALPHA = R"(#version 100
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+attribute vec4 a_color2;
+attribute vec2 a_texCoord2;
+uniform mat4 u_projection;
+varying mediump vec2 v_texCoord;
+varying lowp vec2 v_opacity;
+varying mediump vec2 v_texCoord2;
+void main() {
+    gl_Position = u_projection * a_position;
+    v_texCoord = a_texCoord;
+    v_opacity = vec2(a_color.a, a_color2.a);
+    v_texCoord2 = a_texCoord2;
+}
+)";
+
+const char* const FRAGMENT_TEXTURE_TWO_LAYER_ALPHA = R"(#version 100
+precision mediump float;
+varying mediump vec2 v_texCoord;
+varying lowp vec2 v_opacity;
+varying mediump vec2 v_texCoord2;
+uniform sampler2D u_texture;
+void main() {
+    vec4 under = texture2D(u_texture, v_texCoord) * v_opacity.x;
+    vec4 over = texture2D(u_texture, v_texCoord2) * v_opacity.y;
+    gl_FragColor = over + under * (1.0 - over.a);
+}
+)";
+
 // The toolkit's grey look ignores the vertex colour on purpose: tint and opacity do not change it.
 const char* const FRAGMENT_GREY = R"(#version 100
 precision mediump float;
@@ -241,11 +277,15 @@ GLRenderer::~GLRenderer() {
 bool GLRenderer::buildPrograms() {
     const char* fragments[PROGRAM_COUNT] = {
         FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,          FRAGMENT_GREY,    FRAGMENT_ALPHA_TEST,
-        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE, FRAGMENT_TEXTURE_TWO_LAYER};
+        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE, FRAGMENT_TEXTURE_TWO_LAYER,
+        FRAGMENT_TEXTURE_TWO_LAYER_ALPHA};
     bool ok = true;
     for (size_t i = 0; i < m_programs.size(); ++i) {
         Program& p = m_programs[i];
-        p.id = link(i == TWO_LAYER_PROGRAM ? VERTEX_SHADER_TWO_LAYER : VERTEX_SHADER, fragments[i]);
+        const char* vertex = i == TWO_LAYER_PROGRAM         ? VERTEX_SHADER_TWO_LAYER
+                             : i == TWO_LAYER_ALPHA_PROGRAM ? VERTEX_SHADER_TWO_LAYER_ALPHA
+                                                            : VERTEX_SHADER;
+        p.id = link(vertex, fragments[i]);
         if (!p.id) {
             ok = false;
             continue;
@@ -576,8 +616,9 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->key = key;
         chosen->vertices.clear();
         chosen->indices.clear();
+        chosen->pieces.clear();
         chosen->parts.clear();
-        chosen->partVertex.clear();
+        chosen->partPiece.clear();
         chosen->box = f.bounds;
         chosen->fragments = 0;
         chosen->twoLayerFragments = 0;
@@ -588,7 +629,7 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
     const double fragmentsBefore = chosen->fragments;
     chosen->hasAdditive = chosen->hasAdditive || additive;
     chosen->parts.insert(chosen->parts.end(), parts, parts + partCount);
-    chosen->partVertex.insert(chosen->partVertex.end(), partCount, NO_QUAD);
+    chosen->partPiece.insert(chosen->partPiece.end(), partCount, NO_QUAD);
     chosen->box = {std::min(chosen->box.minX, f.bounds.minX), std::min(chosen->box.minY, f.bounds.minY),
                    std::max(chosen->box.maxX, f.bounds.maxX), std::max(chosen->box.maxY, f.bounds.maxY)};
     if (!m_writingMask && target.designWidth > 0 && target.designHeight > 0) {
@@ -606,18 +647,29 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
     return chosen;
 }
 
-void GLRenderer::appendVertices(Batch* batch, const V2F_C4B_T2F* vertices, size_t count) {
+uint32_t GLRenderer::appendPiece(Batch* batch, const V2F_C4B_T2F* vertices, size_t count, const uint16_t* indices,
+                                 size_t indexCount, const Bounds& box) {
+    Piece piece;
+    piece.firstVertex = static_cast<uint32_t>(batch->vertices.size());
+    piece.firstIndex = static_cast<uint32_t>(batch->indices.size());
+    piece.indexCount = static_cast<uint32_t>(indexCount);
+    piece.box = box;
+    piece.additive = m_placedAdditive;
     const float additive = m_placedAdditive ? 1.0f : 0.0f;
-    bool tinted = batch->tinted;
     for (size_t i = 0; i < count; ++i) {
         const Color4B& c = vertices[i].color;
-        tinted = tinted || (c.r & c.g & c.b & c.a) != 255;
+        piece.tinted = piece.tinted || (c.r & c.g & c.b & c.a) != 255;
+        piece.colourTinted = piece.colourTinted || (c.r & c.g & c.b) != 255;
         BatchVertex v;
         v.v = vertices[i];
         v.additive = additive;
         batch->vertices.push_back(v);
     }
-    batch->tinted = tinted;
+    const auto base = static_cast<uint16_t>(piece.firstVertex);
+    for (size_t i = 0; i < indexCount; ++i) batch->indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    batch->tinted = batch->tinted || piece.tinted;
+    batch->pieces.push_back(piece);
+    return static_cast<uint32_t>(batch->pieces.size() - 1);
 }
 
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
@@ -634,10 +686,7 @@ void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rec
     const uint16_t quad[6] = {0, 1, 2, 3, 2, 1};
     const Footprint f = footprintOf(vertices, 4, quad, 6);
     Batch* batch = place(key, nullptr, f, 4, &f.bounds, 1);
-    if (!batch) return;
-    auto base = static_cast<uint16_t>(batch->vertices.size());
-    appendVertices(batch, vertices, 4);
-    for (uint16_t i : quad) batch->indices.push_back(static_cast<uint16_t>(base + i));
+    if (batch) appendPiece(batch, vertices, 4, quad, 6, f.bounds);
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend,
@@ -683,13 +732,11 @@ void GLRenderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, si
                 m_submissionQuads.emplace_back(m_quadBounds[q], under);
                 continue;
             }
-            auto base = static_cast<uint16_t>(batch->vertices.size());
+            const uint32_t piece = appendPiece(batch, corners + 4 * q, 4, idx, 6, m_quadBounds[q]);
             if (mergeable) {
-                batch->partVertex[first + q] = base;
+                batch->partPiece[first + q] = piece;
                 m_submissionQuads.emplace_back(m_quadBounds[q], NO_QUAD);
             }
-            appendVertices(batch, corners + 4 * q, 4);
-            for (uint16_t i : idx) batch->indices.push_back(static_cast<uint16_t>(base + i));
         }
         // A quad drawn over another adds no blended fragment of its own: the one under it now does two
         // layers' work.
@@ -706,8 +753,9 @@ uint32_t GLRenderer::mergeOver(Batch* batch, size_t first, const V2F_C4B_T2F* qu
     const size_t stop = first > MERGE_LOOKBACK ? first - MERGE_LOOKBACK : 0;
     for (size_t c = first; c > stop; --c) {
         const size_t part = c - 1;
-        const uint32_t base = batch->partVertex[part];
-        const bool same = base != NO_QUAD && batch->vertices[base].v.vertex == quad[0].vertex &&
+        const uint32_t piece = batch->partPiece[part];
+        const uint32_t base = piece != NO_QUAD ? batch->pieces[piece].firstVertex : 0;
+        const bool same = piece != NO_QUAD && batch->vertices[base].v.vertex == quad[0].vertex &&
                           batch->vertices[base + 1].v.vertex == quad[1].vertex &&
                           batch->vertices[base + 2].v.vertex == quad[2].vertex &&
                           batch->vertices[base + 3].v.vertex == quad[3].vertex;
@@ -716,13 +764,16 @@ uint32_t GLRenderer::mergeOver(Batch* batch, size_t first, const V2F_C4B_T2F* qu
             for (const auto& [box, taken] : earlier) {
                 if ((taken == NO_QUAD || taken > part) && box.overlapsInside(bounds)) return NO_QUAD;
             }
+            Piece& under = batch->pieces[piece];
             for (int k = 0; k < 4; ++k) {
                 BatchVertex& v = batch->vertices[base + k];
                 v.color2 = quad[k].color;
                 v.u2 = quad[k].u;
                 v.v2 = quad[k].v;
+                under.colourTinted = under.colourTinted || (quad[k].color.r & quad[k].color.g & quad[k].color.b) != 255;
             }
-            batch->partVertex[part] = NO_QUAD;  // two layers at most
+            under.twoLayer = true;
+            batch->partPiece[part] = NO_QUAD;  // two layers at most
             batch->hasTwoLayer = true;
             return static_cast<uint32_t>(part);
         }
@@ -751,10 +802,7 @@ void GLRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, 
     Footprint f = footprintOf(vertices, vertexCount, indices, indexCount);
     f.axisAlignedQuad = false;  // its vertices may not be a quad's corners in order
     Batch* batch = place(key, texture, f, vertexCount, &f.bounds, 1);
-    if (!batch) return;
-    auto base = static_cast<uint16_t>(batch->vertices.size());
-    appendVertices(batch, vertices, vertexCount);
-    for (size_t i = 0; i < indexCount; ++i) batch->indices.push_back(static_cast<uint16_t>(base + indices[i]));
+    if (batch) appendPiece(batch, vertices, vertexCount, indices, indexCount, f.bounds);
 }
 
 void GLRenderer::flush() {
@@ -767,17 +815,14 @@ void GLRenderer::issue(const Batch& batch) {
     const BatchKey& key = batch.key;
     auto kind = static_cast<size_t>(key.shader);
     if (batch.hasAdditive)
-        kind = key.shader == ShaderKind::PositionColor ? 5 : 4;
+        kind = key.shader == ShaderKind::PositionColor ? COLOR_ADDITIVE_PROGRAM : TEXTURE_COLOR_ADDITIVE_PROGRAM;
     else if (key.shader == ShaderKind::PositionTextureColor && !batch.tinted)
         kind = TEXTURE_PROGRAM;
-    if (batch.hasTwoLayer) kind = TWO_LAYER_PROGRAM;
-    const Program& p = m_programs[kind];
-    glUseProgram(p.id);
-    if (m_programProjection[kind] != m_projectionVersion) {
-        glUniformMatrix4fv(p.projection, 1, GL_FALSE, m_projection.data());
-        m_programProjection[kind] = m_projectionVersion;
+    if (!batch.hasTwoLayer) {
+        useProgram(kind);
+        const Program& p = m_programs[kind];
+        if (p.threshold >= 0) glUniform1f(p.threshold, key.threshold);
     }
-    if (p.threshold >= 0) glUniform1f(p.threshold, key.threshold);
     glActiveTexture(GL_TEXTURE0);
     if (key.texture != m_boundTexture) {
         glBindTexture(GL_TEXTURE_2D, key.texture);
@@ -797,8 +842,6 @@ void GLRenderer::issue(const Batch& batch) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),
                  batch.vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint16_t)),
-                 batch.indices.data(), GL_STREAM_DRAW);
     const GLsizei stride = sizeof(BatchVertex);
     glEnableVertexAttribArray(ATTRIB_POSITION);
     glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
@@ -823,8 +866,96 @@ void GLRenderer::issue(const Batch& batch) {
         glDisableVertexAttribArray(ATTRIB_COLOR2);
         glDisableVertexAttribArray(ATTRIB_TEXCOORD2);
     }
+    if (batch.hasTwoLayer) {
+        drawInRuns(batch);
+        return;
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint16_t)),
+                 batch.indices.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
     ++m_drawCalls;
+}
+
+void GLRenderer::useProgram(size_t kind) {
+    const Program& p = m_programs[kind];
+    glUseProgram(p.id);
+    if (m_programProjection[kind] != m_projectionVersion) {
+        glUniformMatrix4fv(p.projection, 1, GL_FALSE, m_projection.data());
+        m_programProjection[kind] = m_projectionVersion;
+    }
+}
+
+void GLRenderer::drawInRuns(const Batch& batch) {
+    // Two-layer quads pay a second texture sample on every fragment; the pieces of their batch without a
+    // second layer (a third layer over them, particles, marks) draw apart with the one-sample programs.
+    // Run 1 holds the two-layer quads and the pieces that must stay among them; a piece goes to run 2 when
+    // no later piece of run 1 shares a pixel with it, and one left in run 1 goes to run 0 when no earlier
+    // piece outside run 0 does. Order within a run is drawing order, so every pixel sees its pieces in
+    // the order they were drawn.
+    const std::vector<Piece>& pieces = batch.pieces;
+    const size_t n = pieces.size();
+    m_pieceRun.assign(n, 1);
+    // Whether a piece shares a pixel with one of pieces [from, to) that `in` takes; `all` is their box.
+    auto touches = [&](const Piece& q, size_t from, size_t to, const Bounds& all, auto in) {
+        if (!all.overlapsInside(q.box)) return false;
+        for (size_t j = from; j < to; ++j) {
+            if (in(m_pieceRun[j]) && pieces[j].box.overlapsInside(q.box)) return true;
+        }
+        return false;
+    };
+    if (n <= MAX_RUN_PIECES) {
+        Bounds later = Bounds::none();  // run 1's pieces after the one looked at
+        for (size_t i = n; i-- > 0;) {
+            const Piece& q = pieces[i];
+            if (q.twoLayer || touches(q, i + 1, n, later, [](uint8_t run) { return run == 1; })) {
+                later = later.united(q.box);
+            } else {
+                m_pieceRun[i] = 2;
+            }
+        }
+        Bounds earlier = Bounds::none();  // the pieces before the one looked at that are not in run 0
+        for (size_t i = 0; i < n; ++i) {
+            const Piece& q = pieces[i];
+            if (q.twoLayer || m_pieceRun[i] != 1 || touches(q, 0, i, earlier, [](uint8_t run) { return run != 0; })) {
+                earlier = earlier.united(q.box);
+            } else {
+                m_pieceRun[i] = 0;
+            }
+        }
+    }
+    m_runIndices.clear();
+    m_runIndices.reserve(batch.indices.size());
+    std::array<size_t, 4> runStart{};
+    std::array<bool, 3> additive{}, tinted{}, colourTinted{};
+    for (uint8_t run = 0; run < 3; ++run) {
+        runStart[run] = m_runIndices.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (m_pieceRun[i] != run) continue;
+            const Piece& q = pieces[i];
+            m_runIndices.insert(m_runIndices.end(), batch.indices.begin() + q.firstIndex,
+                                batch.indices.begin() + q.firstIndex + q.indexCount);
+            additive[run] = additive[run] || q.additive;
+            tinted[run] = tinted[run] || q.tinted;
+            colourTinted[run] = colourTinted[run] || q.colourTinted;
+        }
+    }
+    runStart[3] = m_runIndices.size();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_runIndices.size() * sizeof(uint16_t)),
+                 m_runIndices.data(), GL_STREAM_DRAW);
+    for (size_t run = 0; run < 3; ++run) {
+        const size_t count = runStart[run + 1] - runStart[run];
+        if (count == 0) continue;
+        if (run == 1) {
+            useProgram(additive[run] || colourTinted[run] ? TWO_LAYER_PROGRAM : TWO_LAYER_ALPHA_PROGRAM);
+        } else {
+            useProgram(additive[run] ? TEXTURE_COLOR_ADDITIVE_PROGRAM
+                       : tinted[run] ? TEXTURE_COLOR_PROGRAM
+                                     : TEXTURE_PROGRAM);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(runStart[run] * sizeof(uint16_t)));
+        ++m_drawCalls;
+    }
 }
 
 // -- clipping ---------------------------------------------------------------------------------------------

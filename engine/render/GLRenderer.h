@@ -4,7 +4,9 @@
 // Needs the GL context of the view to be current. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -87,6 +89,12 @@ private:
         bool overlapsInside(const Bounds& o) const {
             return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
         }
+        /// The box of both.
+        Bounds united(const Bounds& o) const {
+            return {std::min(minX, o.minX), std::min(minY, o.minY), std::max(maxX, o.maxX), std::max(maxY, o.maxY)};
+        }
+        /// A box no other overlaps, the start of a union.
+        static Bounds none() { return {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX}; }
     };
     /// What one submission covers and how it looks, found from its vertices.
     struct Footprint {
@@ -104,14 +112,25 @@ private:
         Color4B color2 = Color4B(0, 0, 0, 0);
         float u2 = 0, v2 = 0;
     };
+    /// One quad or submission as it lies in a batch's buffers: what a batch of two-layer quads needs to
+    /// draw the pieces without a second layer apart, with a cheaper program (see drawInRuns()).
+    struct Piece {
+        uint32_t firstVertex = 0, firstIndex = 0, indexCount = 0;
+        Bounds box;
+        bool twoLayer = false;      // a quad is drawn over it (mergeOver())
+        bool additive = false;      // drawn additively in the normal batch
+        bool tinted = false;        // some vertex colour is not opaque white
+        bool colourTinted = false;  // some colour, of either layer, is not white (opacity aside)
+    };
     /// Draws waiting for the end of the segment (a clip, target change, read-back or the frame's end).
     struct Batch {
         BatchKey key;
         std::vector<BatchVertex> vertices;
         std::vector<uint16_t> indices;
+        std::vector<Piece> pieces;  // in drawing order
         std::vector<Bounds> parts;  // every quad's or submission's box, for the order checks of later draws
-        // Per part: its first vertex when it is one quad another can still be drawn over, else NO_QUAD.
-        std::vector<uint32_t> partVertex;
+        // Per part: its piece when it is one quad another can still be drawn over, else NO_QUAD.
+        std::vector<uint32_t> partPiece;
         Bounds box;                    // all of them
         double fragments = 0;          // pixels drawn (blended or not, as the key says)
         double twoLayerFragments = 0;  // of those, pixels where a quad is drawn over another
@@ -133,8 +152,10 @@ private:
     /// `parts` (count `partCount`) are the boxes of the draw's pieces, all inside the footprint's box.
     Batch* place(BatchKey key, Texture2D* texture, const Footprint& footprint, size_t vertexCount, const Bounds* parts,
                  size_t partCount);
-    /// Appends vertices to the batch place() answered, with its additive flag.
-    void appendVertices(Batch* batch, const V2F_C4B_T2F* vertices, size_t count);
+    /// Appends a piece to the batch place() answered: its vertices, with the additive flag, and its
+    /// indices (relative to its first vertex). Answers the piece's index in the batch.
+    uint32_t appendPiece(Batch* batch, const V2F_C4B_T2F* vertices, size_t count, const uint16_t* indices,
+                         size_t indexCount, const Bounds& box);
     /// Draws `quad` (of the submission whose parts start at `first` in `batch`) as the upper layer of an
     /// earlier quad of the batch with the same corners, where nothing drawn in between shares a pixel
     /// with it: one blended fragment a pixel instead of two. `earlier` holds the quads of the submission
@@ -143,6 +164,12 @@ private:
     uint32_t mergeOver(Batch* batch, size_t first, const V2F_C4B_T2F* quad, const Bounds& bounds,
                        const std::vector<std::pair<Bounds, uint32_t>>& earlier);
     void issue(const Batch& batch);
+    /// Draws a batch that holds two-layer quads in up to three calls: the pieces without a second layer
+    /// that can go first, the two-layer quads with what must stay among them, then the rest; pieces
+    /// change order only past pieces they share no pixel with. Buffers and state are set by issue().
+    void drawInRuns(const Batch& batch);
+    /// Makes a program current with the projection it last missed.
+    void useProgram(size_t kind);
     const Target& currentTarget() const { return m_targets.empty() ? m_defaultTarget : m_targets.back(); }
     void applyTarget(const Target& target);
     void applyStencilTest();
@@ -150,9 +177,9 @@ private:
 
     RenderSurface* m_view;
     bool m_ready = false;
-    // The four shader kinds, the additive-capable forms of the first two, the untinted texture, then the
-    // two-layer textured program (additive-capable too).
-    static constexpr size_t PROGRAM_COUNT = 8;
+    // The four shader kinds, the additive-capable forms of the first two, the untinted texture, the
+    // two-layer textured program (additive-capable too), and its form for layers tinted by opacity only.
+    static constexpr size_t PROGRAM_COUNT = 9;
     std::array<Program, PROGRAM_COUNT> m_programs;
     unsigned int m_vbo = 0, m_ibo = 0, m_white = 0;
 
@@ -162,6 +189,8 @@ private:
     double m_placedFragments = 0;   // the pixels place() last counted as blended for its draw
     std::vector<std::pair<Bounds, uint32_t>> m_submissionQuads;  // mergeOver()'s `earlier`, reused
     std::vector<Bounds> m_quadBounds;                            // scratch: the boxes of one submission's quads
+    std::vector<uint8_t> m_pieceRun;                             // scratch of drawInRuns(): each piece's call
+    std::vector<uint16_t> m_runIndices;                          // scratch of drawInRuns(): indices by call
     unsigned int m_boundTexture = ~0u;
 
     Target m_defaultTarget;
