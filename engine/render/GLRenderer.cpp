@@ -26,7 +26,7 @@ namespace {
 constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2, ATTRIB_ADDITIVE = 3, ATTRIB_COLOR2 = 4,
                  ATTRIB_TEXCOORD2 = 5;
 constexpr size_t TEXTURE_COLOR_PROGRAM = 0, TEXTURE_COLOR_ADDITIVE_PROGRAM = 4, COLOR_ADDITIVE_PROGRAM = 5,
-                 TEXTURE_PROGRAM = 6, TWO_LAYER_PROGRAM = 7, TWO_LAYER_ALPHA_PROGRAM = 8;
+                 TEXTURE_PROGRAM = 6, TWO_LAYER_PROGRAM = 7, TWO_LAYER_ALPHA_PROGRAM = 8, TEXTURE_OPACITY_PROGRAM = 9;
 // How far back among a batch's parts a quad looks for the one it is drawn over.
 constexpr size_t MERGE_LOOKBACK = 64;
 constexpr size_t MAX_VERTICES = 65535;  // 16-bit indices
@@ -68,6 +68,32 @@ varying mediump vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
+// Batches whose every vertex colour is white at some opacity: the texel times one interpolated number
+// instead of a colour (the same pixels).
+const char* const VERTEX_SHADER_OPACITY = R"(#version 100
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying mediump vec2 v_texCoord;
+varying lowp float v_opacity;
+void main() {
+    gl_Position = u_projection * a_position;
+    v_texCoord = a_texCoord;
+    v_opacity = a_color.a;
+}
+)";
+
+const char* const FRAGMENT_TEXTURE_OPACITY = R"(#version 100
+precision mediump float;
+varying mediump vec2 v_texCoord;
+varying lowp float v_opacity;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_opacity;
 }
 )";
 
@@ -276,14 +302,15 @@ GLRenderer::~GLRenderer() {
 
 bool GLRenderer::buildPrograms() {
     const char* fragments[PROGRAM_COUNT] = {
-        FRAGMENT_TEXTURE_COLOR,          FRAGMENT_COLOR,          FRAGMENT_GREY,    FRAGMENT_ALPHA_TEST,
-        FRAGMENT_TEXTURE_COLOR_ADDITIVE, FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE, FRAGMENT_TEXTURE_TWO_LAYER,
-        FRAGMENT_TEXTURE_TWO_LAYER_ALPHA};
+        FRAGMENT_TEXTURE_COLOR,           FRAGMENT_COLOR,          FRAGMENT_GREY,    FRAGMENT_ALPHA_TEST,
+        FRAGMENT_TEXTURE_COLOR_ADDITIVE,  FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE, FRAGMENT_TEXTURE_TWO_LAYER,
+        FRAGMENT_TEXTURE_TWO_LAYER_ALPHA, FRAGMENT_TEXTURE_OPACITY};
     bool ok = true;
     for (size_t i = 0; i < m_programs.size(); ++i) {
         Program& p = m_programs[i];
         const char* vertex = i == TWO_LAYER_PROGRAM         ? VERTEX_SHADER_TWO_LAYER
                              : i == TWO_LAYER_ALPHA_PROGRAM ? VERTEX_SHADER_TWO_LAYER_ALPHA
+                             : i == TEXTURE_OPACITY_PROGRAM ? VERTEX_SHADER_OPACITY
                                                             : VERTEX_SHADER;
         p.id = link(vertex, fragments[i]);
         if (!p.id) {
@@ -624,6 +651,7 @@ GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Foo
         chosen->twoLayerFragments = 0;
         chosen->hasAdditive = false;
         chosen->tinted = false;
+        chosen->colourTinted = false;
         chosen->hasTwoLayer = false;
     }
     const double fragmentsBefore = chosen->fragments;
@@ -668,6 +696,7 @@ uint32_t GLRenderer::appendPiece(Batch* batch, const V2F_C4B_T2F* vertices, size
     const auto base = static_cast<uint16_t>(piece.firstVertex);
     for (size_t i = 0; i < indexCount; ++i) batch->indices.push_back(static_cast<uint16_t>(base + indices[i]));
     batch->tinted = batch->tinted || piece.tinted;
+    batch->colourTinted = batch->colourTinted || piece.colourTinted;
     batch->pieces.push_back(piece);
     return static_cast<uint32_t>(batch->pieces.size() - 1);
 }
@@ -816,8 +845,8 @@ void GLRenderer::issue(const Batch& batch) {
     auto kind = static_cast<size_t>(key.shader);
     if (batch.hasAdditive)
         kind = key.shader == ShaderKind::PositionColor ? COLOR_ADDITIVE_PROGRAM : TEXTURE_COLOR_ADDITIVE_PROGRAM;
-    else if (key.shader == ShaderKind::PositionTextureColor && !batch.tinted)
-        kind = TEXTURE_PROGRAM;
+    else if (key.shader == ShaderKind::PositionTextureColor)
+        kind = !batch.tinted ? TEXTURE_PROGRAM : !batch.colourTinted ? TEXTURE_OPACITY_PROGRAM : kind;
     if (!batch.hasTwoLayer) {
         useProgram(kind);
         const Program& p = m_programs[kind];
@@ -948,9 +977,10 @@ void GLRenderer::drawInRuns(const Batch& batch) {
         if (run == 1) {
             useProgram(additive[run] || colourTinted[run] ? TWO_LAYER_PROGRAM : TWO_LAYER_ALPHA_PROGRAM);
         } else {
-            useProgram(additive[run] ? TEXTURE_COLOR_ADDITIVE_PROGRAM
-                       : tinted[run] ? TEXTURE_COLOR_PROGRAM
-                                     : TEXTURE_PROGRAM);
+            useProgram(additive[run]       ? TEXTURE_COLOR_ADDITIVE_PROGRAM
+                       : colourTinted[run] ? TEXTURE_COLOR_PROGRAM
+                       : tinted[run]       ? TEXTURE_OPACITY_PROGRAM
+                                           : TEXTURE_PROGRAM);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(runStart[run] * sizeof(uint16_t)));

@@ -137,6 +137,7 @@ private:
         bool hasAdditive = false;      // holds additive draws: drawn with the additive-capable program
         bool hasTwoLayer = false;      // holds quads drawn over others: drawn with the two-layer program
         bool tinted = false;           // some vertex colour is not opaque white: the colour is multiplied in
+        bool colourTinted = false;     // some vertex colour is not white (opacity aside)
     };
     static constexpr uint32_t NO_QUAD = ~0u;
 
@@ -178,8 +179,9 @@ private:
     RenderSurface* m_view;
     bool m_ready = false;
     // The four shader kinds, the additive-capable forms of the first two, the untinted texture, the
-    // two-layer textured program (additive-capable too), and its form for layers tinted by opacity only.
-    static constexpr size_t PROGRAM_COUNT = 9;
+    // two-layer textured program (additive-capable too), its form for layers tinted by opacity only, and
+    // the texture tinted by opacity only.
+    static constexpr size_t PROGRAM_COUNT = 10;
     std::array<Program, PROGRAM_COUNT> m_programs;
     unsigned int m_vbo = 0, m_ibo = 0, m_white = 0;
 

@@ -71,6 +71,15 @@ TEST_F(BatchOrderTest, TintAndOpacityShowInABatchThatStartedUntinted) {
     EXPECT_TRUE(near(at(img, 30, 30), Color4B(157, 157, 157, 255), 2)) << int(at(img, 30, 30).r);
     EXPECT_TRUE(near(at(img, 120, 30), Color4B(157, 0, 0, 255), 2)) << int(at(img, 120, 30).g);
     EXPECT_TRUE(near(at(img, 200, 30), Color4B(79, 79, 79, 255), 2)) << int(at(img, 200, 30).r);
+
+    // Opacity alone takes a program that multiplies by one number instead of a colour: the same pixels.
+    renderer->beginFrame(Color4B(0, 0, 0, 255));
+    draw(grey, quad(10, 10, 40, 40, Color4B(255, 255, 255, 128)));
+    draw(grey, quad(100, 10, 40, 40, Color4B(255, 255, 255, 64)));
+    Image faded = finish();
+    EXPECT_EQ(renderer->getDrawCalls(), 1u);
+    EXPECT_TRUE(near(at(faded, 30, 30), Color4B(79, 79, 79, 255), 2)) << int(at(faded, 30, 30).r);
+    EXPECT_TRUE(near(at(faded, 120, 30), Color4B(39, 39, 39, 255), 2)) << int(at(faded, 120, 30).r);
 }
 
 TEST_F(BatchOrderTest, AQuadOverAnotherInTheSamePlaceBlendsOnceUnlessAPictureBetweenSharesItsPixels) {
