@@ -92,10 +92,14 @@ void HomeLayer::initView() {
     const float W = winW(), H = winH();
     int theme = engine::random_int(1, 3);
     m_themeId = theme == 3 ? 7 : theme;
-    // The theme's pictures share one sheet, so the pillars, bars and shapes draw in a few batches; each
-    // frame carries its picture's name, so the sprite factory finds it in place of the file.
+    // The theme's pictures share one sheet, so the pillars, bars, shapes and armatures draw in a few
+    // batches; each frame carries its picture's (or armature frame's) name, so the sprite factory and the
+    // armatures find it in place of the file. The sheets of the other themes hold the same names: one
+    // left loaded from an earlier run would keep serving them from its own texture.
     const std::string sheet = format("game/wfcj%d_run.plist", m_themeId);
     auto* frames = engine::SpriteFrameCache::getInstance();
+    for (int other : {1, 2, 7})
+        if (other != m_themeId) frames->removeSpriteFramesFromFile(format("game/wfcj%d_run.plist", other));
     if (!frames->isSpriteFramesWithFileLoaded(sheet) && engine::FileUtils::getInstance()->isFileExist(sheet))
         frames->addSpriteFramesWithFile(sheet);
 
