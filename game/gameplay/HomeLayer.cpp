@@ -16,6 +16,8 @@
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/services/AppConfig.h"
@@ -95,11 +97,18 @@ void HomeLayer::initView() {
     // The theme's pictures share one sheet, so the pillars, bars, shapes and armatures draw in a few
     // batches; each frame carries its picture's (or armature frame's) name, so the sprite factory and the
     // armatures find it in place of the file. The sheets of the other themes hold the same names: one
-    // left loaded from an earlier run would keep serving them from its own texture.
+    // left loaded from an earlier run would keep serving them from its own texture. Its page goes too,
+    // unless something still shows it: the scene swap that purges unheld pictures came before this.
     const std::string sheet = format("game/wfcj%d_run.plist", m_themeId);
     auto* frames = engine::SpriteFrameCache::getInstance();
-    for (int other : {1, 2, 7})
-        if (other != m_themeId) frames->removeSpriteFramesFromFile(format("game/wfcj%d_run.plist", other));
+    auto* textures = engine::TextureCache::getInstance();
+    for (int other : {1, 2, 7}) {
+        if (other == m_themeId || !frames->isSpriteFramesWithFileLoaded(format("game/wfcj%d_run.plist", other)))
+            continue;
+        frames->removeSpriteFramesFromFile(format("game/wfcj%d_run.plist", other));
+        engine::Texture2D* page = textures->getTextureForKey(format("game/wfcj%d_run.png", other));
+        if (page && page->getReferenceCount() == 1) textures->removeTexture(page);
+    }
     if (!frames->isSpriteFramesWithFileLoaded(sheet) && engine::FileUtils::getInstance()->isFileExist(sheet))
         frames->addSpriteFramesWithFile(sheet);
 

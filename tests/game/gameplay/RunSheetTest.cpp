@@ -52,6 +52,10 @@ TEST_F(RunSheetTest, ArmaturesDrawFromTheThemesRunSheetRunAfterRun) {
         for (int other : {1, 2, 7}) {
             if (other == theme) continue;
             EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("game/wfcj" + std::to_string(other) + "_run.plist"));
+            EXPECT_EQ(
+                engine::TextureCache::getInstance()->getTextureForKey("game/wfcj" + std::to_string(other) + "_run.png"),
+                nullptr)
+                << "the page of theme " << other << " stays decoded";
         }
         layer->removeFromParent();
         step(0);
