@@ -40,6 +40,12 @@ void Armature::buildBones() {
         std::vector<RefPtr<SpriteFrame>> displays;
         for (const std::string& name : data.displays) {
             SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+            if (!frame && !name.empty() && !m_data->sheets.empty()) {
+                // The sheet that served it when the file was added may be gone since: the file's own
+                // sheets hold every picture it names.
+                ArmatureDataManager::loadSheets(m_data->sheets);
+                frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+            }
             if (!frame && !name.empty()) {
                 std::string path = m_data->folder + name;
                 if (!FileUtils::getInstance()->isFileExist(path)) path = name;

@@ -24,6 +24,8 @@ struct ArmatureData {
     std::string name;
     /// Folder of the ".ExportJson" file (ends with '/' or is empty), for display pictures.
     std::string folder;
+    /// The sprite sheets its file lists (paths from the file layer's root), loaded when a display is missing.
+    std::vector<std::string> sheets;
     std::vector<BoneData> bones;
     AnimationData animation;
 

@@ -206,7 +206,17 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     std::map<std::string, std::shared_ptr<ArmatureData>> parsed;
     std::set<std::string> sheets;
     if (!parse(files->getStringFromFile(path), folderOf(path), path, parsed, sheets)) return false;
-    for (const std::string& sheet : sheets) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    // A sheet loaded before (one of pictures drawn together with these) keeps serving the frames it
+    // holds; the file's own sheets are read only for what no loaded sheet has, and stand behind it.
+    const std::vector<std::string> sheetList(sheets.begin(), sheets.end());
+    bool missing = false;
+    for (auto& [name, data] : parsed) {
+        data->sheets = sheetList;
+        for (const BoneData& bone : data->bones)
+            for (const std::string& display : bone.displays)
+                missing |= !display.empty() && !SpriteFrameCache::getInstance()->getSpriteFrameByName(display);
+    }
+    if (missing) loadSheets(sheetList);
     std::set<std::string>& names = m_files[path];
     for (auto& [name, data] : parsed) {
         if (m_armatures.count(name))
@@ -215,6 +225,11 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
         names.insert(name);
     }
     return true;
+}
+
+void ArmatureDataManager::loadSheets(const std::vector<std::string>& sheets) {
+    for (const std::string& sheet : sheets)
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet, FramePrecedence::Under);
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,9 +18,13 @@ public:
     static ArmatureDataManager* getInstance();
     static void destroyInstance();
 
-    /// Loads the file's sheets and armatures; a file already loaded is not read again. Answers false (one
-    /// log line) when the file is missing or not an armature file; its armatures are then unknown.
+    /// Loads the file's armatures, and its sheets unless loaded sheets already serve every display by
+    /// name (see docs/formats.md); a file already loaded is not read again. The file's sheets load under
+    /// frames of the same names (FramePrecedence::Under). Answers false (one log line) when the file is
+    /// missing or not an armature file; its armatures are then unknown.
     bool addArmatureFileInfo(const std::string& exportJsonPath);
+    /// Loads sheets of an armature file under the frames already served (no-op for those loaded).
+    static void loadSheets(const std::vector<std::string>& sheets);
     bool isArmatureFileInfoLoaded(const std::string& exportJsonPath) const { return m_files.count(exportJsonPath) > 0; }
     /// Forgets the armatures of the file (sheets stay in the sprite-frame cache).
     void removeArmatureFileInfo(const std::string& exportJsonPath);

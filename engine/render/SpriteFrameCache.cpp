@@ -1,5 +1,6 @@
 #include "engine/render/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -35,7 +36,7 @@ SpriteFrameCache::~SpriteFrameCache() {
     removeSpriteFrames();
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, FramePrecedence precedence) {
     if (isSpriteFramesWithFileLoaded(plist)) return true;
     PlistValue root = loadPropertyList(plist);
     if (!root.isDict() || !root["frames"].isDict()) {
@@ -53,7 +54,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("SpriteFrameCache: picture \"%s\" of \"%s\" cannot be loaded", picture.c_str(), plist.c_str());
         return false;
     }
-    auto& names = m_framesOfFile[plist];
+    auto& frames = m_sheets[plist];
     for (const auto& [name, entry] : root["frames"].asDict()) {
         Rect rect = plistRect(entry["frame"].asString());
         if (rect.size.width <= 0 || rect.size.height <= 0) {
@@ -65,53 +66,63 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         Size original = plistSize(entry["sourceSize"].asString());
         if (original.width <= 0) original = rect.size;
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
-        addSpriteFrame(frame, name);
-        names.insert(name);
+        frames[name] = frame;
+        if (precedence == FramePrecedence::Over || !m_frames.count(name)) m_frames[name] = frame;
     }
-    m_loadedFiles.insert(plist);
+    if (precedence == FramePrecedence::Over)
+        m_order.insert(m_order.begin(), plist);
+    else
+        m_order.push_back(plist);
     return true;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
-    auto it = m_framesOfFile.find(plist);
-    if (it != m_framesOfFile.end()) {
-        for (const auto& name : it->second) removeSpriteFrameByName(name);
-        m_framesOfFile.erase(it);
+    auto sheet = m_sheets.find(plist);
+    if (sheet == m_sheets.end()) return;
+    // Taken out of the map first, so the frames it served stay alive until they are replaced.
+    auto frames = std::move(sheet->second);
+    m_sheets.erase(sheet);
+    m_order.erase(std::find(m_order.begin(), m_order.end(), plist));
+    for (const auto& [name, frame] : frames) {
+        auto served = m_frames.find(name);
+        if (served == m_frames.end() || served->second != frame) continue;  // another sheet's, or set by hand
+        if (SpriteFrame* next = frameOfSheets(name))
+            served->second = next;
+        else
+            m_frames.erase(served);
     }
-    m_loadedFiles.erase(plist);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame) return;
-    frame->retain();
-    auto it = m_frames.find(name);
-    if (it != m_frames.end()) {
-        it->second->release();
-        it->second = frame;
-    } else {
-        m_frames.emplace(name, frame);
-    }
+    if (frame) m_frames[name] = frame;
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    auto it = m_frames.find(name);
-    if (it == m_frames.end()) return;
-    SpriteFrame* f = it->second;
-    m_frames.erase(it);
-    f->release();
+    m_frames.erase(name);
+    for (auto& [plist, frames] : m_sheets) frames.erase(name);
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
+    // Moved out first: a frame's release must not find the maps half cleared.
     auto frames = std::move(m_frames);
+    auto sheets = std::move(m_sheets);
     m_frames.clear();
-    for (auto& [name, f] : frames) f->release();
-    m_framesOfFile.clear();
-    m_loadedFiles.clear();
+    m_sheets.clear();
+    m_order.clear();
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = m_frames.find(name);
-    return it == m_frames.end() ? nullptr : it->second;
+    return it == m_frames.end() ? nullptr : it->second.get();
+}
+
+SpriteFrame* SpriteFrameCache::frameOfSheets(const std::string& name) const {
+    for (const std::string& plist : m_order) {
+        const auto& frames = m_sheets.at(plist);
+        auto it = frames.find(name);
+        if (it != frames.end()) return it->second.get();
+    }
+    return nullptr;
 }
 
 }  // namespace engine

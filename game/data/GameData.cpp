@@ -328,6 +328,9 @@ void GameData::setBgCovered(engine::Node* node, bool covered) {
         // where one more decode goes unseen.
         if (covered && sprite->getTexture()) sprite->getTexture()->unload();
     }
+    // The list clips its table, which ends the renderer's batches there: drawn under the run, its rows
+    // cost some fifty draw calls a frame that the run's opaque background then hides.
+    if (engine::Node* list = node->getChildByName("mSongLayer")) list->setVisible(!covered);
 }
 
 int GameData::playEffect(const char* path, bool loop) {

@@ -16,6 +16,8 @@
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/services/AppConfig.h"
@@ -92,10 +94,21 @@ void HomeLayer::initView() {
     const float W = winW(), H = winH();
     int theme = engine::random_int(1, 3);
     m_themeId = theme == 3 ? 7 : theme;
-    // The theme's pictures share one sheet, so the pillars, bars and shapes draw in a few batches; each
-    // frame carries its picture's name, so the sprite factory finds it in place of the file.
+    // The theme's pictures share one sheet, so the pillars, bars, shapes and armatures draw in a few
+    // batches; each frame carries its picture's (or armature frame's) name, so the sprite factory and the
+    // armatures find it in place of the file. The sheets of the other themes hold the same names: one
+    // left loaded from an earlier run would keep serving them from its own texture. Its page goes too,
+    // unless something still shows it: the scene swap that purges unheld pictures came before this.
     const std::string sheet = format("game/wfcj%d_run.plist", m_themeId);
     auto* frames = engine::SpriteFrameCache::getInstance();
+    auto* textures = engine::TextureCache::getInstance();
+    for (int other : {1, 2, 7}) {
+        if (other == m_themeId || !frames->isSpriteFramesWithFileLoaded(format("game/wfcj%d_run.plist", other)))
+            continue;
+        frames->removeSpriteFramesFromFile(format("game/wfcj%d_run.plist", other));
+        engine::Texture2D* page = textures->getTextureForKey(format("game/wfcj%d_run.png", other));
+        if (page && page->getReferenceCount() == 1) textures->removeTexture(page);
+    }
     if (!frames->isSpriteFramesWithFileLoaded(sheet) && engine::FileUtils::getInstance()->isFileExist(sheet))
         frames->addSpriteFramesWithFile(sheet);
 

@@ -39,23 +39,48 @@ struct Placed {
     int x = 0, y = 0;
 };
 
-// Shelf packing by descending height: simple, deterministic, and tight enough for a few dozen frames.
+// Skyline packing, frames by descending height, each at the lowest spot along the top edge of what is
+// placed (leftmost of equals): deterministic, and unlike rows of shelves it fills the room beside a
+// tall frame with short ones, so a sheet mixing large and small pictures ends well above the shelves'.
 bool place(std::vector<Placed>& items, int width, int& heightOut) {
-    int x = kPadding, y = kPadding, shelf = 0;
+    struct Segment {
+        int x, width, y;  // the top edge of what is placed over [x, x + width), padding included
+    };
+    std::vector<Segment> sky{{kPadding, width - kPadding, kPadding}};
+    int bottom = kPadding;
     for (auto& it : items) {
-        const int w = it.surface->w, h = it.surface->h;
-        if (w + 2 * kPadding > width) return false;
-        if (x + w + kPadding > width) {
-            x = kPadding;
-            y += shelf + kPadding;
-            shelf = 0;
+        const int w = it.surface->w + kPadding, h = it.surface->h + kPadding;
+        int bestX = 0, bestY = -1;
+        for (size_t i = 0; i < sky.size() && sky[i].x + w <= width; ++i) {
+            int y = 0;
+            for (size_t j = i; j < sky.size() && sky[j].x < sky[i].x + w; ++j) y = std::max(y, sky[j].y);
+            if (bestY < 0 || y < bestY) bestX = sky[i].x, bestY = y;
         }
-        it.x = x;
-        it.y = y;
-        x += w + kPadding;
-        shelf = std::max(shelf, h);
+        if (bestY < 0) return false;
+        it.x = bestX;
+        it.y = bestY;
+        bottom = std::max(bottom, bestY + h);
+        std::vector<Segment> next;
+        for (const Segment& s : sky) {
+            const int end = s.x + s.width;
+            if (end <= bestX || s.x >= bestX + w) {
+                next.push_back(s);
+                continue;
+            }
+            if (s.x < bestX) next.push_back({s.x, bestX - s.x, s.y});
+            if (end > bestX + w) next.push_back({bestX + w, end - bestX - w, s.y});
+        }
+        next.push_back({bestX, w, bestY + h});
+        std::sort(next.begin(), next.end(), [](const Segment& a, const Segment& b) { return a.x < b.x; });
+        sky.clear();
+        for (const Segment& s : next) {
+            if (!sky.empty() && sky.back().y == s.y)
+                sky.back().width += s.width;
+            else
+                sky.push_back(s);
+        }
     }
-    heightOut = y + shelf + kPadding;
+    heightOut = bottom;
     return true;
 }
 
@@ -85,7 +110,7 @@ bool packSheet(const std::vector<PackInput>& inputs, const std::string& plistPat
     int width = std::max(nextPow2(widest), 64);
     while (static_cast<long>(width) * width < area) width <<= 1;
     int height = 0;
-    // The page ends below the last shelf: sheets are drawn with edge clamping and no mipmaps, which GL ES 2
+    // The page ends below the highest frame: sheets are drawn with edge clamping and no mipmaps, which GL ES 2
     // allows at any height, and rounding up to a power of two (2048 for a 1184-high run sheet) only added
     // transparent rows that the GL driver keeps in memory all the same.
     while (!place(items, width, height)) width <<= 1;

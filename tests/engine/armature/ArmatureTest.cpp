@@ -7,10 +7,13 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
+#include "engine/render/Image.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/TempDir.h"
 #include "tests/support/CaptureRenderer.h"
 
 using namespace engine;
@@ -20,12 +23,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 const char* kHero = "armature/hero.ExportJson";
 
-// hero.ExportJson: bones body (rest x 10, y 20, scaleX 2, opacity 200; displays arm_a, arm_b), head (child
-// of body, rest y 5), glow (additive; a picture file and a rotated frame) and orphan (unknown parent).
-// "Animation1" at 10 fps, 20 frames: body x 0 -> 100 -> 0, rotation 0 -> 90, opacity 0 -> 255,
-// display 0 -> 1 at frame 10, scaleX factor 1 -> 1 -> 0.5 (linear, then quadOut); head hidden until
-// frame 15 and held (ease none) at y 0 until then. "idle" loops every 10 frames.
-class Armatures : public ::testing::Test {
+// A running scene on the manual clock, the fixtures folder searched.
+class ArmatureScene : public ::testing::Test {
 protected:
     void SetUp() override {
         FileUtils::getInstance()->addSearchPath(KORVANE_SOURCE_DIR "/tests/fixtures/");
@@ -34,7 +33,6 @@ protected:
         m_scene = Scene::create();
         Director::getInstance()->runWithScene(m_scene.get());
         step(1);
-        ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(kHero));
     }
     void TearDown() override {
         m_scene.reset();
@@ -61,6 +59,19 @@ protected:
 
     testsupport::CaptureRenderer m_renderer;
     RefPtr<Scene> m_scene;
+};
+
+// hero.ExportJson: bones body (rest x 10, y 20, scaleX 2, opacity 200; displays arm_a, arm_b), head (child
+// of body, rest y 5), glow (additive; a picture file and a rotated frame) and orphan (unknown parent).
+// "Animation1" at 10 fps, 20 frames: body x 0 -> 100 -> 0, rotation 0 -> 90, opacity 0 -> 255,
+// display 0 -> 1 at frame 10, scaleX factor 1 -> 1 -> 0.5 (linear, then quadOut); head hidden until
+// frame 15 and held (ease none) at y 0 until then. "idle" loops every 10 frames.
+class Armatures : public ArmatureScene {
+protected:
+    void SetUp() override {
+        ArmatureScene::SetUp();
+        ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(kHero));
+    }
 };
 
 }  // namespace
@@ -261,6 +272,100 @@ TEST_F(Armatures, UnknownNamesAndBrokenFilesGiveEmptyNodes) {
 }
 
 namespace {
+
+// packed.ExportJson: armature "packed", bones a (arm_a.png) and b (arm_b.png) of its own sheet
+// arm_sheet.plist. A "run sheet" made here holds frames of the same names on a page of its own, as
+// the asset build packs an armature's pictures into the sheet of what a screen draws together.
+class ArmatureSheets : public ArmatureScene {
+protected:
+    void SetUp() override {
+        ArmatureScene::SetUp();
+        ASSERT_TRUE(Image(32, 32, std::vector<uint8_t>(32 * 32 * 4, 255), false).saveToPNG(m_dir / "run.png", true));
+    }
+    /// A run sheet of the named frames (8 x 8 each, in a row) on the page run.png.
+    std::string runSheet(const std::string& file, const std::vector<std::string>& names) {
+        std::string frames;
+        int x = 0;
+        for (const std::string& name : names) {
+            frames += "<key>" + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
+                      ",0},{8,8}}</string></dict>\n";
+            x += 8;
+        }
+        return m_dir.write(file,
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+                           "<key>frames</key><dict>\n" +
+                               frames +
+                               "</dict><key>metadata</key><dict><key>textureFileName</key>"
+                               "<string>run.png</string></dict></dict></plist>\n");
+    }
+    /// The pages bones a and b of a new "packed" armature draw from.
+    std::pair<Texture2D*, Texture2D*> pages() {
+        Armature* a = Armature::create("packed");
+        m_scene->addChild(a);
+        SpriteFrame* fa = a->getBone("a")->getDisplayFrame();
+        SpriteFrame* fb = a->getBone("b")->getDisplayFrame();
+        return {fa ? fa->getTexture() : nullptr, fb ? fb->getTexture() : nullptr};
+    }
+    Texture2D* runPage() { return TextureCache::getInstance()->addImage(m_dir / "run.png"); }
+    Texture2D* ownPage() { return TextureCache::getInstance()->addImage("armature/arm_sheet.png"); }
+
+    TempDir m_dir;
+    const char* kPacked = "armature/packed.ExportJson";
+    const char* kOwnSheet = "armature/arm_sheet.plist";
+};
+
+TEST_F(ArmatureSheets, AnArmatureDrawsFromTheSheetLoadedBeforeItsFileAndItsOwnOnceThatGoes) {
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    const std::string run = runSheet("run.plist", {"arm_a.png", "arm_b.png", "other.png"});
+    ASSERT_TRUE(frames->addSpriteFramesWithFile(run));
+    ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(kPacked));
+    EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded(kOwnSheet)) << "every picture was there: its sheet not read";
+    EXPECT_EQ(pages(), std::make_pair(runPage(), runPage()));
+
+    Armature* live = Armature::create("packed");
+    m_scene->addChild(live);
+    frames->removeSpriteFramesFromFile(run);
+    EXPECT_EQ(frames->getSpriteFrameByName("other.png"), nullptr);
+    EXPECT_EQ(pages(), std::make_pair(ownPage(), ownPage())) << "its own sheet, read when the run sheet went";
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded(kOwnSheet));
+    EXPECT_EQ(live->getBone("a")->getDisplayFrame()->getTexture(), runPage()) << "a live armature keeps its frames";
+    EXPECT_EQ(draw(live).size(), 2u);
+
+    // Loaded again (the next run), the run sheet serves the names over the armature's own sheet.
+    ASSERT_TRUE(frames->addSpriteFramesWithFile(run));
+    EXPECT_EQ(pages(), std::make_pair(runPage(), runPage()));
+}
+
+TEST_F(ArmatureSheets, OwnSheetsStandUnderTheFramesOfOtherSheetsAndTakeTheirNamesBack) {
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+
+    // Standalone: nothing else serves the names, so the file reads its own sheet.
+    ASSERT_TRUE(manager->addArmatureFileInfo(kPacked));
+    EXPECT_EQ(pages(), std::make_pair(ownPage(), ownPage()));
+
+    // Two run sheets (two themes) over it: the one loaded last serves; each removal hands the names back.
+    const std::string first = runSheet("first.plist", {"arm_a.png", "arm_b.png"});
+    const std::string second = runSheet("second.plist", {"arm_a.png"});
+    ASSERT_TRUE(frames->addSpriteFramesWithFile(first));
+    ASSERT_TRUE(frames->addSpriteFramesWithFile(second));
+    SpriteFrame* ofFirst = frames->getSpriteFrameByName("arm_b.png");
+    EXPECT_EQ(pages(), std::make_pair(runPage(), runPage()));
+    EXPECT_NE(frames->getSpriteFrameByName("arm_a.png"), ofFirst);
+    frames->removeSpriteFramesFromFile(second);
+    EXPECT_EQ(frames->getSpriteFrameByName("arm_b.png"), ofFirst);
+    EXPECT_EQ(pages(), std::make_pair(runPage(), runPage()));
+    frames->removeSpriteFramesFromFile(first);
+    EXPECT_EQ(pages(), std::make_pair(ownPage(), ownPage()));
+
+    // A sheet loaded under the frames already served fills in only what nobody serves.
+    frames->removeSpriteFramesFromFile(kOwnSheet);
+    manager->removeArmatureFileInfo(kPacked);
+    ASSERT_TRUE(frames->addSpriteFramesWithFile(second));
+    ASSERT_TRUE(manager->addArmatureFileInfo(kPacked));  // arm_b.png missing: its own sheet is read
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded(kOwnSheet));
+    EXPECT_EQ(pages(), std::make_pair(runPage(), ownPage()));
+}
 
 TEST(ArmatureParse, HostileNumbersAndNestingNeverBreakTheReader) {
     using Armatures = std::map<std::string, std::shared_ptr<engine::ArmatureData>>;

@@ -43,6 +43,7 @@ TEST_F(HomeSceneTest, TheFirstLaunchRunsSong20004OverTheListAndItsGameOverClears
     ASSERT_NE(home->getChildByName("mHomeLayer"), nullptr);
     EXPECT_EQ(home->getChildByName("mHomeLayer")->getLocalZOrder(), 100);
     ASSERT_NE(home->getChildByName("mSongLayer"), nullptr) << "the list is built under the first run";
+    EXPECT_FALSE(home->getChildByName("mSongLayer")->isVisible()) << "and not drawn under it";
     EXPECT_FALSE(topBarShown());
     EXPECT_EQ(home->getChildByName("mTopBarLayer")->getLocalZOrder(), 200);
     EXPECT_NE(home->getChildByName("setBtn"), nullptr);
@@ -55,6 +56,7 @@ TEST_F(HomeSceneTest, TheFirstLaunchRunsSong20004OverTheListAndItsGameOverClears
     home->getChildByName("mGameOver")->removeFromParent();  // the result layer leaves by itself
     home->addSongLayer();
     EXPECT_EQ(children("mSongLayer"), 1);
+    EXPECT_TRUE(home->getChildByName("mSongLayer")->isVisible());
     EXPECT_EQ(children("mHomeLayer"), 0);
     EXPECT_EQ(children("SongBg"), 1) << "one background however often the list comes back";
     EXPECT_EQ(children("mTopBarLayer"), 1);

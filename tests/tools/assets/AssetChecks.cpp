@@ -9,6 +9,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "StderrCapture.h"
 #include "engine/armature/AnimationData.h"
@@ -114,6 +116,7 @@ void checkSheet(const Entry& e, std::vector<std::string>& out) {
     if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile(e.path))
         return out.push_back(e.path + ": does not load");
     if (!e.attrs.count("frames")) return out.push_back(e.path + ": the manifest names none of its frames");
+    std::vector<std::pair<std::string, SpriteFrame*>> placed;
     for (const std::string& name : listOf(e.attrs.at("frames"))) {
         SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
         if (!f) {
@@ -123,6 +126,18 @@ void checkSheet(const Entry& e, std::vector<std::string>& out) {
         Rect r = f->getRect();
         if (f->isRotated()) std::swap(r.size.width, r.size.height);
         if (!insidePicture(r, f->getTexture())) out.push_back(e.path + ": frame " + name + " lies outside its page");
+        // Each frame's edge is repeated one pixel outwards for filtering: those rims must not cross either.
+        const Rect rim(r.origin.x - 1, r.origin.y - 1, r.size.width + 2, r.size.height + 2);
+        for (const auto& [otherName, other] : placed) {
+            Rect o = other->getRect();
+            if (other->isRotated()) std::swap(o.size.width, o.size.height);
+            const Rect otherRim(o.origin.x - 1, o.origin.y - 1, o.size.width + 2, o.size.height + 2);
+            if (other->getTexture() == f->getTexture() && rim.getMinX() < otherRim.getMaxX() &&
+                otherRim.getMinX() < rim.getMaxX() && rim.getMinY() < otherRim.getMaxY() &&
+                otherRim.getMinY() < rim.getMaxY())
+                out.push_back(e.path + ": frames " + otherName + " and " + name + " overlap");
+        }
+        placed.emplace_back(name, f);
     }
 }
 

@@ -212,19 +212,25 @@ TEST_F(BrokenTree, OnlyScrambledPicturesPassWhenScramblingIsOn) {
     EXPECT_EQ(assetcheck::checkProtection(root.string(), false).size(), 1u);
 }
 
-TEST_F(BrokenTree, SheetsNeedTheirFramesInsideThePage) {
+TEST_F(BrokenTree, SheetsNeedTheirFramesInsideThePageAndApart) {
     picture("game/s.png", 64, 64);
     write("game/s.plist", R"(<plist version="1.0"><dict><key>frames</key><dict>
         <key>in.png</key><dict><key>frame</key><string>{{0,0},{32,32}}</string><key>offset</key><string>{0,0}</string>
           <key>rotated</key><false/><key>sourceSize</key><string>{32,32}</string></dict>
         <key>out.png</key><dict><key>frame</key><string>{{40,40},{32,32}}</string><key>offset</key><string>{0,0}</string>
-          <key>rotated</key><false/><key>sourceSize</key><string>{32,32}</string></dict></dict>
+          <key>rotated</key><false/><key>sourceSize</key><string>{32,32}</string></dict>
+        <key>beside.png</key><dict><key>frame</key><string>{{34,0},{8,8}}</string></dict>
+        <key>onto.png</key><dict><key>frame</key><string>{{33,10},{8,8}}</string></dict></dict>
       <key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>s.png</string>
         <key>size</key><string>{64,64}</string></dict></dict></plist>)");
-    const auto p = check("sheet game/s.plist frames=in.png,out.png,none.png");
+    const auto p = check("sheet game/s.plist frames=in.png,out.png,none.png,beside.png,onto.png");
     EXPECT_TRUE(mentions(p, "out.png lies outside")) << joined(p);
+    // Two pixels apart, the frames' repeated edges meet but do not cross; one pixel apart, they do.
+    EXPECT_TRUE(mentions(p, "frames in.png and onto.png overlap")) << joined(p);
+    EXPECT_FALSE(mentions(p, "beside.png and")) << joined(p);
+    EXPECT_FALSE(mentions(p, "and beside.png")) << joined(p);
     EXPECT_TRUE(mentions(p, "no frame none.png")) << joined(p);
-    EXPECT_FALSE(mentions(p, "in.png")) << joined(p);
+    EXPECT_FALSE(mentions(p, "frame in.png")) << joined(p);
 }
 
 TEST_F(BrokenTree, ArmaturesNeedTheAskedNameMovementAndDisplays) {
