@@ -1,8 +1,8 @@
 // The cost of a gameplay frame through the renderer's own figures: the real program plays each theme
-// (the seeded generator picks it) and long mode under autoplay, headless on the fixed step, and prints
-// the figures of frames across the song with the script's `stats`: draw calls, and the pixels blended
-// against the frame's pixels (landings stack a pillar's layers, so a few frames in a hundred are the
-// heaviest).
+// (the seeded generator picks it), long mode and a new player's first run under autoplay, headless on
+// the fixed step, and prints the figures of frames across the song with the script's `stats`: draw
+// calls, and the pixels blended against the frame's pixels (landings stack a pillar's layers, so a few
+// frames in a hundred are the heaviest).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -41,7 +41,7 @@ Played play(int song, int seed) {
     dir.write("run.script", script + "quit\n");
     const std::string command =
         "cd '" + dir.path() + "' && timeout -k 5 120 '" KORVANE_BINARY_DIR "/korvane' --headless --fixed-step --seed " +
-        std::to_string(seed) + " --data-dir data --play " + std::to_string(song) +
+        std::to_string(seed) + " --data-dir data" + (song > 0 ? " --play " + std::to_string(song) : std::string()) +
         " --script run.script > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     Played run;
@@ -61,8 +61,13 @@ TEST(GameplayDrawCallsTest, AFrameTakesAtMostADozenDrawCallsAndBlendsAtMostFourS
         const char* what;
         int song, seed;
     };
-    // Seeds and songs of the review screenshots: themes 1, 2 and 7, and a long-mode song.
-    const Case cases[] = {{"theme 1", 20004, 1}, {"theme 2", 20010, 4}, {"theme 7", 20013, 5}, {"long mode", 20002, 1}};
+    // Seeds and songs of the review screenshots: themes 1, 2 and 7, and a long-mode song; and a new
+    // player's first run, which the home scene starts over its song list (song 0: no --play).
+    const Case cases[] = {{"theme 1", 20004, 1},
+                          {"theme 2", 20010, 4},
+                          {"theme 7", 20013, 5},
+                          {"long mode", 20002, 1},
+                          {"first run over the song list", 0, 1}};
     std::vector<std::future<Played>> runs;
     for (const Case& c : cases) runs.push_back(std::async(std::launch::async, play, c.song, c.seed));
     for (size_t i = 0; i < runs.size(); ++i) {
