@@ -16,7 +16,10 @@ std::u32string utf8ToUtf32(const std::string& s) {
             if ((cc >> 6) != 2) ok = false;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        // An overlong form (a slash as C0 AF) is malformed, not another spelling: text checked for a
+        // character before decoding must not meet it again after.
+        static const char32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < shortest[extra < 0 ? 0 : extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(0xFFFD);
             ++i;
             continue;
@@ -28,6 +31,7 @@ std::u32string utf8ToUtf32(const std::string& s) {
 }
 
 void appendUtf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;  // no character: written as the replacement
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
