@@ -182,7 +182,8 @@ bool parseBeatmapTracks(std::string jsonText, float unitSeconds, std::vector<Blo
     // RapidJSON skips the bytes of a UTF-8 byte order mark (each on its own) when it reads from memory,
     // but not in place; skipped here too, so every file reads as it always did.
     char* text = &jsonText[0];
-    for (unsigned char mark : {0xEFu, 0xBBu, 0xBFu}) {
+    static const unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+    for (unsigned char mark : kByteOrderMark) {
         if (static_cast<unsigned char>(*text) == mark) ++text;
     }
     // A song's document fits in this buffer; a larger one takes the rest from the heap.

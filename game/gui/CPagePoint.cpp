@@ -23,7 +23,9 @@ CPagePoint::CPagePoint(const std::string& selectedImage, const std::string& norm
     }
     float width = dotWidth();
     for (int i = 0; i < m_count; ++i) {
-        m_dots[static_cast<size_t>(i)]->setPositionX(i * width - static_cast<int>(m_count * width) / 2);
+        m_dots[static_cast<size_t>(i)]->setPositionX(
+            static_cast<float>(i) * width -
+            static_cast<float>(static_cast<int>(static_cast<float>(m_count) * width) / 2));
     }
 }
 
@@ -41,6 +43,7 @@ void CPagePoint::setShowIndex(int index) {
 void CPagePoint::updatePosition(float gap) {
     float step = dotWidth() + gap;
     for (size_t i = 0; i < m_dots.size(); ++i) {
-        m_dots[i]->setPositionX(step * static_cast<float>(i) - static_cast<int>(step * m_count) / 2);
+        m_dots[i]->setPositionX(step * static_cast<float>(i) -
+                                static_cast<float>(static_cast<int>(step * static_cast<float>(m_count)) / 2));
     }
 }

@@ -26,7 +26,8 @@ void xomUiGlobalData::destroyInstance() {
 xomUiGlobalData::xomUiGlobalData() {
     m_fontName = engine::FileUtils::getInstance()->isFileExist("fonts/jianti.ttf") ? "fonts/jianti.ttf" : "DengXian";
     engine::Size win = engine::Director::getInstance()->getWinSize();
-    m_layoutOffset = win.width > 0 ? (177 - static_cast<int>(win.height / win.width * 100)) * 0.4f : 0.0f;
+    m_layoutOffset =
+        win.width > 0 ? static_cast<float>(177 - static_cast<int>(win.height / win.width * 100)) * 0.4f : 0.0f;
     m_layoutWinSize = win;
     m_layoutVisibleSize = win;
     auto* store = engine::UserDefault::getInstance();

@@ -98,10 +98,10 @@ void FullAdsHandler::onPopScene(std::function<void()> continuation) {
             engine::RefPtr<FullAdsHandler> keep(this);
             scheduler()->unschedule(kPopSceneKey, this);
             removeBlocker();
-            std::function<void()> continuation = std::move(m_popSceneCallback);
+            std::function<void()> popped = std::move(m_popSceneCallback);
             m_popSceneCallback = nullptr;
             cleanFullCallbacks();
-            if (continuation) continuation();
+            if (popped) popped();
         },
         this, 0.1f, false, kPopSceneKey);
 }

@@ -129,7 +129,7 @@ void FunctionLibraryHost::registerMethods() {
 
     // -- the rest of the facade ---------------------------------------------------------------------------
     m.add(kClass, "vibrate", vI, [this](const Args& a) {
-        m_shaker->shake(20, std::get<int>(a[0]) / 1000.0f);
+        m_shaker->shake(20, static_cast<float>(std::get<int>(a[0])) / 1000.0f);
         return Value();
     });
     m.add(kClass, "cancelVibrate", V, [this](const Args&) {

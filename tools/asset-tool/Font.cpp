@@ -53,13 +53,13 @@ void boxBlur(std::vector<float>& a, int w, int h, int r) {
             for (int x = 0; x < w; ++x) {
                 float sum = 0;
                 for (int k = -r; k <= r; ++k) sum += a[static_cast<size_t>(y) * w + std::clamp(x + k, 0, w - 1)];
-                tmp[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+                tmp[static_cast<size_t>(y) * w + x] = sum / static_cast<float>(2 * r + 1);
             }
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 float sum = 0;
                 for (int k = -r; k <= r; ++k) sum += tmp[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
-                a[static_cast<size_t>(y) * w + x] = sum / (2 * r + 1);
+                a[static_cast<size_t>(y) * w + x] = sum / static_cast<float>(2 * r + 1);
             }
     }
 }
@@ -133,7 +133,7 @@ bool drawGlyph(TTF_Font* font, const FontStyle& st, uint32_t cp, Glyph& g) {
             over(cv.at(x + pad, y + pad), channel(st.edge, 16), channel(st.edge, 8), channel(st.edge, 0),
                  edgeA[static_cast<size_t>(y) * edge->w + x]);
     for (int y = 0; y < fill->h; ++y) {
-        const float t = fill->h > 1 ? static_cast<float>(y) / (fill->h - 1) : 0.f;
+        const float t = fill->h > 1 ? static_cast<float>(y) / static_cast<float>(fill->h - 1) : 0.f;
         const float r = channel(st.fillTop, 16) * (1 - t) + channel(st.fillBottom, 16) * t;
         const float gg = channel(st.fillTop, 8) * (1 - t) + channel(st.fillBottom, 8) * t;
         const float b = channel(st.fillTop, 0) * (1 - t) + channel(st.fillBottom, 0) * t;

@@ -31,7 +31,7 @@ void Limiter::normaliseRms(StereoBuffer& buffer, double rmsDb) {
         }
     }
     if (counted == 0) return;
-    scale(buffer, fromDb(rmsDb) / std::sqrt(sum / counted));
+    scale(buffer, fromDb(rmsDb) / std::sqrt(sum / static_cast<double>(counted)));
 }
 
 double Limiter::loudestRmsDb(const StereoBuffer& buffer, double windowSeconds) {

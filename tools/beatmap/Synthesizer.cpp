@@ -65,7 +65,8 @@ void renderVoice(StereoBuffer& out, const Span& span, float pan, Control control
         float* left = &out.left[i];
         float* right = &out.right[i];
         for (size_t k = 0; k < n; ++k) {
-            const float v = static_cast<float>(tick() * (g0 + (next - g0) * static_cast<double>(k) / n));
+            const float v =
+                static_cast<float>(tick() * (g0 + (next - g0) * static_cast<double>(k) / static_cast<double>(n)));
             left[k] += v * gl;
             right[k] += v * gr;
         }

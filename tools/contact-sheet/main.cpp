@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
         SDL_Surface* pic = pictures[i].empty() ? nullptr : loadPicture(tree + "/" + pictures[i], key);
         std::string label = pictures[i];
         if (pic) {
-            const float s = std::min({1.f, (kTile - 12.f) / pic->w, (kTile - 12.f) / pic->h});
-            const int w = std::max(1, static_cast<int>(pic->w * s)), h = std::max(1, static_cast<int>(pic->h * s));
+            const float s = std::min(
+                {1.f, (kTile - 12.f) / static_cast<float>(pic->w), (kTile - 12.f) / static_cast<float>(pic->h)});
+            const int w = std::max(1, static_cast<int>(static_cast<float>(pic->w) * s)),
+                      h = std::max(1, static_cast<int>(static_cast<float>(pic->h) * s));
             SDL_Rect dst{cx + (kTile - w) / 2, cy + (kTile - h) / 2, w, h};
             SDL_SetSurfaceBlendMode(pic, SDL_BLENDMODE_BLEND);
             SDL_BlitScaled(pic, nullptr, sheet, &dst);

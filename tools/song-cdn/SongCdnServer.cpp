@@ -156,11 +156,11 @@ struct SongCdnServer::Impl {
         res.set_content_provider(
             static_cast<size_t>(announced), "audio/mpeg",
             [body, limit, announced, slowMs](size_t at, size_t, httplib::DataSink& sink) {
-                long long offset = static_cast<long long>(at);
+                long long from = static_cast<long long>(at);
                 // Ending before the announced length makes the library drop the line.
-                if (offset >= limit) return false;
+                if (from >= limit) return false;
                 sleepMs(slowMs);
-                long long piece = std::min({static_cast<long long>(kPiece), limit - offset, announced - offset});
+                long long piece = std::min({static_cast<long long>(kPiece), limit - from, announced - from});
                 sink.write(body->data() + at, static_cast<size_t>(piece));
                 return true;
             });

@@ -368,7 +368,7 @@ TEST_F(ArmatureSheets, OwnSheetsStandUnderTheFramesOfOtherSheetsAndTakeTheirName
 }
 
 TEST(ArmatureParse, HostileNumbersAndNestingNeverBreakTheReader) {
-    using Armatures = std::map<std::string, std::shared_ptr<engine::ArmatureData>>;
+    using ArmatureMap = std::map<std::string, std::shared_ptr<engine::ArmatureData>>;
     const size_t depth = 1000000;
     struct Case {
         const char* name;
@@ -385,7 +385,7 @@ TEST(ArmatureParse, HostileNumbersAndNestingNeverBreakTheReader) {
          true},
     };
     for (const Case& c : cases) {
-        Armatures out;
+        ArmatureMap out;
         std::set<std::string> sheets;
         EXPECT_EQ(engine::ArmatureDataManager::parse(c.json, "", c.name, out, sheets), c.parses) << c.name;
     }

@@ -22,7 +22,7 @@ Texture2D* halfMask() {
 }
 
 bool inside(const Rect& r, int x, int y) {
-    return r.containsPoint(Vec2(x + 0.5f, y + 0.5f));
+    return r.containsPoint(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
 }
 
 }  // namespace

@@ -44,7 +44,10 @@ TEST_F(RenderTest, BarTimerShowsTheFractionFromItsMidpoint) {
         t->setBarChangeRate(c.rate);
         t->setPercentage(c.percent);
         Image img = render(t);
-        auto expected = [&](int x, int y) { return c.visible.containsPoint(Vec2(x + 0.5f, y + 0.5f)) ? WHITE : BLACK; };
+        auto expected = [&](int x, int y) {
+            return c.visible.containsPoint(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) ? WHITE
+                                                                                                             : BLACK;
+        };
         EXPECT_LE(mismatches(img, 70, 70, 116, 116, expected), 2);
     }
 }
@@ -65,7 +68,7 @@ TEST_F(RenderTest, RadialTimerCoversTheSweptSectors) {
         int bad = 0, checked = 0;
         for (int y = 79; y < 177; ++y) {
             for (int x = 79; x < 177; ++x) {
-                float dx = x + 0.5f - 128, dy = y + 0.5f - 128;
+                float dx = static_cast<float>(x) + 0.5f - 128, dy = static_cast<float>(y) + 0.5f - 128;
                 // Angle from twelve o'clock in the sweep's direction, in degrees.
                 float a = std::atan2(c.reverse ? -dx : dx, dy) * 57.2957795f;
                 if (a < 0) a += 360;

@@ -334,7 +334,8 @@ TEST_F(SystemFontLabel, WrapsCjkBetweenCharactersAndCutsOverlongWords) {
 
     // Growing height: a label with a box height of 0 is as tall as its lines.
     Label* one = label("Hi", 30);
-    EXPECT_EQ(word->getContentSize().height, one->getContentSize().height * word->getStringNumLines());
+    EXPECT_EQ(word->getContentSize().height,
+              one->getContentSize().height * static_cast<float>(word->getStringNumLines()));
 }
 
 TEST_F(SystemFontLabel, AlignsTextInItsBox) {
@@ -355,8 +356,8 @@ TEST_F(SystemFontLabel, AlignsTextInItsBox) {
         EXPECT_EQ(l->getContentSize(), box);
         Ink ink = inkOf(planeOf(l));
         ASSERT_GT(ink.count, 0);
-        EXPECT_NEAR((ink.minX + ink.maxX) / 2.0f, c.inkMidX, c.tolX);
-        EXPECT_NEAR((ink.minY + ink.maxY) / 2.0f, c.inkMidY, c.tolY);
+        EXPECT_NEAR(static_cast<float>(ink.minX + ink.maxX) / 2.0f, c.inkMidX, c.tolX);
+        EXPECT_NEAR(static_cast<float>(ink.minY + ink.maxY) / 2.0f, c.inkMidY, c.tolY);
     }
     // Without a box, lines of a centred text are centred on each other.
     Label* multi = label("I\nlonger line", 30, "Arial", Size::ZERO, TextHAlignment::CENTER);
@@ -366,7 +367,7 @@ TEST_F(SystemFontLabel, AlignsTextInItsBox) {
     firstLine.h = static_cast<int>(lineH);
     firstLine.a.assign(p.a.begin(), p.a.begin() + static_cast<long>(p.w * firstLine.h));
     Ink first = inkOf(firstLine);
-    EXPECT_NEAR((first.minX + first.maxX) / 2.0f, p.w / 2.0f, 3);
+    EXPECT_NEAR(static_cast<float>(first.minX + first.maxX) / 2.0f, static_cast<float>(p.w) / 2.0f, 3);
 }
 
 TEST_F(SystemFontLabel, ShadowAddsOffsetPixelsOutsideTheContentSize) {

@@ -32,7 +32,7 @@ struct Draw {
 
 V2F_C4B_T2F_Quad quadOf(const Draw& d) {
     // Sample well inside the picture so filtering never reaches its neighbour.
-    const float u0 = (d.picture * 8 + 2) / 32.0f, u1 = (d.picture * 8 + 6) / 32.0f;
+    const float u0 = static_cast<float>(d.picture * 8 + 2) / 32.0f, u1 = static_cast<float>(d.picture * 8 + 6) / 32.0f;
     V2F_C4B_T2F_Quad q;
     q.bl = {Vec2(d.x, d.y), d.colour, u0, 0.75f};
     q.br = {Vec2(d.x + d.w, d.y), d.colour, u1, 0.75f};

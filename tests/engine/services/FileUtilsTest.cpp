@@ -16,7 +16,7 @@ const size_t kMarkerSize = 12;
 // Behaves as the game's decode hook does: a trailing marker means XORed with the key's low byte.
 void markerDecode(const std::string&, unsigned char* data, uint32_t* size, int key) {
     if (*size < kMarkerSize || std::memcmp(data + *size - kMarkerSize, kMarker, kMarkerSize) != 0) return;
-    *size -= kMarkerSize;
+    *size -= static_cast<uint32_t>(kMarkerSize);
     for (uint32_t i = 0; i < *size; ++i) data[i] ^= static_cast<unsigned char>(key & 0xff);
 }
 

@@ -219,7 +219,8 @@ std::string realDatabase(const std::string& where) {
     UserDefault::destroyInstance();
     UserDefault::setDatabasePath(where);
     UserDefault* store = UserDefault::getInstance();
-    for (int i = 0; i < 200; ++i) store->setStringForKey("key" + std::to_string(i), std::string(900, 'a' + i % 26));
+    for (int i = 0; i < 200; ++i)
+        store->setStringForKey("key" + std::to_string(i), std::string(900, static_cast<char>('a' + i % 26)));
     UserDefault::destroyInstance();  // the last close folds the log into the file
     std::string bytes = TempDir::read(where);
     fs::remove(where);

@@ -54,7 +54,7 @@ protected:
         view()->handleTouchBegin(0, from);
         step(kDt);
         for (int i = 1; i <= frames; ++i) {
-            view()->handleTouchMove(0, from + (to - from) * (static_cast<float>(i) / frames));
+            view()->handleTouchMove(0, from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
             step(kDt);
         }
         view()->handleTouchEnd(0, to);
@@ -76,7 +76,7 @@ TEST_F(TableViewTest, TopDownRowsStartAtTheTopAndOnlyVisibleOnesExist) {
 TEST_F(TableViewTest, ScrollingRecyclesCellsInsteadOfMakingNewOnes) {
     TableView* table = makeTable();
     for (int page = 1; page <= 20; ++page) {
-        table->setContentOffset(Vec2(0, table->minContainerOffset().y + page * 250.0f));
+        table->setContentOffset(Vec2(0, table->minContainerOffset().y + static_cast<float>(page) * 250.0f));
         step(kDt);
     }
     EXPECT_LE(rows.created, 8);

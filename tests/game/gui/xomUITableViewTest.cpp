@@ -299,12 +299,14 @@ TEST_F(xomUITableViewTest, PageDotsAreCentredAndFollowTheShownIndex) {
     float w = dots->getDots()[0]->getContentSize().width;
     ASSERT_GT(w, 0);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(dots->getDots()[i]->getPositionX(), i * w - static_cast<int>(3 * w) / 2);
+        EXPECT_FLOAT_EQ(dots->getDots()[i]->getPositionX(),
+                        static_cast<float>(i) * w - static_cast<float>(static_cast<int>(3 * w) / 2));
         EXPECT_EQ(dots->getDots()[i]->getParent(), dots);
     }
     EXPECT_EQ(dots->getDots()[1]->getName(), "mask9.png");
     dots->updatePosition(10);
-    EXPECT_FLOAT_EQ(dots->getDots()[2]->getPositionX(), (w + 10) * 2 - static_cast<int>((w + 10) * 3) / 2);
+    EXPECT_FLOAT_EQ(dots->getDots()[2]->getPositionX(),
+                    (w + 10) * 2 - static_cast<float>(static_cast<int>((w + 10) * 3) / 2));
 
     engine::Texture2D* selected = dots->getDots()[1]->getTexture();
     engine::Texture2D* normal = dots->getDots()[0]->getTexture();

@@ -119,9 +119,9 @@ TEST_F(RewardedVideoFlowTest, WaitingCoverTimesOutAfterItsTicksOnly) {
         dialog->setTimeoutCallback([&](engine::Ref*) { ++fired; });
         dialog->setName("cover");
         scene()->addChild(dialog);
-        step(c.timeout - 0.5f);
+        step(static_cast<float>(c.timeout) - 0.5f);
         EXPECT_EQ(fired, 0);
-        step(c.wait - c.timeout + 0.5f);
+        step(c.wait - static_cast<float>(c.timeout) + 0.5f);
         EXPECT_EQ(fired, c.fires ? 1 : 0) << "timeout " << c.timeout;
         EXPECT_EQ(findNode("cover") == nullptr, c.fires);
         if (engine::Node* left = findNode("cover")) left->removeFromParent();

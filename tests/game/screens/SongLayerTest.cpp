@@ -165,7 +165,7 @@ TEST_F(SongLayerTest, RowsShowTheSongsStateAndRecycledRowsFollowTheirNewSong) {
     // Scroll until the cell that showed a locked song carries an unlocked one.
     engine::TableViewCell* cell = table()->cellAtIndex(kLockedRow);
     for (int page = 1; page <= 8 && cell->getIdx() == kLockedRow; ++page) {
-        table()->setContentOffset(engine::Vec2(0, table()->minContainerOffset().y + page * 180.0f));
+        table()->setContentOffset(engine::Vec2(0, table()->minContainerOffset().y + static_cast<float>(page) * 180.0f));
     }
     for (engine::TableViewCell* used : table()->getCellsUsed()) {
         engine::Node* bg = used->getChildByName("content")->getChildByName("bg");
@@ -191,7 +191,8 @@ TEST_F(SongLayerTest, EveryLabelOfARowFitsItsRow) {
         data->setSongType(tab);
         layer->initLevelItems();
         for (int i = 0; i < layer->getItemCount(); ++i) {
-            table()->setContentOffset(engine::Vec2(0, table()->minContainerOffset().y + i * 180.0f));
+            table()->setContentOffset(
+                engine::Vec2(0, table()->minContainerOffset().y + static_cast<float>(i) * 180.0f));
             engine::Node* bg = row(i);
             ASSERT_NE(bg, nullptr);
             float right = bg->getContentSize().width - 10;

@@ -62,8 +62,10 @@ TEST_F(ButtonText, WhiteLabelsStandOutOfEveryButtonTheyAreDrawnOn) {
         const int w = t->getPixelsWide(), h = t->getPixelsHigh();
         const float text = assetcheck::relativeLuminance(pair.text);
         float worst = 21;
-        for (int y = static_cast<int>(pair.y0 * h); y < static_cast<int>(pair.y1 * h); ++y)
-            for (int x = static_cast<int>(pair.x0 * w); x < static_cast<int>(pair.x1 * w); ++x)
+        for (int y = static_cast<int>(pair.y0 * static_cast<float>(h));
+             y < static_cast<int>(pair.y1 * static_cast<float>(h)); ++y)
+            for (int x = static_cast<int>(pair.x0 * static_cast<float>(w));
+                 x < static_cast<int>(pair.x1 * static_cast<float>(w)); ++x)
                 if (t->alphaAt(x, y) >= 250)
                     worst = std::min(worst, assetcheck::contrastOf(text, assetcheck::relativeLuminance(
                                                                              assetcheck::straightColourAt(t, x, y))));

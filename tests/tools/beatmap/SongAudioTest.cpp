@@ -69,7 +69,7 @@ void fft(std::vector<std::complex<double>>& a) {
         if (i < j) std::swap(a[i], a[j]);
     }
     for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / len);
+        const std::complex<double> w = std::polar(1.0, -2.0 * M_PI / static_cast<double>(len));
         for (size_t i = 0; i < n; i += len) {
             std::complex<double> wn(1.0);
             for (size_t k = 0; k < len / 2; ++k, wn *= w) {
@@ -94,7 +94,9 @@ std::vector<double> spectralFlux(const std::vector<float>& x, long first, long l
         if (start >= 0 && start + static_cast<long>(kWindow) <= static_cast<long>(x.size())) {
             std::vector<std::complex<double>> frame(kWindow);
             for (size_t i = 0; i < kWindow; ++i) {
-                frame[i] = x[start + i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * i / (kWindow - 1)));
+                frame[i] =
+                    x[start + i] *
+                    (0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(kWindow - 1)));
             }
             fft(frame);
             for (size_t k = 2; k < kWindow / 2; ++k) magnitude[k] = std::log1p(50.0 * std::abs(frame[k]));
@@ -137,7 +139,7 @@ TEST(SongAudio, EverySongLastsAsLongAsItsBeatmapWithinOneBeat) {
         if (fscanf(pipe, "%ld", &samples) != 1) samples = -1;
         pclose(pipe);
         ASSERT_GT(samples, 0) << audioPathOf(song);
-        EXPECT_NEAR(samples / kRate, beatmapSeconds, 60.0 / song.bpm) << "song " << id;
+        EXPECT_NEAR(static_cast<double>(samples) / kRate, beatmapSeconds, 60.0 / song.bpm) << "song " << id;
     }
 }
 
@@ -150,7 +152,7 @@ TEST(SongAudio, MelodyOnsetsFallOnMainTrackEvents) {
         ASSERT_FALSE(audio.empty());
 
         std::vector<BlockAttribute*> main, second;
-        ASSERT_TRUE(parseBeatmapTracks(sourceOf(id), 30.0f / song->bpm, main, second));
+        ASSERT_TRUE(parseBeatmapTracks(sourceOf(id), 30.0f / static_cast<float>(song->bpm), main, second));
         int checked = 0, pitched = 0, pitchChecked = 0;
         int previousMidi = -1;
         for (const BlockAttribute* note : main) {
@@ -161,7 +163,7 @@ TEST(SongAudio, MelodyOnsetsFallOnMainTrackEvents) {
             const long centre = std::lround((t * kRate - kWindow / 2.0) / kHop);
             const std::vector<double> flux = spectralFlux(audio, centre - 35, centre + 35);
             const long best = centre - 35 + (std::max_element(flux.begin(), flux.end()) - flux.begin());
-            const double onset = (best * kHop + kWindow / 2.0) / kRate;
+            const double onset = (static_cast<double>(best * kHop) + static_cast<double>(kWindow) / 2.0) / kRate;
             EXPECT_NEAR(onset, t, 0.010) << "song " << id << " note " << note->getBlockStr() << " at " << t;
             ++checked;
             // where the melody moves to a new pitch, that pitch rises at the event
@@ -193,7 +195,7 @@ double soundingRmsDb(const std::vector<float>& x) {
             sum += v * v;
             ++counted;
         }
-    return counted ? 10.0 * std::log10(sum / counted) : -200.0;
+    return counted ? 10.0 * std::log10(sum / static_cast<double>(counted)) : -200.0;
 }
 
 double loudest100msDb(const std::vector<float>& x) {

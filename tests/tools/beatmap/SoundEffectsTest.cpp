@@ -61,12 +61,12 @@ TEST(Limiter, HoldsTheCeilingAndLeavesQuietPassagesAlone) {
     StereoBuffer buffer(88200);
     for (size_t i = 0; i < buffer.frames(); ++i) {
         const float loud = (i >= 20000 && i < 20400) ? 3.0f : 0.2f;  // a spike well over full scale
-        buffer.left[i] = buffer.right[i] = loud * static_cast<float>(std::sin(i * 0.05));
+        buffer.left[i] = buffer.right[i] = loud * static_cast<float>(std::sin(static_cast<double>(i) * 0.05));
     }
     Limiter::limit(buffer, -1.0);
     EXPECT_LE(peakOf(buffer), static_cast<float>(std::pow(10.0, -1.0 / 20.0)) + 1e-6f);
     for (size_t i : {100u, 5000u, 80000u})
-        EXPECT_FLOAT_EQ(buffer.left[i], 0.2f * static_cast<float>(std::sin(i * 0.05)));
+        EXPECT_FLOAT_EQ(buffer.left[i], 0.2f * static_cast<float>(std::sin(static_cast<double>(i) * 0.05)));
     // the gain is already down just before the spike and recovers afterwards
     EXPECT_LT(std::fabs(buffer.left[19999]), 0.2f);
 }

@@ -158,10 +158,10 @@ TEST_F(SongCdnTest, AllowedOriginReadsSongsRefusalsAndTimeButNotTheAdminEndpoint
     // Without the flag the CDN answers as a phone's CDN does: no CORS headers at all.
     CdnProcess plain({"--root", root});
     httplib::Client direct("127.0.0.1", plain.port());
-    auto song = direct.Get(signedPath(kKey, now(), "1234.mp3").c_str(), {{"Origin", origin}});
-    ASSERT_TRUE(song);
-    EXPECT_EQ(song->status, 200);
-    EXPECT_FALSE(song->has_header("Access-Control-Allow-Origin"));
+    auto reply = direct.Get(signedPath(kKey, now(), "1234.mp3").c_str(), {{"Origin", origin}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_FALSE(reply->has_header("Access-Control-Allow-Origin"));
 }
 
 TEST_F(SongCdnTest, TimeServiceGivesTheServerClockSoASecondSigningSucceeds) {
