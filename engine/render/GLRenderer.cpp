@@ -1,4 +1,5 @@
-// Sections: shaders | set-up | frames and targets | submissions and batching | clipping | read-back
+// Sections: set-up | frames and targets | GL objects of textures and targets | submissions |
+//           issuing batches | clipping | read-back
 #include "engine/render/GLRenderer.h"
 
 #include <GLES2/gl2.h>
@@ -19,259 +20,7 @@ namespace engine {
 static_assert(sizeof(V2F_C4B_T2F) == 20, "the vertex layout below assumes packed 20-byte vertices");
 static_assert(sizeof(float) == 4, "the upload layout below assumes 4-byte floats");
 
-// -- shaders ----------------------------------------------------------------------------------------------
-
 namespace {
-
-constexpr GLuint ATTRIB_POSITION = 0, ATTRIB_COLOR = 1, ATTRIB_TEXCOORD = 2, ATTRIB_ADDITIVE = 3, ATTRIB_COLOR2 = 4,
-                 ATTRIB_TEXCOORD2 = 5;
-constexpr size_t TEXTURE_COLOR_PROGRAM = 0, TEXTURE_COLOR_ADDITIVE_PROGRAM = 4, COLOR_ADDITIVE_PROGRAM = 5,
-                 TEXTURE_PROGRAM = 6, TWO_LAYER_PROGRAM = 7, TWO_LAYER_ALPHA_PROGRAM = 8, TEXTURE_OPACITY_PROGRAM = 9;
-// How far back among a batch's parts a quad looks for the one it is drawn over.
-constexpr size_t MERGE_LOOKBACK = 64;
-constexpr size_t MAX_VERTICES = 65535;  // 16-bit indices
-// Past this many pieces a two-layer batch draws in one call: finding its runs looks at pairs of pieces.
-constexpr size_t MAX_RUN_PIECES = 1024;
-
-const char* const VERTEX_SHADER = R"(#version 100
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-attribute float a_additive;
-uniform mat4 u_projection;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-varying lowp float v_additive;
-void main() {
-    gl_Position = u_projection * a_position;
-    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
-    v_texCoord = a_texCoord;
-    v_additive = a_additive;
-}
-)";
-
-const char* const FRAGMENT_TEXTURE_COLOR = R"(#version 100
-precision mediump float;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-}
-)";
-
-// Batches whose every vertex is opaque white: the tint would multiply by one, and on a software
-// rasteriser the colour's interpolation and product are a good part of each fragment's cost.
-const char* const FRAGMENT_TEXTURE = R"(#version 100
-precision mediump float;
-varying mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord);
-}
-)";
-
-// Batches whose every vertex colour is white at some opacity: the texel times one interpolated number
-// instead of a colour (the same pixels).
-const char* const VERTEX_SHADER_OPACITY = R"(#version 100
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_projection;
-varying mediump vec2 v_texCoord;
-varying lowp float v_opacity;
-void main() {
-    gl_Position = u_projection * a_position;
-    v_texCoord = a_texCoord;
-    v_opacity = a_color.a;
-}
-)";
-
-const char* const FRAGMENT_TEXTURE_OPACITY = R"(#version 100
-precision mediump float;
-varying mediump vec2 v_texCoord;
-varying lowp float v_opacity;
-uniform sampler2D u_texture;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_opacity;
-}
-)";
-
-const char* const FRAGMENT_COLOR = R"(#version 100
-precision mediump float;
-varying lowp vec4 v_color;
-void main() {
-    gl_FragColor = v_color;
-}
-)";
-
-// The same two for batches that hold additive draws: under (ONE, ONE_MINUS_SRC_ALPHA), colour times
-// alpha with alpha 0 adds as (SRC_ALPHA, ONE) would. Batches without them keep the cheaper programs.
-const char* const FRAGMENT_TEXTURE_COLOR_ADDITIVE = R"(#version 100
-precision mediump float;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-varying lowp float v_additive;
-uniform sampler2D u_texture;
-void main() {
-    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
-    gl_FragColor = mix(c, vec4(c.rgb * c.a, 0.0), v_additive);
-}
-)";
-
-const char* const FRAGMENT_COLOR_ADDITIVE = R"(#version 100
-precision mediump float;
-varying lowp vec4 v_color;
-varying lowp float v_additive;
-void main() {
-    gl_FragColor = mix(v_color, vec4(v_color.rgb * v_color.a, 0.0), v_additive);
-}
-)";
-
-// Two quads of one texture in the same place, the second drawn over the first, in one fragment:
-// over + under x (1 - over alpha) is what blending the two in turn gives (ONE, ONE_MINUS_SRC_ALPHA),
-// colour and alpha alike. A quad with nothing over it has a transparent second colour.
-const char* const VERTEX_SHADER_TWO_LAYER = R"(#version 100
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-attribute float a_additive;
-attribute vec4 a_color2;
-attribute vec2 a_texCoord2;
-uniform mat4 u_projection;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-varying lowp float v_additive;
-varying lowp vec4 v_color2;
-varying mediump vec2 v_texCoord2;
-void main() {
-    gl_Position = u_projection * a_position;
-    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
-    v_texCoord = a_texCoord;
-    v_additive = a_additive;
-    v_color2 = vec4(a_color2.rgb * a_color2.a, a_color2.a);
-    v_texCoord2 = a_texCoord2;
-}
-)";
-
-const char* const FRAGMENT_TEXTURE_TWO_LAYER = R"(#version 100
-precision mediump float;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-varying lowp float v_additive;
-varying lowp vec4 v_color2;
-varying mediump vec2 v_texCoord2;
-uniform sampler2D u_texture;
-void main() {
-    vec4 c = texture2D(u_texture, v_texCoord) * v_color;
-    vec4 under = mix(c, vec4(c.rgb * c.a, 0.0), v_additive);
-    vec4 over = texture2D(u_texture, v_texCoord2) * v_color2;
-    gl_FragColor = over + under * (1.0 - over.a);
-}
-)";
-
-// Two layers whose colours are white at some opacity: each layer is its texel times one number, so a
-// fragment interpolates two of them instead of nine and multiplies by scalars (the same pixels).
-const char* const VERTEX_SHADER_TWO_LAYER_ALPHA = R"(#version 100
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-attribute vec4 a_color2;
-attribute vec2 a_texCoord2;
-uniform mat4 u_projection;
-varying mediump vec2 v_texCoord;
-varying lowp vec2 v_opacity;
-varying mediump vec2 v_texCoord2;
-void main() {
-    gl_Position = u_projection * a_position;
-    v_texCoord = a_texCoord;
-    v_opacity = vec2(a_color.a, a_color2.a);
-    v_texCoord2 = a_texCoord2;
-}
-)";
-
-const char* const FRAGMENT_TEXTURE_TWO_LAYER_ALPHA = R"(#version 100
-precision mediump float;
-varying mediump vec2 v_texCoord;
-varying lowp vec2 v_opacity;
-varying mediump vec2 v_texCoord2;
-uniform sampler2D u_texture;
-void main() {
-    vec4 under = texture2D(u_texture, v_texCoord) * v_opacity.x;
-    vec4 over = texture2D(u_texture, v_texCoord2) * v_opacity.y;
-    gl_FragColor = over + under * (1.0 - over.a);
-}
-)";
-
-// The toolkit's grey look ignores the vertex colour on purpose: tint and opacity do not change it.
-const char* const FRAGMENT_GREY = R"(#version 100
-precision mediump float;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() {
-    vec4 c = texture2D(u_texture, v_texCoord);
-    float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
-    gl_FragColor = vec4(g, g, g, c.a);
-}
-)";
-
-// Only the texture's alpha decides, so a mask drawn at opacity 0 still has its picture's shape.
-const char* const FRAGMENT_ALPHA_TEST = R"(#version 100
-precision mediump float;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-uniform float u_alphaThreshold;
-void main() {
-    vec4 c = texture2D(u_texture, v_texCoord);
-    if (c.a <= u_alphaThreshold) discard;
-    gl_FragColor = c * v_color;
-}
-)";
-
-// A compiled shader or a linked program, or 0 with its info log logged (the object is then deleted).
-GLuint checkedBuild(GLuint object, bool program) {
-    GLint ok = 0;
-    program ? glGetProgramiv(object, GL_LINK_STATUS, &ok) : glGetShaderiv(object, GL_COMPILE_STATUS, &ok);
-    if (ok) return object;
-    char info[1024] = {};
-    program ? glGetProgramInfoLog(object, sizeof info, nullptr, info)
-            : glGetShaderInfoLog(object, sizeof info, nullptr, info);
-    log(program ? "GLRenderer: program does not link: %s" : "GLRenderer: shader does not compile: %s", info);
-    program ? glDeleteProgram(object) : glDeleteShader(object);
-    return 0;
-}
-
-GLuint compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return checkedBuild(shader, false);
-}
-
-GLuint link(const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, ATTRIB_POSITION, "a_position");
-    glBindAttribLocation(program, ATTRIB_COLOR, "a_color");
-    glBindAttribLocation(program, ATTRIB_TEXCOORD, "a_texCoord");
-    glBindAttribLocation(program, ATTRIB_ADDITIVE, "a_additive");
-    glBindAttribLocation(program, ATTRIB_COLOR2, "a_color2");
-    glBindAttribLocation(program, ATTRIB_TEXCOORD2, "a_texCoord2");
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return checkedBuild(program, true);
-}
 
 bool isTextured(ShaderKind kind) {
     return kind != ShaderKind::PositionColor;
@@ -282,7 +31,7 @@ bool isTextured(ShaderKind kind) {
 // -- set-up -----------------------------------------------------------------------------------------------
 
 GLRenderer::GLRenderer(RenderSurface* view) : m_view(view) {
-    m_ready = buildPrograms();
+    m_ready = m_programs.build();
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ibo);
     createWhiteTexture();
@@ -292,38 +41,9 @@ GLRenderer::GLRenderer(RenderSurface* view) : m_view(view) {
 
 GLRenderer::~GLRenderer() {
     deleteRetiredTextures();
-    for (auto& p : m_programs) {
-        if (p.id) glDeleteProgram(p.id);
-    }
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_ibo) glDeleteBuffers(1, &m_ibo);
     if (m_white) glDeleteTextures(1, &m_white);
-}
-
-bool GLRenderer::buildPrograms() {
-    const char* fragments[PROGRAM_COUNT] = {
-        FRAGMENT_TEXTURE_COLOR,           FRAGMENT_COLOR,          FRAGMENT_GREY,    FRAGMENT_ALPHA_TEST,
-        FRAGMENT_TEXTURE_COLOR_ADDITIVE,  FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE, FRAGMENT_TEXTURE_TWO_LAYER,
-        FRAGMENT_TEXTURE_TWO_LAYER_ALPHA, FRAGMENT_TEXTURE_OPACITY};
-    bool ok = true;
-    for (size_t i = 0; i < m_programs.size(); ++i) {
-        Program& p = m_programs[i];
-        const char* vertex = i == TWO_LAYER_PROGRAM         ? VERTEX_SHADER_TWO_LAYER
-                             : i == TWO_LAYER_ALPHA_PROGRAM ? VERTEX_SHADER_TWO_LAYER_ALPHA
-                             : i == TEXTURE_OPACITY_PROGRAM ? VERTEX_SHADER_OPACITY
-                                                            : VERTEX_SHADER;
-        p.id = link(vertex, fragments[i]);
-        if (!p.id) {
-            ok = false;
-            continue;
-        }
-        p.projection = glGetUniformLocation(p.id, "u_projection");
-        p.texture = glGetUniformLocation(p.id, "u_texture");
-        p.threshold = glGetUniformLocation(p.id, "u_alphaThreshold");
-        glUseProgram(p.id);
-        if (p.texture >= 0) glUniform1i(p.texture, 0);
-    }
-    return ok;
 }
 
 void GLRenderer::createWhiteTexture() {
@@ -357,8 +77,7 @@ void GLRenderer::applyTarget(const Target& t) {
     glViewport(t.x, t.y, t.width, t.height);
     float w = t.designWidth > 0 ? t.designWidth : 1, h = t.designHeight > 0 ? t.designHeight : 1;
     // Column-major orthographic projection of (0, 0)-(w, h) onto clip space.
-    m_projection = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-    ++m_projectionVersion;
+    m_programs.setProjection({2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1});
     m_clipLevel = t.clipLevel;
     applyStencilTest();
 }
@@ -541,11 +260,10 @@ void GLRenderer::clearTarget(const Color4B& color) {
     applyStencilTest();
 }
 
-// -- submissions and batching -----------------------------------------------------------------------------
+// -- submissions ------------------------------------------------------------------------------------------
 
-GLRenderer::BatchKey GLRenderer::keyFor(Texture2D* texture, ShaderKind shader, const BlendFunc& blend,
-                                        float threshold) {
-    BatchKey key;
+BatchQueue::Key GLRenderer::keyFor(Texture2D* texture, ShaderKind shader, const BlendFunc& blend, float threshold) {
+    BatchQueue::Key key;
     key.shader = shader;
     key.blend = blend;
     key.texture = texture ? textureName(texture) : 0;
@@ -559,257 +277,40 @@ GLRenderer::BatchKey GLRenderer::keyFor(Texture2D* texture, ShaderKind shader, c
     return key;
 }
 
-GLRenderer::Footprint GLRenderer::footprintOf(const V2F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
-                                              size_t indexCount) {
-    Footprint f;
-    f.bounds = {vertices[0].vertex.x, vertices[0].vertex.y, vertices[0].vertex.x, vertices[0].vertex.y};
-    for (size_t i = 0; i < vertexCount; ++i) {
-        const V2F_C4B_T2F& v = vertices[i];
-        f.bounds.minX = std::min(f.bounds.minX, v.vertex.x);
-        f.bounds.minY = std::min(f.bounds.minY, v.vertex.y);
-        f.bounds.maxX = std::max(f.bounds.maxX, v.vertex.x);
-        f.bounds.maxY = std::max(f.bounds.maxY, v.vertex.y);
-        f.opaqueColour = f.opaqueColour && v.color.a == 255;
-        f.transparent = f.transparent && v.color.a == 0;
-    }
-    for (size_t i = 0; i + 2 < indexCount; i += 3) {
-        const Vec2 &a = vertices[indices[i]].vertex, &b = vertices[indices[i + 1]].vertex,
-                   &c = vertices[indices[i + 2]].vertex;
-        f.area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-    }
-    if (vertexCount == 4 && indexCount == 6) {
-        const double box = static_cast<double>(f.bounds.maxX - f.bounds.minX) * (f.bounds.maxY - f.bounds.minY);
-        f.axisAlignedQuad = box > 0 && std::fabs(f.area - box) <= box * 1e-4;
-    }
-    return f;
-}
-
-GLRenderer::Batch* GLRenderer::place(BatchKey key, Texture2D* texture, const Footprint& f, size_t vertexCount,
-                                     const Bounds* parts, size_t partCount) {
-    if (!m_ready || vertexCount > MAX_VERTICES || f.area <= 0) return nullptr;
-    const Target& target = currentTarget();
-    const bool premultipliedBlend = key.blend == BlendFunc::ALPHA_PREMULTIPLIED;
-    bool additive = false;
-    // Nothing of a draw wholly outside the target shows (the target's design space is its pixels').
-    if (f.bounds.maxX < 0 || f.bounds.maxY < 0 || f.bounds.minX > target.designWidth ||
-        f.bounds.minY > target.designHeight)
-        return nullptr;
-    if (!m_writingMask) {
-        // Opacity 0 under the normal or the additive blend adds nothing to any pixel (the grey look ignores
-        // the vertex colour, so it is drawn). A mask's shape counts even at opacity 0.
-        const bool addsNothing = premultipliedBlend || key.blend == BlendFunc::ADDITIVE;
-        if (f.transparent && addsNothing && key.shader != ShaderKind::Grey) return nullptr;
-        const bool opaqueTexture = key.shader == ShaderKind::PositionColor ||
-                                   (key.shader == ShaderKind::PositionTextureColor && texture && texture->isOpaque());
-        if (premultipliedBlend && f.opaqueColour && opaqueTexture) key.blend = BlendFunc::DISABLE;
-        // On the screen an additive draw joins the normal batches of its texture (the shader turns it
-        // into colour times alpha with alpha 0). Render targets keep the true blend: their alpha is seen.
-        const bool plainShader =
-            key.shader == ShaderKind::PositionTextureColor || key.shader == ShaderKind::PositionColor;
-        if (key.blend == BlendFunc::ADDITIVE && plainShader && m_targets.empty()) {
-            key.blend = BlendFunc::ALPHA_PREMULTIPLIED;
-            additive = true;
-        }
-        // Whatever is pending lies under an opaque picture that covers the centre of every pixel of the
-        // target: it never shows.
-        const float halfX = target.width > 0 ? target.designWidth / target.width / 2 : 0;
-        const float halfY = target.height > 0 ? target.designHeight / target.height / 2 : 0;
-        if (key.blend == BlendFunc::DISABLE && f.axisAlignedQuad && m_clipLevel == 0 && f.bounds.minX < halfX &&
-            f.bounds.minY < halfY && f.bounds.maxX > target.designWidth - halfX &&
-            f.bounds.maxY > target.designHeight - halfY) {
-            m_batchCount = 0;
-        }
-    }
-    // Join the latest batch of this key that no later batch overlaps the draw in: moving the draw forward
-    // past pictures it does not touch leaves every pixel as it was.
-    Batch* chosen = nullptr;
-    const size_t stop = m_batchCount > BATCH_LOOKBACK ? m_batchCount - BATCH_LOOKBACK : 0;
-    for (size_t i = m_batchCount; i > stop; --i) {
-        Batch& b = m_batches[i - 1];
-        if (b.key == key) {
-            if (b.vertices.size() + vertexCount <= MAX_VERTICES) chosen = &b;
-            break;
-        }
-        if (!b.box.overlaps(f.bounds)) continue;
-        const bool touches = std::any_of(b.parts.begin(), b.parts.end(), [&](const Bounds& p) {
-            return p.overlaps(f.bounds) &&
-                   std::any_of(parts, parts + partCount, [&](const Bounds& q) { return p.overlaps(q); });
-        });
-        if (touches) break;
-    }
-    if (!chosen) {
-        if (m_batchCount == m_batches.size()) m_batches.emplace_back();
-        chosen = &m_batches[m_batchCount++];
-        chosen->key = key;
-        chosen->vertices.clear();
-        chosen->indices.clear();
-        chosen->pieces.clear();
-        chosen->parts.clear();
-        chosen->partPiece.clear();
-        chosen->box = f.bounds;
-        chosen->fragments = 0;
-        chosen->twoLayerFragments = 0;
-        chosen->hasAdditive = false;
-        chosen->tinted = false;
-        chosen->colourTinted = false;
-        chosen->hasTwoLayer = false;
-    }
-    const double fragmentsBefore = chosen->fragments;
-    chosen->hasAdditive = chosen->hasAdditive || additive;
-    chosen->parts.insert(chosen->parts.end(), parts, parts + partCount);
-    chosen->partPiece.insert(chosen->partPiece.end(), partCount, NO_QUAD);
-    chosen->box = {std::min(chosen->box.minX, f.bounds.minX), std::min(chosen->box.minY, f.bounds.minY),
-                   std::max(chosen->box.maxX, f.bounds.maxX), std::max(chosen->box.maxY, f.bounds.maxY)};
-    if (!m_writingMask && target.designWidth > 0 && target.designHeight > 0) {
-        // The share of the draw's box inside the target stands for the share of its area drawn.
-        const double boxW = f.bounds.maxX - f.bounds.minX, boxH = f.bounds.maxY - f.bounds.minY;
-        const double inW = std::min<double>(f.bounds.maxX, target.designWidth) - std::max<double>(f.bounds.minX, 0);
-        const double inH = std::min<double>(f.bounds.maxY, target.designHeight) - std::max<double>(f.bounds.minY, 0);
-        const double inside = boxW > 0 && boxH > 0 ? std::max(0.0, inW) * std::max(0.0, inH) / (boxW * boxH) : 1.0;
-        const double pixelsPerUnit =
-            (target.width / static_cast<double>(target.designWidth)) * (target.height / target.designHeight);
-        chosen->fragments += f.area * std::min(1.0, inside) * pixelsPerUnit;
-    }
-    m_placedAdditive = additive;
-    m_placedFragments = chosen->fragments - fragmentsBefore;
-    return chosen;
-}
-
-uint32_t GLRenderer::appendPiece(Batch* batch, const V2F_C4B_T2F* vertices, size_t count, const uint16_t* indices,
-                                 size_t indexCount, const Bounds& box) {
-    Piece piece;
-    piece.firstVertex = static_cast<uint32_t>(batch->vertices.size());
-    piece.firstIndex = static_cast<uint32_t>(batch->indices.size());
-    piece.indexCount = static_cast<uint32_t>(indexCount);
-    piece.box = box;
-    piece.additive = m_placedAdditive;
-    const float additive = m_placedAdditive ? 1.0f : 0.0f;
-    for (size_t i = 0; i < count; ++i) {
-        const Color4B& c = vertices[i].color;
-        piece.tinted = piece.tinted || (c.r & c.g & c.b & c.a) != 255;
-        piece.colourTinted = piece.colourTinted || (c.r & c.g & c.b) != 255;
-        BatchVertex v;
-        v.v = vertices[i];
-        v.additive = additive;
-        batch->vertices.push_back(v);
-    }
-    const auto base = static_cast<uint16_t>(piece.firstVertex);
-    for (size_t i = 0; i < indexCount; ++i) batch->indices.push_back(static_cast<uint16_t>(base + indices[i]));
-    batch->tinted = batch->tinted || piece.tinted;
-    batch->colourTinted = batch->colourTinted || piece.colourTinted;
-    batch->pieces.push_back(piece);
-    return static_cast<uint32_t>(batch->pieces.size() - 1);
+BatchQueue::Destination GLRenderer::destination() const {
+    const Target& t = currentTarget();
+    BatchQueue::Destination d;
+    d.width = t.width;
+    d.height = t.height;
+    d.designWidth = t.designWidth;
+    d.designHeight = t.designHeight;
+    d.screen = m_targets.empty();
+    d.clipLevel = m_clipLevel;
+    d.writingMask = m_writingMask;
+    return d;
 }
 
 void GLRenderer::drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
                                bool additive) {
     ++m_commands;
-    BatchKey key =
+    BatchQueue::Key key =
         keyFor(nullptr, ShaderKind::PositionColor, additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED, 0);
-    const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
-                             {rect.getMaxX(), rect.getMinY()},
-                             {rect.getMinX(), rect.getMaxY()},
-                             {rect.getMaxX(), rect.getMaxY()}};
-    V2F_C4B_T2F vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = V2F_C4B_T2F{transform.apply(corners[i]), color, 0, 0};
-    const uint16_t quad[6] = {0, 1, 2, 3, 2, 1};
-    const Footprint f = footprintOf(vertices, 4, quad, 6);
-    Batch* batch = place(key, nullptr, f, 4, &f.bounds, 1);
-    if (batch) appendPiece(batch, vertices, 4, quad, 6, f.bounds);
+    if (!m_ready) return;
+    V2F_C4B_T2F_Quad quad;
+    quad.bl = {transform.apply(Vec2(rect.getMinX(), rect.getMinY())), color, 0, 0};
+    quad.br = {transform.apply(Vec2(rect.getMaxX(), rect.getMinY())), color, 0, 0};
+    quad.tl = {transform.apply(Vec2(rect.getMinX(), rect.getMaxY())), color, 0, 0};
+    quad.tr = {transform.apply(Vec2(rect.getMaxX(), rect.getMaxY())), color, 0, 0};
+    m_queue.addQuads(key, nullptr, &quad, 1, destination());
 }
 
 void GLRenderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend,
                            ShaderKind shader, float alphaThreshold) {
     ++m_commands;
     if (!quads || count == 0) return;
-    BatchKey key = keyFor(texture, shader, blend, alphaThreshold);
-    constexpr size_t QUADS_PER_BATCH = MAX_VERTICES / 4;
-    const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
-    for (size_t done = 0; done < count;) {
-        size_t n = std::min(count - done, QUADS_PER_BATCH);
-        // A quad's corners lie in memory as four vertices in a row.
-        const auto* corners = reinterpret_cast<const V2F_C4B_T2F*>(quads + done);
-        static_assert(sizeof(V2F_C4B_T2F_Quad) == 4 * sizeof(V2F_C4B_T2F), "quads are four packed vertices");
-        Footprint f = footprintOf(corners, 4, idx, 6);
-        m_quadBounds.assign(1, f.bounds);
-        for (size_t q = 1; q < n; ++q) {
-            Footprint g = footprintOf(corners + 4 * q, 4, idx, 6);
-            m_quadBounds.push_back(g.bounds);
-            f.bounds = {std::min(f.bounds.minX, g.bounds.minX), std::min(f.bounds.minY, g.bounds.minY),
-                        std::max(f.bounds.maxX, g.bounds.maxX), std::max(f.bounds.maxY, g.bounds.maxY)};
-            f.area += g.area;
-            f.opaqueColour = f.opaqueColour && g.opaqueColour;
-            f.transparent = f.transparent && g.transparent;
-            f.axisAlignedQuad = false;
-        }
-        Batch* batch = place(key, texture, f, n * 4, m_quadBounds.data(), m_quadBounds.size());
-        done += n;
-        if (!batch) continue;
-        const size_t first = batch->parts.size() - n;
-        // Only plain textured quads under the normal blend can lie under another in one fragment.
-        const bool mergeable = batch->key.shader == ShaderKind::PositionTextureColor &&
-                               batch->key.blend == BlendFunc::ALPHA_PREMULTIPLIED && !m_placedAdditive &&
-                               !m_writingMask;
-        const double placedFragments = m_placedFragments;
-        double mergedArea = 0;
-        m_submissionQuads.clear();
-        for (size_t q = 0; q < n; ++q) {
-            const uint32_t under =
-                mergeable ? mergeOver(batch, first, corners + 4 * q, m_quadBounds[q], m_submissionQuads) : NO_QUAD;
-            if (under != NO_QUAD) {
-                mergedArea += footprintOf(corners + 4 * q, 4, idx, 6).area;
-                m_submissionQuads.emplace_back(m_quadBounds[q], under);
-                continue;
-            }
-            const uint32_t piece = appendPiece(batch, corners + 4 * q, 4, idx, 6, m_quadBounds[q]);
-            if (mergeable) {
-                batch->partPiece[first + q] = piece;
-                m_submissionQuads.emplace_back(m_quadBounds[q], NO_QUAD);
-            }
-        }
-        // A quad drawn over another adds no blended fragment of its own: the one under it now does two
-        // layers' work.
-        if (mergedArea > 0 && f.area > 0) {
-            const double merged = placedFragments * std::min(1.0, mergedArea / f.area);
-            batch->fragments -= merged;
-            batch->twoLayerFragments += merged;
-        }
-    }
-}
-
-uint32_t GLRenderer::mergeOver(Batch* batch, size_t first, const V2F_C4B_T2F* quad, const Bounds& bounds,
-                               const std::vector<std::pair<Bounds, uint32_t>>& earlier) {
-    const size_t stop = first > MERGE_LOOKBACK ? first - MERGE_LOOKBACK : 0;
-    for (size_t c = first; c > stop; --c) {
-        const size_t part = c - 1;
-        const uint32_t piece = batch->partPiece[part];
-        const uint32_t base = piece != NO_QUAD ? batch->pieces[piece].firstVertex : 0;
-        const bool same = piece != NO_QUAD && batch->vertices[base].v.vertex == quad[0].vertex &&
-                          batch->vertices[base + 1].v.vertex == quad[1].vertex &&
-                          batch->vertices[base + 2].v.vertex == quad[2].vertex &&
-                          batch->vertices[base + 3].v.vertex == quad[3].vertex;
-        if (same) {
-            // Quads of this submission drawn before this one keep coming first where they share pixels.
-            for (const auto& [box, taken] : earlier) {
-                if ((taken == NO_QUAD || taken > part) && box.overlapsInside(bounds)) return NO_QUAD;
-            }
-            Piece& under = batch->pieces[piece];
-            for (int k = 0; k < 4; ++k) {
-                BatchVertex& v = batch->vertices[base + k];
-                v.color2 = quad[k].color;
-                v.u2 = quad[k].u;
-                v.v2 = quad[k].v;
-                under.colourTinted = under.colourTinted || (quad[k].color.r & quad[k].color.g & quad[k].color.b) != 255;
-            }
-            under.twoLayer = true;
-            batch->partPiece[part] = NO_QUAD;  // two layers at most
-            batch->hasTwoLayer = true;
-            return static_cast<uint32_t>(part);
-        }
-        // Moving the quad back past a picture that shares pixels with it would change their order.
-        if (batch->parts[part].overlapsInside(bounds)) return NO_QUAD;
-    }
-    return NO_QUAD;
+    BatchQueue::Key key = keyFor(texture, shader, blend, alphaThreshold);
+    if (!m_ready) return;
+    m_queue.addQuads(key, texture, quads, count, destination());
 }
 
 void GLRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t vertexCount,
@@ -817,7 +318,7 @@ void GLRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, 
                                float alphaThreshold) {
     ++m_commands;
     if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
-    if (vertexCount > MAX_VERTICES) {
+    if (vertexCount > BatchQueue::MAX_VERTICES) {
         log("GLRenderer: %zu vertices in one submission is more than 16-bit indices reach; not drawn", vertexCount);
         return;
     }
@@ -827,30 +328,25 @@ void GLRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, 
             return;
         }
     }
-    BatchKey key = keyFor(texture, shader, blend, alphaThreshold);
-    Footprint f = footprintOf(vertices, vertexCount, indices, indexCount);
-    f.axisAlignedQuad = false;  // its vertices may not be a quad's corners in order
-    Batch* batch = place(key, texture, f, vertexCount, &f.bounds, 1);
-    if (batch) appendPiece(batch, vertices, vertexCount, indices, indexCount, f.bounds);
+    BatchQueue::Key key = keyFor(texture, shader, blend, alphaThreshold);
+    if (!m_ready) return;
+    m_queue.addTriangles(key, texture, vertices, vertexCount, indices, indexCount, destination());
 }
+
+// -- issuing batches --------------------------------------------------------------------------------------
 
 void GLRenderer::flush() {
-    for (size_t i = 0; i < m_batchCount; ++i) issue(m_batches[i]);
-    m_batchCount = 0;
+    for (size_t i = 0; i < m_queue.size(); ++i) issue(m_queue[i]);
+    m_queue.clear();
 }
 
-void GLRenderer::issue(const Batch& batch) {
+void GLRenderer::issue(const BatchQueue::Batch& batch) {
     if (batch.indices.empty()) return;
-    const BatchKey& key = batch.key;
-    auto kind = static_cast<size_t>(key.shader);
-    if (batch.hasAdditive)
-        kind = key.shader == ShaderKind::PositionColor ? COLOR_ADDITIVE_PROGRAM : TEXTURE_COLOR_ADDITIVE_PROGRAM;
-    else if (key.shader == ShaderKind::PositionTextureColor)
-        kind = !batch.tinted ? TEXTURE_PROGRAM : !batch.colourTinted ? TEXTURE_OPACITY_PROGRAM : kind;
+    const BatchQueue::Key& key = batch.key;
     if (!batch.hasTwoLayer) {
-        useProgram(kind);
-        const Program& p = m_programs[kind];
-        if (p.threshold >= 0) glUniform1f(p.threshold, key.threshold);
+        const size_t program = GLPrograms::forBatch(key.shader, batch.hasAdditive, batch.tinted, batch.colourTinted);
+        m_programs.use(program);
+        m_programs.setThreshold(program, key.threshold);
     }
     glActiveTexture(GL_TEXTURE0);
     if (key.texture != m_boundTexture) {
@@ -868,32 +364,32 @@ void GLRenderer::issue(const Batch& batch) {
     m_twoLayerFragments += batch.twoLayerFragments;
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchQueue::Vertex)),
                  batch.vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    const GLsizei stride = sizeof(BatchVertex);
-    glEnableVertexAttribArray(ATTRIB_POSITION);
-    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+    const GLsizei stride = sizeof(BatchQueue::Vertex);
+    glEnableVertexAttribArray(GLPrograms::ATTRIB_POSITION);
+    glVertexAttribPointer(GLPrograms::ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, vertex)));
-    glEnableVertexAttribArray(ATTRIB_COLOR);
-    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    glEnableVertexAttribArray(GLPrograms::ATTRIB_COLOR);
+    glVertexAttribPointer(GLPrograms::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, color)));
-    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
-    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+    glEnableVertexAttribArray(GLPrograms::ATTRIB_TEXCOORD);
+    glVertexAttribPointer(GLPrograms::ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u)));
-    glEnableVertexAttribArray(ATTRIB_ADDITIVE);
-    glVertexAttribPointer(ATTRIB_ADDITIVE, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(BatchVertex, additive)));
+    glEnableVertexAttribArray(GLPrograms::ATTRIB_ADDITIVE);
+    glVertexAttribPointer(GLPrograms::ATTRIB_ADDITIVE, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BatchQueue::Vertex, additive)));
     if (batch.hasTwoLayer) {
-        glEnableVertexAttribArray(ATTRIB_COLOR2);
-        glVertexAttribPointer(ATTRIB_COLOR2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(BatchVertex, color2)));
-        glEnableVertexAttribArray(ATTRIB_TEXCOORD2);
-        glVertexAttribPointer(ATTRIB_TEXCOORD2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(BatchVertex, u2)));
+        glEnableVertexAttribArray(GLPrograms::ATTRIB_COLOR2);
+        glVertexAttribPointer(GLPrograms::ATTRIB_COLOR2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(BatchQueue::Vertex, color2)));
+        glEnableVertexAttribArray(GLPrograms::ATTRIB_TEXCOORD2);
+        glVertexAttribPointer(GLPrograms::ATTRIB_TEXCOORD2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(BatchQueue::Vertex, u2)));
     } else {
-        glDisableVertexAttribArray(ATTRIB_COLOR2);
-        glDisableVertexAttribArray(ATTRIB_TEXCOORD2);
+        glDisableVertexAttribArray(GLPrograms::ATTRIB_COLOR2);
+        glDisableVertexAttribArray(GLPrograms::ATTRIB_TEXCOORD2);
     }
     if (batch.hasTwoLayer) {
         drawInRuns(batch);
@@ -905,85 +401,17 @@ void GLRenderer::issue(const Batch& batch) {
     ++m_drawCalls;
 }
 
-void GLRenderer::useProgram(size_t kind) {
-    const Program& p = m_programs[kind];
-    glUseProgram(p.id);
-    if (m_programProjection[kind] != m_projectionVersion) {
-        glUniformMatrix4fv(p.projection, 1, GL_FALSE, m_projection.data());
-        m_programProjection[kind] = m_projectionVersion;
-    }
-}
-
-void GLRenderer::drawInRuns(const Batch& batch) {
-    // Two-layer quads pay a second texture sample on every fragment; the pieces of their batch without a
-    // second layer (a third layer over them, particles, marks) draw apart with the one-sample programs.
-    // Run 1 holds the two-layer quads and the pieces that must stay among them; a piece goes to run 2 when
-    // no later piece of run 1 shares a pixel with it, and one left in run 1 goes to run 0 when no earlier
-    // piece outside run 0 does. Order within a run is drawing order, so every pixel sees its pieces in
-    // the order they were drawn.
-    const std::vector<Piece>& pieces = batch.pieces;
-    const size_t n = pieces.size();
-    m_pieceRun.assign(n, 1);
-    // Whether a piece shares a pixel with one of pieces [from, to) that `in` takes; `all` is their box.
-    auto touches = [&](const Piece& q, size_t from, size_t to, const Bounds& all, auto in) {
-        if (!all.overlapsInside(q.box)) return false;
-        for (size_t j = from; j < to; ++j) {
-            if (in(m_pieceRun[j]) && pieces[j].box.overlapsInside(q.box)) return true;
-        }
-        return false;
-    };
-    if (n <= MAX_RUN_PIECES) {
-        Bounds later = Bounds::none();  // run 1's pieces after the one looked at
-        for (size_t i = n; i-- > 0;) {
-            const Piece& q = pieces[i];
-            if (q.twoLayer || touches(q, i + 1, n, later, [](uint8_t run) { return run == 1; })) {
-                later = later.united(q.box);
-            } else {
-                m_pieceRun[i] = 2;
-            }
-        }
-        Bounds earlier = Bounds::none();  // the pieces before the one looked at that are not in run 0
-        for (size_t i = 0; i < n; ++i) {
-            const Piece& q = pieces[i];
-            if (q.twoLayer || m_pieceRun[i] != 1 || touches(q, 0, i, earlier, [](uint8_t run) { return run != 0; })) {
-                earlier = earlier.united(q.box);
-            } else {
-                m_pieceRun[i] = 0;
-            }
-        }
-    }
-    m_runIndices.clear();
-    m_runIndices.reserve(batch.indices.size());
-    std::array<size_t, 4> runStart{};
-    std::array<bool, 3> additive{}, tinted{}, colourTinted{};
-    for (uint8_t run = 0; run < 3; ++run) {
-        runStart[run] = m_runIndices.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (m_pieceRun[i] != run) continue;
-            const Piece& q = pieces[i];
-            m_runIndices.insert(m_runIndices.end(), batch.indices.begin() + q.firstIndex,
-                                batch.indices.begin() + q.firstIndex + q.indexCount);
-            additive[run] = additive[run] || q.additive;
-            tinted[run] = tinted[run] || q.tinted;
-            colourTinted[run] = colourTinted[run] || q.colourTinted;
-        }
-    }
-    runStart[3] = m_runIndices.size();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_runIndices.size() * sizeof(uint16_t)),
-                 m_runIndices.data(), GL_STREAM_DRAW);
-    for (size_t run = 0; run < 3; ++run) {
-        const size_t count = runStart[run + 1] - runStart[run];
-        if (count == 0) continue;
-        if (run == 1) {
-            useProgram(additive[run] || colourTinted[run] ? TWO_LAYER_PROGRAM : TWO_LAYER_ALPHA_PROGRAM);
-        } else {
-            useProgram(additive[run]       ? TEXTURE_COLOR_ADDITIVE_PROGRAM
-                       : colourTinted[run] ? TEXTURE_COLOR_PROGRAM
-                       : tinted[run]       ? TEXTURE_OPACITY_PROGRAM
-                                           : TEXTURE_PROGRAM);
-        }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(runStart[run] * sizeof(uint16_t)));
+void GLRenderer::drawInRuns(const BatchQueue::Batch& batch) {
+    m_runs.split(batch);
+    const std::vector<uint16_t>& indices = m_runs.indices();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    for (size_t r = 0; r < TwoLayerRuns::RUN_COUNT; ++r) {
+        const TwoLayerRuns::Run& run = m_runs.runs()[r];
+        if (run.indexCount == 0) continue;
+        m_programs.use(GLPrograms::forRun(r, run.additive, run.tinted, run.colourTinted));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(run.firstIndex * sizeof(uint16_t)));
         ++m_drawCalls;
     }
 }

@@ -1,4 +1,4 @@
-// Sections: [Characters] [Paragraph analysis] [Runs and measuring] [Wrapping] [Drawing] [Effects]
+// Sections: [Characters] [Paragraph analysis] [Runs and measuring] [Wrapping] [Lines] [Drawing] [Effects]
 #include "engine/render/TextRasterizer.h"
 
 #include <SDL_ttf.h>
@@ -251,13 +251,64 @@ std::vector<LineRange> wrap(const Paragraph& p, int maxWidth, bool anywhere, con
     return lines;
 }
 
-// -- [Drawing] ----------------------------------------------------------------------------------------------
+// -- [Lines] ------------------------------------------------------------------------------------------------
 
 struct Line {
     std::vector<Run> runs;
     int width = 0;
     int ascent = 0, height = 0;
 };
+
+/// The font chain of `fontName` at `pixelSize`, without the faces that do not open.
+Fonts openFonts(FontRegistry* registry, const std::string& fontName, int pixelSize) {
+    Fonts fonts;
+    for (const FontFace& face : registry->chainFor(fontName)) {
+        if (TTF_Font* f = registry->openFont(face, pixelSize)) {
+            fonts.plain.push_back(f);
+            fonts.faces.push_back(face);
+        }
+    }
+    return fonts;
+}
+
+/// The characters of `range` in a paragraph as one line: its runs, and the tallest metrics of their fonts.
+Line layoutLine(const Paragraph& p, const LineRange& range, const Fonts& fonts) {
+    Line line;
+    line.runs = visualRuns(p, range.begin, range.end, fonts);
+    line.width = widthOf(line.runs);
+    int descent = -TTF_FontDescent(fonts.plain[0]);
+    line.ascent = TTF_FontAscent(fonts.plain[0]);
+    int skip = TTF_FontLineSkip(fonts.plain[0]);
+    for (const Run& r : line.runs) {
+        line.ascent = std::max(line.ascent, TTF_FontAscent(fonts.plain[r.font]));
+        descent = std::max(descent, -TTF_FontDescent(fonts.plain[r.font]));
+        skip = std::max(skip, TTF_FontLineSkip(fonts.plain[r.font]));
+    }
+    line.height = std::max(skip, line.ascent + descent);
+    return line;
+}
+
+/// Every paragraph of `all` ('\n' starts one) wrapped into lines `maxWidth` wide (0: no wrapping); counts
+/// the characters no font provides into `missing`.
+std::vector<Line> layoutLines(const std::u32string& all, bool breakAnywhere, int maxWidth, const Fonts& fonts,
+                              int& missing) {
+    std::vector<Line> lines;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t nl = all.find(U'\n', start);
+        if (nl == std::u32string::npos) nl = all.size();
+        std::u32string para = all.substr(start, nl - start);
+        if (!para.empty() && para.back() == U'\r') para.pop_back();
+        const Paragraph p = analyse(para, fonts, missing);
+        for (const LineRange& range : wrap(p, maxWidth, breakAnywhere, fonts))
+            lines.push_back(layoutLine(p, range, fonts));
+        start = nl + 1;
+    }
+    if (all.empty()) lines.clear();
+    return lines;
+}
+
+// -- [Drawing] ----------------------------------------------------------------------------------------------
 
 /// Coverage (0..255) of a width x height picture, rows top to bottom.
 struct Coverage {
@@ -297,6 +348,61 @@ void blitRun(Coverage& dst, TTF_Font* font, const Run& run, int x, int y) {
     SDL_FreeSurface(s);
 }
 
+/// The picture around the text box: shadow and outline reach past the box, and the picture takes them in.
+struct Canvas {
+    int outline = 0, blur = 0;
+    int shadowX = 0, shadowY = 0;  // the shadow's offset in pixels, y down
+    int padL = 0, padR = 0, padT = 0, padB = 0;
+    int width = 0, height = 0;
+};
+
+Canvas canvasFor(const TextStyle& style, int boxW, int boxH) {
+    Canvas c;
+    c.outline = std::max(0, style.outlineSize);
+    c.blur = std::max(0, style.shadowBlur);
+    c.shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
+    c.shadowY = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.height)) : 0;  // picture y is down
+    int spread = c.outline + (style.shadow ? c.blur : 0);
+    c.padL = spread + std::max(0, -c.shadowX);
+    c.padR = spread + std::max(0, c.shadowX);
+    c.padT = spread + std::max(0, -c.shadowY);
+    c.padB = spread + std::max(0, c.shadowY);
+    c.width = boxW + c.padL + c.padR;
+    c.height = boxH + c.padT + c.padB;
+    return c;
+}
+
+/// Draws the glyph coverage of the lines, from `top` pixels down the text box `boxW` wide, and that of
+/// their outline when the canvas has one.
+void drawLines(const std::vector<Line>& lines, TextHAlignment hAlign, const Fonts& fonts,
+               const std::vector<TTF_Font*>& outlineFonts, int top, int boxW, const Canvas& c, Coverage& glyphs,
+               Coverage& outlined) {
+    int y = top;
+    for (const Line& line : lines) {
+        int x = 0;
+        if (hAlign == TextHAlignment::CENTER) x = (boxW - line.width) / 2;
+        if (hAlign == TextHAlignment::RIGHT) x = boxW - line.width;
+        int baseline = y + line.ascent;
+        for (const Run& run : line.runs) {
+            TTF_Font* font = fonts.plain[run.font];
+            int runTop = baseline - TTF_FontAscent(font);
+            blitRun(glyphs, font, run, c.padL + x, c.padT + runTop);
+            if (c.outline > 0 && outlineFonts[run.font])
+                blitRun(outlined, outlineFonts[run.font], run, c.padL + x - c.outline, c.padT + runTop - c.outline);
+            x += run.width;
+        }
+        y += line.height;
+    }
+}
+
+/// Glyphs may reach past the box; the box clips them, as a fixed-size label does.
+void clipToBox(Coverage& glyphs, const Canvas& c, int boxW, int boxH) {
+    for (int py = 0; py < c.height; ++py)
+        for (int px = 0; px < c.width; ++px)
+            if (px < c.padL || px >= c.padL + boxW || py < c.padT || py >= c.padT + boxH)
+                glyphs.a[static_cast<size_t>(py) * c.width + px] = 0;
+}
+
 // -- [Effects] ----------------------------------------------------------------------------------------------
 
 Coverage boxBlur(const Coverage& src, int radius) {
@@ -334,6 +440,22 @@ void paintOver(std::vector<uint8_t>& pixels, int width, int height, const Covera
         }
 }
 
+/// The picture's premultiplied pixels: the shadow (of the glyphs and their outline, blurred), the outline,
+/// then the text.
+std::vector<uint8_t> paintLayers(const TextStyle& style, const Canvas& c, const Coverage& glyphs,
+                                 const Coverage& outlined) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height * 4, 0);
+    if (style.shadow) {
+        Coverage body = c.outline > 0 ? outlined : glyphs;
+        if (c.outline > 0)
+            for (size_t i = 0; i < body.a.size(); ++i) body.a[i] = std::max(body.a[i], glyphs.a[i]);
+        paintOver(pixels, c.width, c.height, boxBlur(body, c.blur), c.shadowX, c.shadowY, style.shadowColor);
+    }
+    if (c.outline > 0) paintOver(pixels, c.width, c.height, outlined, 0, 0, style.outlineColor);
+    paintOver(pixels, c.width, c.height, glyphs, 0, 0, style.textColor);
+    return pixels;
+}
+
 }  // namespace
 
 TextBitmap TextRasterizer::render(const std::string& text, const TextStyle& style, bool drawPixels) {
@@ -341,13 +463,7 @@ TextBitmap TextRasterizer::render(const std::string& text, const TextStyle& styl
     int pixelSize = static_cast<int>(std::lround(style.fontSize));
     if (pixelSize <= 0) pixelSize = 1;
     FontRegistry* registry = FontRegistry::getInstance();
-    Fonts fonts;
-    for (const FontFace& face : registry->chainFor(style.fontName)) {
-        if (TTF_Font* f = registry->openFont(face, pixelSize)) {
-            fonts.plain.push_back(f);
-            fonts.faces.push_back(face);
-        }
-    }
+    const Fonts fonts = openFonts(registry, style.fontName, pixelSize);
     int boxW = static_cast<int>(std::ceil(std::max(0.0f, style.dimensions.width)));
     int boxH = static_cast<int>(std::ceil(std::max(0.0f, style.dimensions.height)));
     if (fonts.plain.empty()) {
@@ -356,36 +472,8 @@ TextBitmap TextRasterizer::render(const std::string& text, const TextStyle& styl
         return out;
     }
 
-    // Lay out every paragraph into lines.
-    std::vector<Line> lines;
-    std::vector<Paragraph> paragraphs;
-    std::u32string all = utf8ToUtf32(text);
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t nl = all.find(U'\n', start);
-        if (nl == std::u32string::npos) nl = all.size();
-        std::u32string para = all.substr(start, nl - start);
-        if (!para.empty() && para.back() == U'\r') para.pop_back();
-        paragraphs.push_back(analyse(para, fonts, out.missingGlyphs));
-        const Paragraph& p = paragraphs.back();
-        for (const LineRange& range : wrap(p, boxW, style.lineBreakWithoutSpace, fonts)) {
-            Line line;
-            line.runs = visualRuns(p, range.begin, range.end, fonts);
-            line.width = widthOf(line.runs);
-            int descent = -TTF_FontDescent(fonts.plain[0]);
-            line.ascent = TTF_FontAscent(fonts.plain[0]);
-            int skip = TTF_FontLineSkip(fonts.plain[0]);
-            for (const Run& r : line.runs) {
-                line.ascent = std::max(line.ascent, TTF_FontAscent(fonts.plain[r.font]));
-                descent = std::max(descent, -TTF_FontDescent(fonts.plain[r.font]));
-                skip = std::max(skip, TTF_FontLineSkip(fonts.plain[r.font]));
-            }
-            line.height = std::max(skip, line.ascent + descent);
-            lines.push_back(std::move(line));
-        }
-        start = nl + 1;
-    }
-    if (all.empty()) lines.clear();
+    const std::vector<Line> lines =
+        layoutLines(utf8ToUtf32(text), style.lineBreakWithoutSpace, boxW, fonts, out.missingGlyphs);
     if (out.missingGlyphs > 0)
         log("Label: %d character(s) of \"%.40s\" have no glyph in any font of the chain", out.missingGlyphs,
             text.c_str());
@@ -405,55 +493,19 @@ TextBitmap TextRasterizer::render(const std::string& text, const TextStyle& styl
     int top = 0;
     if (boxH > 0 && style.vAlign == TextVAlignment::CENTER) top = (H - textH) / 2;
     if (boxH > 0 && style.vAlign == TextVAlignment::BOTTOM) top = H - textH;
-    int outline = std::max(0, style.outlineSize);
-    int blur = std::max(0, style.shadowBlur);
-    int sdx = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
-    int sdy = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.height)) : 0;  // picture y is down
-    int spread = outline + (style.shadow ? blur : 0);
-    int padL = spread + std::max(0, -sdx), padR = spread + std::max(0, sdx);
-    int padT = spread + std::max(0, -sdy), padB = spread + std::max(0, sdy);
-    int PW = W + padL + padR, PH = H + padT + padB;
-
-    Coverage glyphs(PW, PH), outlined(PW, PH);
+    const Canvas canvas = canvasFor(style, W, H);
+    Coverage glyphs(canvas.width, canvas.height), outlined(canvas.width, canvas.height);
     std::vector<TTF_Font*> outlineFonts;
-    if (outline > 0)
-        for (const FontFace& face : fonts.faces) outlineFonts.push_back(registry->openFont(face, pixelSize, outline));
-    int y = top;
-    for (const Line& line : lines) {
-        int x = 0;
-        if (style.hAlign == TextHAlignment::CENTER) x = (W - line.width) / 2;
-        if (style.hAlign == TextHAlignment::RIGHT) x = W - line.width;
-        int baseline = y + line.ascent;
-        for (const Run& run : line.runs) {
-            TTF_Font* font = fonts.plain[run.font];
-            int runTop = baseline - TTF_FontAscent(font);
-            blitRun(glyphs, font, run, padL + x, padT + runTop);
-            if (outline > 0 && outlineFonts[run.font])
-                blitRun(outlined, outlineFonts[run.font], run, padL + x - outline, padT + runTop - outline);
-            x += run.width;
-        }
-        y += line.height;
-    }
-    // Glyphs may reach past the box; the box clips them, as a fixed-size label does.
-    if (boxH > 0 || boxW > 0) {
-        for (int py = 0; py < PH; ++py)
-            for (int px = 0; px < PW; ++px)
-                if (px < padL || px >= padL + W || py < padT || py >= padT + H)
-                    glyphs.a[static_cast<size_t>(py) * PW + px] = 0;
-    }
+    if (canvas.outline > 0)
+        for (const FontFace& face : fonts.faces)
+            outlineFonts.push_back(registry->openFont(face, pixelSize, canvas.outline));
+    drawLines(lines, style.hAlign, fonts, outlineFonts, top, W, canvas, glyphs, outlined);
+    if (boxH > 0 || boxW > 0) clipToBox(glyphs, canvas, W, H);
 
-    out.width = PW;
-    out.height = PH;
-    out.boxOrigin = Vec2(static_cast<float>(padL), static_cast<float>(padB));
-    out.pixels.assign(static_cast<size_t>(PW) * PH * 4, 0);
-    if (style.shadow) {
-        Coverage body = outline > 0 ? outlined : glyphs;
-        if (outline > 0)
-            for (size_t i = 0; i < body.a.size(); ++i) body.a[i] = std::max(body.a[i], glyphs.a[i]);
-        paintOver(out.pixels, PW, PH, boxBlur(body, blur), sdx, sdy, style.shadowColor);
-    }
-    if (outline > 0) paintOver(out.pixels, PW, PH, outlined, 0, 0, style.outlineColor);
-    paintOver(out.pixels, PW, PH, glyphs, 0, 0, style.textColor);
+    out.width = canvas.width;
+    out.height = canvas.height;
+    out.boxOrigin = Vec2(static_cast<float>(canvas.padL), static_cast<float>(canvas.padB));
+    out.pixels = paintLayers(style, canvas, glyphs, outlined);
     return out;
 }
 

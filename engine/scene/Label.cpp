@@ -215,6 +215,12 @@ Texture2D* Label::getTexture() {
 
 // -- [Bitmap font] ------------------------------------------------------------------------------------------
 
+struct Label::PlacedGlyph {
+    const BMFontConfiguration::Glyph* glyph;  // null for a space the font has no glyph for
+    float x;                                  // from the line's start
+    bool space;
+};
+
 void Label::layoutBMFont() {
     m_glyphQuads.clear();
     m_lineCount = 0;
@@ -223,25 +229,34 @@ void Label::layoutBMFont() {
         return;
     }
     const BMFontConfiguration& font = *m_bmFont;
-    float texW = m_pageTexture ? static_cast<float>(m_pageTexture->getPixelsWide()) : 1.0f;
-    float texH = m_pageTexture ? static_cast<float>(m_pageTexture->getPixelsHigh()) : 1.0f;
     // A font without a space glyph still separates words.
     int spaceAdvance = font.getFontSize() > 0 ? font.getFontSize() / 3 : font.getLineHeight() / 4;
+    const std::vector<GlyphLine> lines = placeBMGlyphs(spaceAdvance);
 
-    struct Placed {
-        const BMFontConfiguration::Glyph* glyph;
-        float x;
-        bool space;
-    };
-    std::vector<std::vector<Placed>> lines(1);
-    std::vector<float> widths(1, 0.0f);
+    std::vector<float> widths(lines.size(), 0.0f);
+    float contentW = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        widths[i] = widthOfBMLine(lines[i], spaceAdvance);
+        contentW = std::max(contentW, widths[i]);
+    }
+    float lineH = static_cast<float>(font.getLineHeight());
+    float contentH = lineH * static_cast<float>(lines.size());
+    if (m_text.empty()) contentH = 0;
+    m_lineCount = m_text.empty() ? 0 : static_cast<int>(lines.size());
+    setContentSize(Size(contentW, contentH));
+
+    buildBMGlyphQuads(lines, widths, contentW, contentH);
+}
+
+std::vector<Label::GlyphLine> Label::placeBMGlyphs(int spaceAdvance) {
+    const BMFontConfiguration& font = *m_bmFont;
+    std::vector<GlyphLine> lines(1);
     std::u32string missing;
     float penX = 0;
     char32_t prev = 0;
     for (char32_t c : utf8ToUtf32(m_text)) {
         if (c == '\n') {
             lines.emplace_back();
-            widths.push_back(0);
             penX = 0;
             prev = 0;
             continue;
@@ -255,57 +270,62 @@ void Label::layoutBMFont() {
         float advance = g ? static_cast<float>(g->xAdvance) : static_cast<float>(spaceAdvance);
         float kern = prev ? static_cast<float>(font.kerning(prev, c)) : 0.0f;
         if (m_maxLineWidth > 0 && !space && !lines.back().empty() && penX + kern + advance > m_maxLineWidth) {
-            // Move the last word to a new line; a word longer than the line is cut where it overflows.
-            std::vector<Placed>& line = lines.back();
-            size_t cut = line.size();
-            while (cut > 0 && !line[cut - 1].space) --cut;
-            std::vector<Placed> carried;
-            if (cut > 0) carried.assign(line.begin() + static_cast<long>(cut), line.end());
-            line.resize(cut > 0 ? cut : line.size());
-            while (!line.empty() && line.back().space) line.pop_back();
-            float shift = carried.empty() ? 0 : carried.front().x;
-            for (Placed& p : carried) p.x -= shift;
-            lines.push_back(std::move(carried));
-            widths.push_back(0);
-            penX = penX - shift;
-            if (lines.back().empty()) penX = 0;
+            carryLastWord(lines, penX);
             kern = 0;
         }
         lines.back().push_back({g, penX + kern, space});
         penX += kern + advance;
         prev = c;
     }
-    if (!missing.empty() && !m_loggedMissing) {
-        m_loggedMissing = true;
-        std::string list;
-        for (char32_t c : missing) list += (list.empty() ? "U+" : ", U+") + std::to_string(static_cast<unsigned>(c));
-        log("Label: bitmap font \"%s\" has no glyph for %zu character(s) of \"%.40s\" (skipped: code points %s)",
-            m_fntFile.c_str(), missing.size(), m_text.c_str(), list.c_str());
-    }
+    if (!missing.empty() && !m_loggedMissing) logMissingBMGlyphs(missing);
+    return lines;
+}
 
-    float contentW = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        float w = 0;
-        for (const Placed& p : lines[i]) {
-            float advance = p.glyph ? static_cast<float>(p.glyph->xAdvance) : static_cast<float>(spaceAdvance);
-            float right = p.glyph ? p.x + p.glyph->xOffset + p.glyph->rect.size.width : p.x;
-            if (!p.space || &p != &lines[i].back()) w = std::max({w, p.x + advance, right});
-        }
-        widths[i] = w;
-        contentW = std::max(contentW, w);
-    }
-    float lineH = static_cast<float>(font.getLineHeight());
-    float contentH = lineH * static_cast<float>(lines.size());
-    if (m_text.empty()) contentH = 0;
-    m_lineCount = m_text.empty() ? 0 : static_cast<int>(lines.size());
-    setContentSize(Size(contentW, contentH));
+void Label::carryLastWord(std::vector<GlyphLine>& lines, float& penX) {
+    // Move the last word to a new line; a word longer than the line is cut where it overflows.
+    GlyphLine& line = lines.back();
+    size_t cut = line.size();
+    while (cut > 0 && !line[cut - 1].space) --cut;
+    GlyphLine carried;
+    if (cut > 0) carried.assign(line.begin() + static_cast<long>(cut), line.end());
+    line.resize(cut > 0 ? cut : line.size());
+    while (!line.empty() && line.back().space) line.pop_back();
+    float shift = carried.empty() ? 0 : carried.front().x;
+    for (PlacedGlyph& p : carried) p.x -= shift;
+    lines.push_back(std::move(carried));
+    penX = penX - shift;
+    if (lines.back().empty()) penX = 0;
+}
 
+void Label::logMissingBMGlyphs(const std::u32string& missing) {
+    m_loggedMissing = true;
+    std::string list;
+    for (char32_t c : missing) list += (list.empty() ? "U+" : ", U+") + std::to_string(static_cast<unsigned>(c));
+    log("Label: bitmap font \"%s\" has no glyph for %zu character(s) of \"%.40s\" (skipped: code points %s)",
+        m_fntFile.c_str(), missing.size(), m_text.c_str(), list.c_str());
+}
+
+float Label::widthOfBMLine(const GlyphLine& line, int spaceAdvance) {
+    float w = 0;
+    for (const PlacedGlyph& p : line) {
+        float advance = p.glyph ? static_cast<float>(p.glyph->xAdvance) : static_cast<float>(spaceAdvance);
+        float right = p.glyph ? p.x + p.glyph->xOffset + p.glyph->rect.size.width : p.x;
+        if (!p.space || &p != &line.back()) w = std::max({w, p.x + advance, right});
+    }
+    return w;
+}
+
+void Label::buildBMGlyphQuads(const std::vector<GlyphLine>& lines, const std::vector<float>& widths, float contentW,
+                              float contentH) {
+    float texW = m_pageTexture ? static_cast<float>(m_pageTexture->getPixelsWide()) : 1.0f;
+    float texH = m_pageTexture ? static_cast<float>(m_pageTexture->getPixelsHigh()) : 1.0f;
+    float lineH = static_cast<float>(m_bmFont->getLineHeight());
     for (size_t i = 0; i < lines.size(); ++i) {
         float shift = 0;
         if (m_style.hAlign == TextHAlignment::CENTER) shift = std::floor((contentW - widths[i]) / 2);
         if (m_style.hAlign == TextHAlignment::RIGHT) shift = contentW - widths[i];
         float lineTop = contentH - lineH * static_cast<float>(i);
-        for (const Placed& p : lines[i]) {
+        for (const PlacedGlyph& p : lines[i]) {
             if (!p.glyph || p.glyph->rect.size.width <= 0 || p.glyph->rect.size.height <= 0) continue;
             const Rect& src = p.glyph->rect;
             Rect dst(p.x + shift + p.glyph->xOffset, lineTop - p.glyph->yOffset - src.size.height, src.size.width,

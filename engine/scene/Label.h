@@ -96,6 +96,15 @@ private:
     void relayout();
     void layoutSystemFont();
     void layoutBMFont();
+    // Steps of layoutBMFont.
+    struct PlacedGlyph;
+    using GlyphLine = std::vector<PlacedGlyph>;
+    std::vector<GlyphLine> placeBMGlyphs(int spaceAdvance);
+    static void carryLastWord(std::vector<GlyphLine>& lines, float& penX);
+    void logMissingBMGlyphs(const std::u32string& missing);
+    static float widthOfBMLine(const GlyphLine& line, int spaceAdvance);
+    void buildBMGlyphQuads(const std::vector<GlyphLine>& lines, const std::vector<float>& widths, float contentW,
+                           float contentH);
     void drawSystemFont(Renderer* renderer, const AffineTransform& transform);
     void drawBMFont(Renderer* renderer, const AffineTransform& transform);
 

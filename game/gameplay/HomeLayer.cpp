@@ -91,86 +91,14 @@ engine::Node* HomeLayer::blockHolder() {
 // -- set-up: screen, equaliser, decorations, guide, lives --------------------------------------------
 
 void HomeLayer::initView() {
-    const float W = winW(), H = winH();
     int theme = engine::random_int(1, 3);
     m_themeId = theme == 3 ? 7 : theme;
-    // The theme's pictures share one sheet, so the pillars, bars, shapes and armatures draw in a few
-    // batches; each frame carries its picture's (or armature frame's) name, so the sprite factory and the
-    // armatures find it in place of the file. The sheets of the other themes hold the same names: one
-    // left loaded from an earlier run would keep serving them from its own texture. Its page goes too,
-    // unless something still shows it: the scene swap that purges unheld pictures came before this.
-    const std::string sheet = format("game/wfcj%d_run.plist", m_themeId);
-    auto* frames = engine::SpriteFrameCache::getInstance();
-    auto* textures = engine::TextureCache::getInstance();
-    for (int other : {1, 2, 7}) {
-        if (other == m_themeId || !frames->isSpriteFramesWithFileLoaded(format("game/wfcj%d_run.plist", other)))
-            continue;
-        frames->removeSpriteFramesFromFile(format("game/wfcj%d_run.plist", other));
-        engine::Texture2D* page = textures->getTextureForKey(format("game/wfcj%d_run.png", other));
-        if (page && page->getReferenceCount() == 1) textures->removeTexture(page);
-    }
-    if (!frames->isSpriteFramesWithFileLoaded(sheet) && engine::FileUtils::getInstance()->isFileExist(sheet))
-        frames->addSpriteFramesWithFile(sheet);
-
-    if (MySprite* back = xom_CreateMySprite(
-            "game/wfcj1_bt_1.png", [this](engine::Ref*) { onZtCallback(nullptr); }, 2)) {
-        back->setAnchorPoint(Vec2(0, 1));
-        float y = H - 25;
-        if (CPlatformDelegate::getInstance()->isDeviceIPhoneX()) y -= 70;
-        back->setPosition(25, y);
-        back->setName("mBackBtn");
-        addChild(back, 100);
-        if (GameData::getInstance()->getFirstGame() == 1) back->setVisible(false);
-    }
-
+    loadThemeSheet();
+    addBackButton();
     engine::AudioEngine::getInstance()->setEffectsVolume(0.3f);
-
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
-        onDesktopKey(static_cast<int>(code));
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-
-    GameData* data = GameData::getInstance();
-    m_songBpm = 125;
-    m_songId = 20000;
-    m_songType = 1;
-    int current = data->getCurSong();
-    m_blockAttributes = data->getBlockAttributeMap(std::to_string(current));
-    if (SongModel* song = data->getSongByID(current)) {
-        m_songId = song->getSongId();
-        trackEvent("SONG_PLAY_START");
-        trackEvent(format("SONG_PLAY_START_%d", m_songId));
-        m_songBpm = static_cast<float>(song->getSongBpm());
-        m_songType = song->getSongType();
-        m_isLongMode = m_songType == 5;
-    }
-    if (m_songBpm <= 0) {
-        // Every beat length divides by the tempo; a broken catalogue row must not make them infinite.
-        engine::log("gameplay/HomeLayer: song %d has tempo %g; playing it at 125", m_songId, m_songBpm);
-        m_songBpm = 125;
-    }
-
-    engine::Sprite* bg = xom_CreateSprite(format("game/wfcj%d_bg_1.jpg", m_themeId));
-    bg->setPosition(W / 2, H / 2);
-    bg->setName("mBg");
-    addChild(bg, 0);
-    engine::ParticleSystem* dots = engine::ParticleSystem::create(format("game/DH_dian%d.plist", m_themeId));
-    dots->setPosition(W / 2, 0);
-    addChild(dots);
-
-    addLine();
-
-    engine::ParticleSystem* scene = engine::ParticleSystem::create("game/wftx7_changjing_1.plist");
-    scene->setPosition(W / 2, H / 2);
-    addChild(scene);
+    addInputListeners();
+    readCurrentSong();
+    addBackdrop();
 
     engine::Node* holder = engine::Node::create();
     holder->setName("mMoveBgNode");
@@ -192,6 +120,93 @@ void HomeLayer::initView() {
 
     addRedLayer();
     if (m_isLongMode) addLife();
+}
+
+void HomeLayer::loadThemeSheet() {
+    // The theme's pictures share one sheet, so the pillars, bars, shapes and armatures draw in a few
+    // batches; each frame carries its picture's (or armature frame's) name, so the sprite factory and the
+    // armatures find it in place of the file. The sheets of the other themes hold the same names: one
+    // left loaded from an earlier run would keep serving them from its own texture. Its page goes too,
+    // unless something still shows it: the scene swap that purges unheld pictures came before this.
+    const std::string sheet = format("game/wfcj%d_run.plist", m_themeId);
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    auto* textures = engine::TextureCache::getInstance();
+    for (int other : {1, 2, 7}) {
+        if (other == m_themeId || !frames->isSpriteFramesWithFileLoaded(format("game/wfcj%d_run.plist", other)))
+            continue;
+        frames->removeSpriteFramesFromFile(format("game/wfcj%d_run.plist", other));
+        engine::Texture2D* page = textures->getTextureForKey(format("game/wfcj%d_run.png", other));
+        if (page && page->getReferenceCount() == 1) textures->removeTexture(page);
+    }
+    if (!frames->isSpriteFramesWithFileLoaded(sheet) && engine::FileUtils::getInstance()->isFileExist(sheet))
+        frames->addSpriteFramesWithFile(sheet);
+}
+
+void HomeLayer::addBackButton() {
+    if (MySprite* back = xom_CreateMySprite(
+            "game/wfcj1_bt_1.png", [this](engine::Ref*) { onZtCallback(nullptr); }, 2)) {
+        back->setAnchorPoint(Vec2(0, 1));
+        float y = winH() - 25;
+        if (CPlatformDelegate::getInstance()->isDeviceIPhoneX()) y -= 70;
+        back->setPosition(25, y);
+        back->setName("mBackBtn");
+        addChild(back, 100);
+        if (GameData::getInstance()->getFirstGame() == 1) back->setVisible(false);
+    }
+}
+
+void HomeLayer::addInputListeners() {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
+        onDesktopKey(static_cast<int>(code));
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void HomeLayer::readCurrentSong() {
+    GameData* data = GameData::getInstance();
+    m_songBpm = 125;
+    m_songId = 20000;
+    m_songType = 1;
+    int current = data->getCurSong();
+    m_blockAttributes = data->getBlockAttributeMap(std::to_string(current));
+    if (SongModel* song = data->getSongByID(current)) {
+        m_songId = song->getSongId();
+        trackEvent("SONG_PLAY_START");
+        trackEvent(format("SONG_PLAY_START_%d", m_songId));
+        m_songBpm = static_cast<float>(song->getSongBpm());
+        m_songType = song->getSongType();
+        m_isLongMode = m_songType == 5;
+    }
+    if (m_songBpm <= 0) {
+        // Every beat length divides by the tempo; a broken catalogue row must not make them infinite.
+        engine::log("gameplay/HomeLayer: song %d has tempo %g; playing it at 125", m_songId, m_songBpm);
+        m_songBpm = 125;
+    }
+}
+
+void HomeLayer::addBackdrop() {
+    const float W = winW(), H = winH();
+    engine::Sprite* bg = xom_CreateSprite(format("game/wfcj%d_bg_1.jpg", m_themeId));
+    bg->setPosition(W / 2, H / 2);
+    bg->setName("mBg");
+    addChild(bg, 0);
+    engine::ParticleSystem* dots = engine::ParticleSystem::create(format("game/DH_dian%d.plist", m_themeId));
+    dots->setPosition(W / 2, 0);
+    addChild(dots);
+
+    addLine();
+
+    engine::ParticleSystem* scene = engine::ParticleSystem::create("game/wftx7_changjing_1.plist");
+    scene->setPosition(W / 2, H / 2);
+    addChild(scene);
 }
 
 void HomeLayer::onInitNumber() {

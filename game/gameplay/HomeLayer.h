@@ -143,6 +143,12 @@ private:
     float winW() const;
     float winH() const;
     engine::Node* blockHolder();
+    // Steps of initView, in the order it takes them (the random draws keep that order).
+    void loadThemeSheet();
+    void addBackButton();
+    void addInputListeners();
+    void readCurrentSong();
+    void addBackdrop();
     void pauseOrResumeBlock(BlockSprite* block, bool pause);
     // Steps of addNextBlock, in the order it takes them (the random draws keep that order).
     void placeAndFly(BlockSprite* block, float gap, float lead, float hold);

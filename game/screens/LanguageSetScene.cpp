@@ -73,7 +73,14 @@ void LanguageSetScene::initView() {
     const float drop = notch ? kNotchDrop : 0;
 
     GameData::getInstance()->addBg(this, true);
+    addPageListeners();
+    addLanguageTable(win, notch);
+    addHeaderBar(win);
+    addTitle(win, drop);
+    addBackButton(win, drop);
+}
 
+void LanguageSetScene::addPageListeners() {
     // A full page: a touch that no row or the list takes must not reach the settings rows beneath it.
     auto* page = engine::EventListenerTouchOneByOne::create();
     page->setSwallowTouches(true);
@@ -89,7 +96,10 @@ void LanguageSetScene::initView() {
         onBackCallback(nullptr);
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
 
+void LanguageSetScene::addLanguageTable(const engine::Size& win, bool notch) {
+    const float drop = notch ? kNotchDrop : 0;
     const engine::Size viewSize(win.width, win.height * 0.92f - 120 - 150 - (notch ? 140 : 0));
     m_tableView = xomUITableView::create(viewSize, engine::Size(win.width, kRowHeight), true);
     m_tableView->setName("mTableView");
@@ -100,7 +110,9 @@ void LanguageSetScene::initView() {
     addChild(m_tableView);
     m_tableView->reloadData();
     showCurrentLanguage(viewSize.height);
+}
 
+void LanguageSetScene::addHeaderBar(const engine::Size& win) {
     engine::Scale9Sprite* bar = engine::Scale9Sprite::create("mask9.png", engine::Rect(2, 2, 2, 2));
     if (!bar) bar = engine::Scale9Sprite::create();
     bar->setOpacity(0);
@@ -121,12 +133,14 @@ void LanguageSetScene::initView() {
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_headerListener,
                                                                                                   bar);
+}
 
+void LanguageSetScene::addTitle(const engine::Size& win, float drop) {
     engine::Sprite* titleBg = xom_CreateSprite("setting/sz_bg_2.png");
     titleBg->setOpacity(0);
     titleBg->setName("mTitleBg");
-    titleBg->setPosition(win.width / 2, bar->getContentSize().height / 2 - 60 - drop);
-    bar->addChild(titleBg, 1);
+    titleBg->setPosition(win.width / 2, m_headerBar->getContentSize().height / 2 - 60 - drop);
+    m_headerBar->addChild(titleBg, 1);
     const engine::Size titleSize = titleBg->getContentSize();
     engine::Sprite* icon = xom_CreateSprite("setting/szyy_ic_1.png");
     icon->setName("mTitleIcon");
@@ -143,7 +157,9 @@ void LanguageSetScene::initView() {
     const float iconEdge = titleSize.width * 0.25f + icon->getContentSize().width / 2;
     title->setFitWidth(2 * (titleSize.width / 2 - iconEdge - kTitleGap));
     titleBg->addChild(title);
+}
 
+void LanguageSetScene::addBackButton(const engine::Size& win, float drop) {
     if (MySprite* back = xom_CreateMySprite(
             "setting/sz_bt_1.png", [this](engine::Ref* sender) { onBackCallback(sender); }, kClickEffectScale)) {
         back->setAnchorPoint(engine::Vec2(1, 1));

@@ -34,6 +34,12 @@ public:
 private:
     LanguageSetScene();
     void initView();
+    // Steps of initView, in the order the page is built.
+    void addPageListeners();
+    void addLanguageTable(const engine::Size& win, bool notch);
+    void addHeaderBar(const engine::Size& win);
+    void addTitle(const engine::Size& win, float drop);
+    void addBackButton(const engine::Size& win, float drop);
     void showCurrentLanguage(float viewHeight);
     void placeTitleIcon();
     /// Fills the table's current cell with the row of the table's current index.

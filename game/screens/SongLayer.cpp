@@ -117,6 +117,14 @@ MySprite* makeRowButton(const char* picture, const char* name, SongLayer* layer,
     return button;
 }
 
+// Adds a named part of a song row to the row's background at (x, y); answers the part.
+engine::Node* addToRow(engine::Node* bg, engine::Node* child, const char* name, float x, float y) {
+    child->setName(name);
+    child->setPosition(x, y);
+    bg->addChild(child);
+    return child;
+}
+
 }  // namespace
 
 SongLayer* SongLayer::create() {
@@ -308,45 +316,61 @@ engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) 
     bg->setPosition(0, size.height / 2);
     bg->setName("bg");
     node->addChild(bg, -1);
+    addRowCover(bg, song);
+    addRowTitles(bg, song);
+    addRowBadges(bg, song->getSongType());
+    addRowButtons(bg, song);
+    addRowStars(bg, song);
+    fitRowLabels(bg);
+    setStarNode(song, bg);
+    updateBtnVisible(song, bg);
+    return node;
+}
+
+void SongLayer::addRowCover(engine::Node* bg, SongModel* song) {
     const engine::Size& s = bg->getContentSize();
     float w = s.width, h = s.height;
-    int type = song->getSongType();
-
-    auto add = [bg](engine::Node* child, const char* name, float x, float y) {
-        child->setName(name);
-        child->setPosition(x, y);
-        bg->addChild(child);
-        return child;
-    };
-    add(xom_CreateSprite("song/sy3_bg_4.png"), "mIconDi", w / 2 - 260, h / 2);
+    addToRow(bg, xom_CreateSprite("song/sy3_bg_4.png"), "mIconDi", w / 2 - 260, h / 2);
     char icon[32];
     std::snprintf(icon, sizeof icon, "song/%d.png", song->getSongIcon());
-    add(xom_CreateSprite(icon), "mIcon", w / 2 - 260, h / 2);
-    auto* disc =
-        static_cast<engine::Sprite*>(add(xom_CreateSprite("song/sy3_pic_6.png"), "mIconDj", w / 2 - 262, h / 2));
+    addToRow(bg, xom_CreateSprite(icon), "mIcon", w / 2 - 260, h / 2);
+    auto* disc = static_cast<engine::Sprite*>(
+        addToRow(bg, xom_CreateSprite("song/sy3_pic_6.png"), "mIconDj", w / 2 - 262, h / 2));
     disc->setBlendFunc(engine::BlendFunc::ADDITIVE);
-    disc->setVisible(type == 2);
-    add(xom_CreateSprite("song/sy3_bt_4.png"), "mIconBf", w / 2 - 260, h / 2);
+    disc->setVisible(song->getSongType() == 2);
+    addToRow(bg, xom_CreateSprite("song/sy3_bt_4.png"), "mIconBf", w / 2 - 260, h / 2);
+}
 
+void SongLayer::addRowTitles(engine::Node* bg, SongModel* song) {
+    const engine::Size& s = bg->getContentSize();
+    float w = s.width, h = s.height;
     MultiLangLabelTTF* title1 = MultiLangLabelTTF::create(song->getSongName(), 40, engine::Color3B(252, 167, 255));
     title1->setAnchorPoint(engine::Vec2(0, 0.5f));
-    add(title1, "mTitle1", w / 2 - 168, h / 2 + 53);
+    addToRow(bg, title1, "mTitle1", w / 2 - 168, h / 2 + 53);
     MultiLangLabelTTF* title2 = MultiLangLabelTTF::create(song->getSongName(), 40, engine::Color3B(150, 255, 254));
     title2->setAnchorPoint(engine::Vec2(0, 0.5f));
-    add(title2, "mTitle2", w / 2 - 170, h / 2 + 53);
+    addToRow(bg, title2, "mTitle2", w / 2 - 170, h / 2 + 53);
     MultiLangLabelTTF* author = MultiLangLabelTTF::create(song->getSongAuthor(), 26, engine::Color3B(190, 163, 229));
     author->setAnchorPoint(engine::Vec2(0, 0.5f));
-    add(author, "mAuthor", w / 2 - 170, h / 2 + 17);
+    addToRow(bg, author, "mAuthor", w / 2 - 170, h / 2 + 17);
+}
 
+void SongLayer::addRowBadges(engine::Node* bg, int type) {
+    const engine::Size& s = bg->getContentSize();
+    float w = s.width, h = s.height;
     engine::Sprite* smash = xom_CreateSprite("song/sy3_bg_5.png");
     smash->setAnchorPoint(engine::Vec2(1, 1));
-    add(smash, "mSmashIcon", w - 10, h - 12)->setVisible(type == 2);
+    addToRow(bg, smash, "mSmashIcon", w - 10, h - 12)->setVisible(type == 2);
     engine::Sprite* shoot = xom_CreateSprite("rondix/shoot.png");
     shoot->setAnchorPoint(engine::Vec2(1, 1));
-    add(shoot, "mShootIcon", w - 10, h - 12)->setVisible(type == 5);
+    addToRow(bg, shoot, "mShootIcon", w - 10, h - 12)->setVisible(type == 5);
+}
 
+void SongLayer::addRowButtons(engine::Node* bg, SongModel* song) {
+    const engine::Size& s = bg->getContentSize();
+    float w = s.width, h = s.height;
     if (MySprite* start = makeRowButton("song/kk4.png", "Start", this, &SongLayer::onUnlockClick)) {
-        add(start, "Start", w / 2 + 245, h / 2 - 32)->setTag(song->getSongId());
+        addToRow(bg, start, "Start", w / 2 + 245, h / 2 - 32)->setTag(song->getSongId());
         MultiLangLabelTTF* play = MultiLangLabelTTF::create("play_Button", 36, engine::Color3B::WHITE);
         play->setName("mPlayLabel");
         play->setPosition(start->getContentSize().width / 2, start->getContentSize().height / 2);
@@ -354,7 +378,7 @@ engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) 
         start->addChild(play);
     }
     if (MySprite* gold = makeRowButton("song/kk1.png", "Gold", this, &SongLayer::onUnlockClick)) {
-        add(gold, "Gold", w / 2 + 245, h / 2 - 32)->setTag(song->getSongId());
+        addToRow(bg, gold, "Gold", w / 2 + 245, h / 2 - 32)->setTag(song->getSongId());
         engine::Sprite* coin = xom_CreateSprite("song/gold2.png");
         coin->setScale(0.85f);
         coin->setName("mGoldIcon");
@@ -366,7 +390,7 @@ engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) 
         centrePair(gold, coin, price, 12);
     }
     if (MySprite* video = makeRowButton("song/kk2.png", "Video", this, &SongLayer::onUnlockClick)) {
-        add(video, "Video", w / 2 + 55, h / 2 - 32)->setTag(song->getSongId());
+        addToRow(bg, video, "Video", w / 2 + 55, h / 2 - 32)->setTag(song->getSongId());
         MultiLangLabelTTF* play = MultiLangLabelTTF::create("play_Button", 36, engine::Color3B::WHITE);
         play->setName("mVideoPlay");
         video->addChild(play);
@@ -376,8 +400,11 @@ engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) 
         fitWidth(play, video->getContentSize().width - ad->getContentSize().width - 36);
         centrePair(video, ad, play, 12);
     }
+}
 
-    engine::Node* stars = add(engine::Node::create(), "starNode", w / 2 - 150, h / 2 - 35);
+void SongLayer::addRowStars(engine::Node* bg, SongModel* song) {
+    const engine::Size& s = bg->getContentSize();
+    engine::Node* stars = addToRow(bg, engine::Node::create(), "starNode", s.width / 2 - 150, s.height / 2 - 35);
     for (int j = 0; j < 3; ++j) {
         engine::Sprite* star = xom_CreateSprite("song/Klevel1.png");
         star->setName("mStar" + number(j));
@@ -389,10 +416,6 @@ engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) 
         like->setTag(song->getSongId());
         stars->addChild(like);
     }
-    fitRowLabels(bg);
-    setStarNode(song, bg);
-    updateBtnVisible(song, bg);
-    return node;
 }
 
 void SongLayer::fitRowLabels(engine::Node* bg) {

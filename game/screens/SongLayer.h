@@ -74,6 +74,12 @@ private:
     /// The tab whose area has this name (0 for any other name).
     static int tabOfArea(const std::string& name);
     void saveListOffset();
+    // Steps of addSongNode, in the order the row's parts are drawn.
+    static void addRowCover(engine::Node* bg, SongModel* song);
+    static void addRowTitles(engine::Node* bg, SongModel* song);
+    static void addRowBadges(engine::Node* bg, int type);
+    void addRowButtons(engine::Node* bg, SongModel* song);
+    void addRowStars(engine::Node* bg, SongModel* song);
     void fitRowLabels(engine::Node* bg);
     static void setPicture(engine::Sprite* sprite, const std::string& picture);
 

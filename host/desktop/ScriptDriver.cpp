@@ -49,37 +49,10 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
         case T::Wait:
             return now - m_startTime >= c.seconds;
         case T::TapNode:
-        case T::TapPoint: {
-            if (!first) {
-                view()->handleTouchEnd(kTouch, m_tapPoint);
-                return true;
-            }
-            m_tapPoint = c.from;
-            if (c.type == T::TapNode) {
-                engine::Node* node = SceneQuery::find(c.text);
-                if (!node) {
-                    fail(c, "tap: no node \"" + c.text + "\"");
-                    return false;
-                }
-                m_tapPoint = SceneQuery::worldCentre(node);
-            }
-            view()->handleTouchBegin(kTouch, m_tapPoint);
-            return false;
-        }
-        case T::Drag: {
-            if (first) {
-                view()->handleTouchBegin(kTouch, c.from);
-                return false;
-            }
-            double t = c.seconds > 0 ? (now - m_startTime) / c.seconds : 1.0;
-            t = std::min(t, 1.0);
-            engine::Vec2 p(c.from.x + static_cast<float>(t) * (c.to.x - c.from.x),
-                           c.from.y + static_cast<float>(t) * (c.to.y - c.from.y));
-            view()->handleTouchMove(kTouch, p);
-            if (t < 1.0) return false;
-            view()->handleTouchEnd(kTouch, c.to);
-            return true;
-        }
+        case T::TapPoint:
+            return stepTap(c, first);
+        case T::Drag:
+            return stepDrag(c, first, now);
         case T::Key:
             view()->handleKey(c.keyCode, first);
             return !first;
@@ -97,48 +70,87 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
                 return false;
             }
             return true;
-        case T::Screenshot: {
-            auto* director = engine::Director::getInstance();
-            if (m_drawOnDemand && !director->isDrawEnabled()) {
-                director->setDrawEnabled(true);
-                return false;
-            }
-            std::string dir = m_screenshotDir.empty() ? "" : m_screenshotDir;
-            if (!dir.empty() && dir.back() != '/') dir += '/';
-            if (!dir.empty()) engine::FileUtils::getInstance()->createDirectory(dir);
-            if (!engine::Screenshot::saveScreen(dir + c.text)) {
-                fail(c, "screenshot: cannot write \"" + dir + c.text + "\"");
-                return false;
-            }
-            if (m_drawOnDemand) director->setDrawEnabled(false);
-            return true;
-        }
+        case T::Screenshot:
+            return stepScreenshot(c);
         case T::DumpTree:
             m_output(SceneQuery::dumpTree());
             return true;
-        case T::Stats: {
-            // The figures are those of the last drawn frame: draw one first where frames go undrawn.
-            auto* director = engine::Director::getInstance();
-            if (first && m_drawOnDemand && !director->isDrawEnabled()) {
-                director->setDrawEnabled(true);
-                return false;
-            }
-            const engine::Renderer* r = director->getRenderer();
-            const engine::Size frame = view() ? view()->getFrameSize() : engine::Size();
-            char line[256];
-            std::snprintf(line, sizeof line,
-                          "stats draw_calls=%u texture_binds=%u commands=%u blended_fragments=%.0f "
-                          "frame_pixels=%.0f\n",
-                          r ? r->getDrawCalls() : 0u, r ? r->getTextureBinds() : 0u, r ? r->getSubmittedCommands() : 0u,
-                          r ? r->getBlendedFragments() : 0.0, static_cast<double>(frame.width) * frame.height);
-            m_output(line);
-            if (m_drawOnDemand) director->setDrawEnabled(false);
-            return true;
-        }
+        case T::Stats:
+            return stepStats(first);
         case T::Quit:
             stopRun(0);
             return true;
     }
+    return true;
+}
+
+bool ScriptDriver::stepTap(const ScriptCommand& c, bool first) {
+    if (!first) {
+        view()->handleTouchEnd(kTouch, m_tapPoint);
+        return true;
+    }
+    m_tapPoint = c.from;
+    if (c.type == ScriptCommand::Type::TapNode) {
+        engine::Node* node = SceneQuery::find(c.text);
+        if (!node) {
+            fail(c, "tap: no node \"" + c.text + "\"");
+            return false;
+        }
+        m_tapPoint = SceneQuery::worldCentre(node);
+    }
+    view()->handleTouchBegin(kTouch, m_tapPoint);
+    return false;
+}
+
+bool ScriptDriver::stepDrag(const ScriptCommand& c, bool first, double now) {
+    if (first) {
+        view()->handleTouchBegin(kTouch, c.from);
+        return false;
+    }
+    double t = c.seconds > 0 ? (now - m_startTime) / c.seconds : 1.0;
+    t = std::min(t, 1.0);
+    engine::Vec2 p(c.from.x + static_cast<float>(t) * (c.to.x - c.from.x),
+                   c.from.y + static_cast<float>(t) * (c.to.y - c.from.y));
+    view()->handleTouchMove(kTouch, p);
+    if (t < 1.0) return false;
+    view()->handleTouchEnd(kTouch, c.to);
+    return true;
+}
+
+bool ScriptDriver::stepScreenshot(const ScriptCommand& c) {
+    auto* director = engine::Director::getInstance();
+    if (m_drawOnDemand && !director->isDrawEnabled()) {
+        director->setDrawEnabled(true);
+        return false;
+    }
+    std::string dir = m_screenshotDir.empty() ? "" : m_screenshotDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    if (!dir.empty()) engine::FileUtils::getInstance()->createDirectory(dir);
+    if (!engine::Screenshot::saveScreen(dir + c.text)) {
+        fail(c, "screenshot: cannot write \"" + dir + c.text + "\"");
+        return false;
+    }
+    if (m_drawOnDemand) director->setDrawEnabled(false);
+    return true;
+}
+
+bool ScriptDriver::stepStats(bool first) {
+    // The figures are those of the last drawn frame: draw one first where frames go undrawn.
+    auto* director = engine::Director::getInstance();
+    if (first && m_drawOnDemand && !director->isDrawEnabled()) {
+        director->setDrawEnabled(true);
+        return false;
+    }
+    const engine::Renderer* r = director->getRenderer();
+    const engine::Size frame = view() ? view()->getFrameSize() : engine::Size();
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "stats draw_calls=%u texture_binds=%u commands=%u blended_fragments=%.0f "
+                  "frame_pixels=%.0f\n",
+                  r ? r->getDrawCalls() : 0u, r ? r->getTextureBinds() : 0u, r ? r->getSubmittedCommands() : 0u,
+                  r ? r->getBlendedFragments() : 0.0, static_cast<double>(frame.width) * frame.height);
+    m_output(line);
+    if (m_drawOnDemand) director->setDrawEnabled(false);
     return true;
 }
 

@@ -38,6 +38,11 @@ public:
 private:
     /// Runs the command at m_index; false while it still needs more frames.
     bool step(const ScriptCommand& c, double now);
+    // The longer commands of step(); `first` is true in a command's first frame.
+    bool stepTap(const ScriptCommand& c, bool first);
+    bool stepDrag(const ScriptCommand& c, bool first, double now);
+    bool stepScreenshot(const ScriptCommand& c);
+    bool stepStats(bool first);
     void fail(const ScriptCommand& c, const std::string& what);
     void stopRun(int code);
 

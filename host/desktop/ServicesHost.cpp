@@ -124,9 +124,16 @@ void ServicesHost::share(const std::string& text, const char* reportEntry) {
 }
 
 void ServicesHost::registerMethods() {
-    HostMethods& m = m_methods;
+    registerBanners();
+    registerRemoteConfig();
+    registerSharing();
+    registerGameServices();
+    registerBattle();
+}
 
-    // -- native banners and the app wall: the desktop shows none ------------------------------------------
+// Native banners and the app wall: the desktop shows none.
+void ServicesHost::registerBanners() {
+    HostMethods& m = m_methods;
     m.add(kNative, "setVerticalGravity", "(I)V", [this](const Args& a) {
         m_gravity = std::get<int>(a[0]);
         return Value();
@@ -139,8 +146,11 @@ void ServicesHost::registerMethods() {
     m.add(kNative, "hideBanner", V, [](const Args&) { return Value(); });
     m.add(kNative, "getBannerHeight", "()F", [](const Args&) { return Value(0.0f); });
     m.add(kAppWall, "start", V, [](const Args&) { return logged("app wall"); });
+}
 
-    // -- remote configuration: the data folder's file, when there is one ----------------------------------
+// Remote configuration: the data folder's file, when there is one.
+void ServicesHost::registerRemoteConfig() {
+    HostMethods& m = m_methods;
     const std::string remoteFile = m_options.dataDir + "remote-config.conf";
     if (std::ifstream(remoteFile).good()) {
         m_remote = readRemoteConfig(remoteFile);
@@ -164,8 +174,11 @@ void ServicesHost::registerMethods() {
             return Value(end && *end == '\0' ? d : 0.0);
         });
     }
+}
 
-    // -- sharing: to the clipboard ------------------------------------------------------------------------
+// Sharing: to the clipboard.
+void ServicesHost::registerSharing() {
+    HostMethods& m = m_methods;
     auto joined = [](const Args& a) {
         std::string text;
         for (const Value& v : a) {
@@ -196,8 +209,11 @@ void ServicesHost::registerMethods() {
         return Value();
     });
     m.add(kShare, "feedback", V, [](const Args&) { return logged("feedback"); });
+}
 
-    // -- game services: never signed in; the session keeps scores and achievements -------------------------
+// Game services: never signed in; the session keeps scores and achievements.
+void ServicesHost::registerGameServices() {
+    HostMethods& m = m_methods;
     m.add(kGames, "isGooglePlayServicesAvailable", Z, [](const Args&) { return Value(false); });
     m.add(kGames, "isConnected", Z, [](const Args&) { return Value(false); });
     for (const char* method : {"reConnectGameService", "connectForcely"}) {
@@ -231,8 +247,11 @@ void ServicesHost::registerMethods() {
     // The only player on the board ranks first.
     m.add(kGames, "getLeaderboardRank", sS,
           [this](const Args& a) { return Value(m_scores.count(str(a, 0)) ? std::string("1") : std::string()); });
+}
 
-    // -- the battle service: nobody to play against --------------------------------------------------------
+// The battle service: nobody to play against.
+void ServicesHost::registerBattle() {
+    HostMethods& m = m_methods;
     m.add(kBattle, "getPlayerAvatar", S, [](const Args&) { return Value(std::string()); });
     m.add(kBattle, "getPlayerName", S, [](const Args&) {
         const char* user = std::getenv("USER");

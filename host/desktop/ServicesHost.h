@@ -42,6 +42,12 @@ public:
     int bestScore(const std::string& leaderboard) const;
 
 private:
+    // One group of host methods each, in the order registerMethods() adds them.
+    void registerBanners();
+    void registerRemoteConfig();
+    void registerSharing();
+    void registerGameServices();
+    void registerBattle();
     void share(const std::string& text, const char* reportEntry);
 
     Options m_options;
