@@ -134,8 +134,8 @@ BatchQueue::Batch* BatchQueue::place(Key key, const Texture2D* texture, const Fo
         }
         // Whatever is pending lies under an opaque picture that covers the centre of every pixel of the
         // target: it never shows.
-        const float halfX = target.width > 0 ? target.designWidth / target.width / 2 : 0;
-        const float halfY = target.height > 0 ? target.designHeight / target.height / 2 : 0;
+        const float halfX = target.width > 0 ? target.designWidth / static_cast<float>(target.width) / 2 : 0;
+        const float halfY = target.height > 0 ? target.designHeight / static_cast<float>(target.height) / 2 : 0;
         if (key.blend == BlendFunc::DISABLE && f.axisAlignedQuad && target.clipLevel == 0 && f.bounds.minX < halfX &&
             f.bounds.minY < halfY && f.bounds.maxX > target.designWidth - halfX &&
             f.bounds.maxY > target.designHeight - halfY) {
@@ -188,8 +188,8 @@ BatchQueue::Batch* BatchQueue::place(Key key, const Texture2D* texture, const Fo
         const double inW = std::min<double>(f.bounds.maxX, target.designWidth) - std::max<double>(f.bounds.minX, 0);
         const double inH = std::min<double>(f.bounds.maxY, target.designHeight) - std::max<double>(f.bounds.minY, 0);
         const double inside = boxW > 0 && boxH > 0 ? std::max(0.0, inW) * std::max(0.0, inH) / (boxW * boxH) : 1.0;
-        const double pixelsPerUnit =
-            (target.width / static_cast<double>(target.designWidth)) * (target.height / target.designHeight);
+        const double pixelsPerUnit = (target.width / static_cast<double>(target.designWidth)) *
+                                     (static_cast<float>(target.height) / target.designHeight);
         chosen->fragments += f.area * std::min(1.0, inside) * pixelsPerUnit;
     }
     m_placedAdditive = additive;

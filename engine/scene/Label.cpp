@@ -269,7 +269,8 @@ std::vector<Label::GlyphLine> Label::placeBMGlyphs(int spaceAdvance) {
         }
         float advance = g ? static_cast<float>(g->xAdvance) : static_cast<float>(spaceAdvance);
         float kern = prev ? static_cast<float>(font.kerning(prev, c)) : 0.0f;
-        if (m_maxLineWidth > 0 && !space && !lines.back().empty() && penX + kern + advance > m_maxLineWidth) {
+        if (m_maxLineWidth > 0 && !space && !lines.back().empty() &&
+            penX + kern + advance > static_cast<float>(m_maxLineWidth)) {
             carryLastWord(lines, penX);
             kern = 0;
         }
@@ -309,7 +310,7 @@ float Label::widthOfBMLine(const GlyphLine& line, int spaceAdvance) {
     float w = 0;
     for (const PlacedGlyph& p : line) {
         float advance = p.glyph ? static_cast<float>(p.glyph->xAdvance) : static_cast<float>(spaceAdvance);
-        float right = p.glyph ? p.x + p.glyph->xOffset + p.glyph->rect.size.width : p.x;
+        float right = p.glyph ? p.x + static_cast<float>(p.glyph->xOffset) + p.glyph->rect.size.width : p.x;
         if (!p.space || &p != &line.back()) w = std::max({w, p.x + advance, right});
     }
     return w;
@@ -328,8 +329,8 @@ void Label::buildBMGlyphQuads(const std::vector<GlyphLine>& lines, const std::ve
         for (const PlacedGlyph& p : lines[i]) {
             if (!p.glyph || p.glyph->rect.size.width <= 0 || p.glyph->rect.size.height <= 0) continue;
             const Rect& src = p.glyph->rect;
-            Rect dst(p.x + shift + p.glyph->xOffset, lineTop - p.glyph->yOffset - src.size.height, src.size.width,
-                     src.size.height);
+            Rect dst(p.x + shift + static_cast<float>(p.glyph->xOffset),
+                     lineTop - static_cast<float>(p.glyph->yOffset) - src.size.height, src.size.width, src.size.height);
             float u0 = (src.getMinX() + m_imageOffset.x) / texW, u1 = (src.getMaxX() + m_imageOffset.x) / texW;
             float v0 = (src.getMinY() + m_imageOffset.y) / texH, v1 = (src.getMaxY() + m_imageOffset.y) / texH;
             m_glyphQuads.push_back(quadFor(dst, AffineTransform::IDENTITY, Color4B::WHITE, u0, v0, u1, v1));

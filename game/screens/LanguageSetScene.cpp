@@ -191,7 +191,7 @@ void LanguageSetScene::showCurrentLanguage(float viewHeight) {
     }
     engine::TableView* table = m_tableView->getTableView();
     const float top = table->minContainerOffset().y;
-    const float down = std::max(0.0f, (current + 1) * kRowHeight - viewHeight);
+    const float down = std::max(0.0f, static_cast<float>(current + 1) * kRowHeight - viewHeight);
     table->setContentOffset(engine::Vec2(0, std::min(0.0f, top + down)));
 }
 

@@ -408,7 +408,7 @@ void SongLayer::addRowStars(engine::Node* bg, SongModel* song) {
     for (int j = 0; j < 3; ++j) {
         engine::Sprite* star = xom_CreateSprite("song/Klevel1.png");
         star->setName("mStar" + number(j));
-        star->setPosition(55.0f * j, 0);
+        star->setPosition(55.0f * static_cast<float>(j), 0);
         stars->addChild(star);
     }
     if (MySprite* like = makeRowButton("song/H_X2.png", "mSongLikeBtn", this, &SongLayer::onLike)) {
@@ -513,7 +513,7 @@ void SongLayer::setStarNode(SongModel* song, engine::Node* bg) {
         auto* star = dynamic_cast<engine::Sprite*>(stars->getChildByName("mStar" + number(j)));
         if (!star) continue;
         setPicture(star, j < earned ? "song/level1.png" : "song/Klevel1.png");
-        star->setPosition(55.0f * j, 0);
+        star->setPosition(55.0f * static_cast<float>(j), 0);
     }
     if (auto* like = dynamic_cast<engine::Sprite*>(stars->getChildByName("mSongLikeBtn"))) {
         setPicture(like, song->getSongIsLike() ? "song/H_X.png" : "song/H_X2.png");
