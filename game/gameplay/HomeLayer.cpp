@@ -27,6 +27,7 @@
 #include "gameplay/HomeLayerShared.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
+#include "platform/ConfigKeys.h"
 
 using engine::Vec2;
 using homelayer::actions;
@@ -393,8 +394,7 @@ void HomeLayer::holdClockToMusic() {
     m_clockFresh = true;
     // How much later than played the music reaches the player's ears: the run (its visuals and its
     // judgement) follows the music as heard.
-    const long long offsetMs = engine::AppConfig::getInteger("audio_offset_ms", 0);
-    m_audioOffset = static_cast<float>(std::clamp(offsetMs, -1000LL, 1000LL)) / 1000.0f;
+    m_audioOffset = static_cast<float>(engine::AppConfig::getInteger(ConfigKeys::AUDIO_OFFSET_MS)) / 1000.0f;
     if (m_worstAvDrift < 0) m_worstAvDrift = 0;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Scheduler.h"
+#include "platform/ConfigKeys.h"
 
 namespace {
 
@@ -153,9 +154,8 @@ void HttpDownLoadingHelper::onChangeUrl() {
         return;
     }
     const std::string prefix = m_fileName.find('r') != std::string::npos ? "/mp3/reviewList/" : "/mp3/";
-    const std::string key = engine::AppConfig::getString(engine::AppConfig::CDN_KEY);
-    const std::string base = engine::AppConfig::getString(engine::AppConfig::CDN_BASE);
-    if (base.empty()) engine::log("%s: no CDN base is configured", kLog);
+    const std::string key = engine::AppConfig::getString(ConfigKeys::CDN_KEY);
+    const std::string base = engine::AppConfig::getString(ConfigKeys::CDN_BASE);
     const std::string hash = md5(key + stamp + prefix + m_fileName);
     m_url = base + stamp + "/" + hash + prefix + m_fileName;
 }
@@ -244,7 +244,7 @@ void HttpDownLoadingHelper::onTaskError(Attempt& attempt, const engine::network:
 }
 
 void HttpDownLoadingHelper::onHttpRequest() {
-    const std::string url = engine::AppConfig::getString(engine::AppConfig::TIME_SERVICE_URL);
+    const std::string url = engine::AppConfig::getString(ConfigKeys::TIME_SERVICE_URL);
     auto* request = new engine::network::HttpRequest();
     request->setRequestType(engine::network::HttpRequest::Type::GET);
     request->setUrl(url);

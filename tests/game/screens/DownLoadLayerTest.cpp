@@ -28,6 +28,7 @@
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MySelfLabelTTF.h"
+#include "platform/ConfigKeys.h"
 #include "screens/DownLoadLayer.h"
 #include "screens/HttpDownLoadingHelper.h"
 #include "tests/support/GameTestFixture.h"
@@ -64,7 +65,7 @@ protected:
             --end;
         preview = song.substr(0, end);
         std::ofstream(root + "/reviewList/20017r.mp3", std::ios::binary) << preview;
-        engine::AppConfig::set(engine::AppConfig::CDN_KEY, "korvane8");
+        engine::AppConfig::set(ConfigKeys::CDN_KEY, "korvane8");
     }
     void TearDown() override {
         // The client keeps its connection to the CDN open, which would hold up the CDN's stop.
@@ -79,8 +80,8 @@ protected:
         args.insert(args.end(), {"--root", root});
         cdn = std::make_unique<korvane_test::CdnProcess>(args);
         ASSERT_NE(cdn->port(), 0) << "the song CDN did not start";
-        engine::AppConfig::set(engine::AppConfig::CDN_BASE, cdn->base());
-        engine::AppConfig::set(engine::AppConfig::TIME_SERVICE_URL, cdn->base() + kTimePath);
+        engine::AppConfig::set(ConfigKeys::CDN_BASE, cdn->base());
+        engine::AppConfig::set(ConfigKeys::TIME_SERVICE_URL, cdn->base() + kTimePath);
     }
     long long stat(const std::string& name) {
         httplib::Client client("127.0.0.1", cdn->port());
@@ -223,8 +224,8 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         startCdn(c.cdnArgs);
-        if (!c.base.empty()) engine::AppConfig::set(engine::AppConfig::CDN_BASE, c.base);
-        if (!c.timeUrl.empty()) engine::AppConfig::set(engine::AppConfig::TIME_SERVICE_URL, c.timeUrl);
+        if (!c.base.empty()) engine::AppConfig::set(ConfigKeys::CDN_BASE, c.base);
+        if (!c.timeUrl.empty()) engine::AppConfig::set(ConfigKeys::TIME_SERVICE_URL, c.timeUrl);
         finished = 0;
         results.clear();
         DownLoadLayer* layer = openLayer();
@@ -392,7 +393,7 @@ TEST_F(DownloadTest, APreviewIsFetchedFromTheReviewListFolder) {
 }
 
 TEST_F(DownloadTest, TheAddressIsSignedWithTheStampOfUtcPlusEightTheKeyAndTheFolder) {
-    engine::AppConfig::set(engine::AppConfig::CDN_BASE, "http://127.0.0.1:1/");
+    engine::AppConfig::set(ConfigKeys::CDN_BASE, "http://127.0.0.1:1/");
     auto* helper = HttpDownLoadingHelper::getInstance();
     struct Case {
         std::string name, folder;
