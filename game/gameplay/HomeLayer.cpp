@@ -10,6 +10,7 @@
 
 #include "data/BlockAttribute.h"
 #include "data/GameData.h"
+#include "data/SongFiles.h"
 #include "data/SongModel.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -438,12 +439,12 @@ float HomeLayer::steerFrame(float dt) {
 
 void HomeLayer::showSong() {
     int id = GameData::getInstance()->getCurSong();
-    std::string name = format("%d.mp3", id);
+    std::string name = SongFiles::fileName(id);
     auto* audio = engine::AudioEngine::getInstance();
     if (GameData::getInstance()->isDownLoaDingSongString(name) == 1) {
-        audio->playBackgroundMusic(engine::FileUtils::getInstance()->getWritablePath() + "mp3/" + name, false);
+        audio->playBackgroundMusic(SongFiles::downloadedPath(name), false);
     } else {
-        audio->playBackgroundMusic(format("cv/%d.mp3", id), false);
+        audio->playBackgroundMusic(SongFiles::builtInPath(id), false);
     }
     audio->setBackgroundMusicVolume(1.0f);
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "data/GameData.h"
+#include "data/SongFiles.h"
 #include "data/md5.h"
 #include "engine/audio/Mp3Probe.h"
 #include "engine/base/Log.h"
@@ -24,7 +25,6 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/services/AppConfig.h"
-#include "engine/services/FileUtils.h"
 #include "engine/services/Scheduler.h"
 #include "platform/ConfigKeys.h"
 
@@ -36,10 +36,6 @@ constexpr const char* kLog = "screens/HttpDownLoadingHelper";
 constexpr const char* kPartMarker = ".part-";
 
 HttpDownLoadingHelper* g_instance = nullptr;
-
-std::string songFolder() {
-    return engine::FileUtils::getInstance()->getWritablePath() + "mp3/";
-}
 
 std::string baseName(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -99,7 +95,7 @@ bool HttpDownLoadingHelper::isAwaited() {
 int HttpDownLoadingHelper::removeStrayFiles() {
     int removed = 0;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(songFolder(), ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(SongFiles::downloadFolder(), ec)) {
         long pid = partOwner(entry.path().filename().string());
         // A transfer of another game still running on the same folder keeps its file.
         if (pid == 0 ||
@@ -162,7 +158,7 @@ void HttpDownLoadingHelper::onChangeUrl() {
 
 void HttpDownLoadingHelper::onDownloadSend() {
     dropFinishedAttempts();
-    const std::string folder = songFolder();
+    const std::string folder = SongFiles::downloadFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) engine::log("%s: cannot create %s: %s", kLog, folder.c_str(), ec.message().c_str());
@@ -185,7 +181,8 @@ void HttpDownLoadingHelper::onDownloadSend() {
     };
     m_attempts.push_back(std::move(attempt));
     // A song must be a whole MP3 before it takes its place: an error page or a cut body never lands.
-    current->downloader->createDownloadFileTask(m_url, folder + m_fileName, "", engine::Mp3Probe::isWholeMp3File);
+    current->downloader->createDownloadFileTask(m_url, SongFiles::downloadedPath(m_fileName), "",
+                                                engine::Mp3Probe::isWholeMp3File);
 }
 
 bool HttpDownLoadingHelper::isCurrentFile(const engine::network::DownloadTask& task) const {
