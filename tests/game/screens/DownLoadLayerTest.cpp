@@ -349,11 +349,13 @@ TEST_F(DownloadTest, ThePlaySceneStartsTheRunAfterTheDownloadOrSaysHowTheDownloa
         startCdn(c.cdnArgs);
         std::filesystem::remove(songPath());
         std::vector<PlayScene::DownloadFailure> failures;
+        GameData::getInstance()->setCurSong(20004);
         PlayScene* play = PlayScene::create(kSong);
         play->setDownloadFailedCallback([&](const PlayScene::DownloadFailure& f) { failures.push_back(f); });
         engine::Director::getInstance()->replaceScene(play);
         step(0.1f);
         ASSERT_NE(findNode("mDownLoadLayer"), nullptr) << "the song needs its download first";
+        EXPECT_EQ(GameData::getInstance()->getCurSong(), 20004) << "a song whose file is missing is not current";
         if (c.closeAfterNotice) {
             step(16.0f);
             auto* layer = dynamic_cast<DownLoadLayer*>(findNode("mDownLoadLayer"));
@@ -363,6 +365,7 @@ TEST_F(DownloadTest, ThePlaySceneStartsTheRunAfterTheDownloadOrSaysHowTheDownloa
         ASSERT_TRUE(pumpUntil([&] { return play->getHomeLayer() || !failures.empty(); }));
         step(0.5f);
         EXPECT_EQ(play->getHomeLayer() != nullptr, c.runs);
+        EXPECT_EQ(GameData::getInstance()->getCurSong(), c.runs ? kSong : 20004);
         if (c.runs) {
             EXPECT_TRUE(failures.empty());
             EXPECT_EQ(findNode("mDownLoadLayer"), nullptr);
