@@ -15,6 +15,7 @@
 #include "screens/GameOver.h"
 #include "screens/SettingLayer.h"
 #include "screens/SongLayer.h"
+#include "screens/SongStarter.h"
 #include "screens/TextDialog.h"
 #include "screens/TopBarLayer.h"
 
@@ -121,8 +122,7 @@ void HomeScene::addSongLayer() {
 
     if (data->getFirstGame() == 1) {
         track("SONG_GAMEPLAY_FIRSTGAME");
-        data->setCurSong(kFirstRunSong);
-        addHomeLayer();
+        SongStarter::start(kFirstRunSong, this, [this] { addHomeLayer(); });
     }
 
     SongLayer* list = SongLayer::create();

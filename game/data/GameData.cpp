@@ -9,6 +9,7 @@
 #include "data/BlockAttribute.h"
 #include "data/GCCsvHelper.h"
 #include "data/MySprite.h"
+#include "data/SongFiles.h"
 #include "data/SongModel.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -42,10 +43,6 @@ std::string keyFor(const char* format, int id) {
     char key[64];
     std::snprintf(key, sizeof key, format, id);
     return key;
-}
-
-std::string songFileName(int id) {
-    return std::to_string(id) + ".mp3";
 }
 
 engine::UserDefault* store() {
@@ -405,7 +402,7 @@ void GameData::removeVideoMc() {
 }
 
 int GameData::isHaveFileData(const std::string& fileName, bool preload) {
-    const std::string full = engine::FileUtils::getInstance()->getWritablePath() + "mp3/" + fileName;
+    const std::string full = SongFiles::downloadedPath(fileName);
     // Straight to the file system: the writable folder may be given relative to the working folder, which
     // the file layer's look-up would search among the asset folders instead.
     std::error_code ec;
@@ -423,14 +420,14 @@ int GameData::isHaveFileData(const std::string& fileName, bool preload) {
 
 int GameData::IsNeedDownLoad(int songId) {
     for (int id : m_downloadSongs) {
-        if (id == songId) return isHaveFileData(songFileName(songId), false) ? 0 : 1;
+        if (id == songId) return isHaveFileData(SongFiles::fileName(songId), false) ? 0 : 1;
     }
     return 0;
 }
 
 int GameData::isDownLoaDingSongString(const std::string& fileName) const {
     for (int id : m_downloadSongs) {
-        if (fileName == songFileName(id)) return 1;
+        if (fileName == SongFiles::fileName(id)) return 1;
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "data/BlockAttribute.h"
 #include "data/GameData.h"
+#include "data/SongFiles.h"
 #include "data/SongModel.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -27,6 +28,7 @@
 #include "gameplay/HomeLayerShared.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
+#include "platform/ConfigKeys.h"
 
 using engine::Vec2;
 using homelayer::actions;
@@ -408,8 +410,7 @@ void HomeLayer::holdClockToMusic() {
     m_clockFresh = true;
     // How much later than played the music reaches the player's ears: the run (its visuals and its
     // judgement) follows the music as heard.
-    const long long offsetMs = engine::AppConfig::getInteger("audio_offset_ms", 0);
-    m_audioOffset = static_cast<float>(std::clamp(offsetMs, -1000LL, 1000LL)) / 1000.0f;
+    m_audioOffset = static_cast<float>(engine::AppConfig::getInteger(ConfigKeys::AUDIO_OFFSET_MS)) / 1000.0f;
     if (m_worstAvDrift < 0) m_worstAvDrift = 0;
 }
 
@@ -453,12 +454,12 @@ float HomeLayer::steerFrame(float dt) {
 
 void HomeLayer::showSong() {
     int id = GameData::getInstance()->getCurSong();
-    std::string name = format("%d.mp3", id);
+    std::string name = SongFiles::fileName(id);
     auto* audio = engine::AudioEngine::getInstance();
     if (GameData::getInstance()->isDownLoaDingSongString(name) == 1) {
-        audio->playBackgroundMusic(engine::FileUtils::getInstance()->getWritablePath() + "mp3/" + name, false);
+        audio->playBackgroundMusic(SongFiles::downloadedPath(name), false);
     } else {
-        audio->playBackgroundMusic(format("cv/%d.mp3", id), false);
+        audio->playBackgroundMusic(SongFiles::builtInPath(id), false);
     }
     audio->setBackgroundMusicVolume(1.0f);
 }

@@ -5,6 +5,7 @@
 
 #include "data/GameData.h"
 #include "data/MySprite.h"
+#include "data/SongFiles.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -180,7 +181,7 @@ void DownLoadLayer::updataDownLoadSuccess(int code, int internalCode) {
         callback(code, internalCode);
     }
     if (code == HttpDownLoadingHelper::kSuccessCode && internalCode == HttpDownLoadingHelper::kSuccessCode) {
-        const std::string name = m_songID >= 0 ? std::to_string(m_songID) + ".mp3" : m_songStr;
+        const std::string name = m_songID >= 0 ? SongFiles::fileName(m_songID) : m_songStr;
         GameData::getInstance()->isHaveFileData(name, true);
         if (m_finishCallback) {
             FinishCallback callback = m_finishCallback;

@@ -11,6 +11,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "game/platform/ConfigKeys.h"
 
 namespace host {
 
@@ -102,7 +103,7 @@ void CalibrationScene::finish() {
     char text[64];
     std::snprintf(text, sizeof text, "%+d ms%s", offset, stored ? " (stored)" : " (not stored)");
     m_result->setString(text);
-    std::printf("{\"audio_offset_ms\":%d,\"stored\":%s}\n", offset, stored ? "true" : "false");
+    std::printf("{\"%s\":%d,\"stored\":%s}\n", ConfigKeys::AUDIO_OFFSET_MS.name(), offset, stored ? "true" : "false");
     std::fflush(stdout);
     if (m_done) m_done(offset);
 }
@@ -111,11 +112,15 @@ bool CalibrationScene::loadStored(const std::string& path, int& offsetMs) {
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
-        int value = 0;
-        if (std::sscanf(line.c_str(), " offset_ms = %d", &value) == 1 && value >= -1000 && value <= 1000) {
-            offsetMs = value;
-            return true;
+        char text[32];
+        if (std::sscanf(line.c_str(), " offset_ms = %31s", text) != 1) continue;
+        long long value = 0;
+        if (!ConfigKeys::AUDIO_OFFSET_MS.toInteger(text, value)) {
+            engine::log("korvane: %s", ConfigKeys::AUDIO_OFFSET_MS.rejection(path, text, "ignored").c_str());
+            continue;
         }
+        offsetMs = static_cast<int>(value);
+        return true;
     }
     return false;
 }

@@ -20,12 +20,14 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
 #include "game/app/GameApplication.h"
+#include "game/platform/ConfigKeys.h"
 #include "game/screens/HttpDownLoadingHelper.h"
 #include "host/desktop/AdsHost.h"
 #include "host/desktop/AnalyticsLog.h"
 #include "host/desktop/Autoplay.h"
 #include "host/desktop/CalibrationScene.h"
 #include "host/desktop/CommandLine.h"
+#include "host/desktop/DesktopConfigKeys.h"
 #include "host/desktop/DeviceInfo.h"
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
@@ -50,15 +52,16 @@ std::string executableFolder() {
 void applyFonts(const HostConfig& config) {
     using Slot = engine::FontRegistry::Slot;
     auto* fonts = engine::FontRegistry::getInstance();
-    const std::pair<const char*, Slot> slots[] = {{"font_latin", Slot::Latin},
-                                                  {"font_arabic", Slot::Arabic},
-                                                  {"font_hebrew", Slot::Hebrew},
-                                                  {"font_thai", Slot::Thai}};
+    const std::pair<const engine::ConfigKey*, Slot> slots[] = {{&DesktopConfigKeys::FONT_LATIN, Slot::Latin},
+                                                               {&DesktopConfigKeys::FONT_ARABIC, Slot::Arabic},
+                                                               {&DesktopConfigKeys::FONT_HEBREW, Slot::Hebrew},
+                                                               {&DesktopConfigKeys::FONT_THAI, Slot::Thai}};
     for (const auto& [key, slot] : slots) {
-        if (!config.get(key).empty()) fonts->setFontFile(slot, config.get(key));
+        if (!config.get(*key).empty()) fonts->setFontFile(slot, config.get(*key));
     }
-    long index = std::strtol(config.get("font_cjk_index").c_str(), nullptr, 10);
-    if (!config.get("font_cjk").empty() || index >= 0) fonts->setFontFile(Slot::Cjk, config.get("font_cjk"), index);
+    const auto index = static_cast<int>(config.getInteger(DesktopConfigKeys::FONT_CJK_INDEX));
+    const std::string cjk = config.get(DesktopConfigKeys::FONT_CJK);
+    if (!cjk.empty() || index >= 0) fonts->setFontFile(Slot::Cjk, cjk, index);
 }
 
 bool isAssetTree(const std::string& folder) {
@@ -208,6 +211,7 @@ bool DesktopHost::configure(HostConfig& config) {
         }
     }
     config.applyEnvironment(messages);
+    config.applyCommandLine(m_options, messages);
     for (const std::string& m : messages) engine::log("config: %s", m.c_str());
     applyFonts(config);
 
@@ -233,21 +237,16 @@ bool DesktopHost::configure(HostConfig& config) {
     }
     m_assetDir = assets;
     files->setDefaultResourceRootPath(assets + "/");
-    m_windowSize = config.get("window_size");
-    m_windowFullscreen = config.get("fullscreen");
-    m_musicVolume = m_options.musicVolume >= 0 ? m_options.musicVolume : std::atoi(config.get("music_volume").c_str());
-    m_effectsVolume =
-        m_options.effectsVolume >= 0 ? m_options.effectsVolume : std::atoi(config.get("effects_volume").c_str());
-    // The audio offset the game judges with: the command line, the configuration, else the calibration.
-    int offset = 0;
-    if (m_options.haveAudioOffset)
-        offset = m_options.audioOffsetMs;
-    else if (!config.get("audio_offset_ms").empty())
-        offset = std::atoi(config.get("audio_offset_ms").c_str());
-    else
+    m_windowSize = config.get(DesktopConfigKeys::WINDOW_SIZE);
+    m_windowFullscreen = config.get(DesktopConfigKeys::FULLSCREEN);
+    m_musicVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME));
+    m_effectsVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME));
+    // The audio offset the game judges with: the command line or the configuration, else the calibration.
+    int offset = static_cast<int>(config.getInteger(ConfigKeys::AUDIO_OFFSET_MS));
+    if (config.get(ConfigKeys::AUDIO_OFFSET_MS).empty())
         CalibrationScene::loadStored(files->getWritablePath() + "audio-offset.conf", offset);
     std::vector<std::string> ignored;
-    config.set("audio_offset_ms", std::to_string(offset), "effective", ignored);
+    config.set(ConfigKeys::AUDIO_OFFSET_MS, std::to_string(offset), "effective", ignored);
     config.publish();
     if (m_options.haveSeed) engine::Random::shared().seed(m_options.seed);
     return true;
@@ -260,8 +259,7 @@ bool DesktopHost::openView() {
     // run never follows what a windowed one left behind).
     WindowState remembered;
     if (!m_options.headless) remembered.load(windowStatePath());
-    WindowState window = WindowState::choose(remembered, m_options.windowWidth, m_options.windowHeight,
-                                             m_options.fullscreen, m_windowSize, m_windowFullscreen);
+    WindowState window = WindowState::choose(remembered, m_windowSize, m_windowFullscreen);
     options.width = window.width;
     options.height = window.height;
     options.fullscreen = window.fullscreen;
@@ -323,8 +321,8 @@ void DesktopHost::startServices(const HostConfig& config) {
     m_functions->registerMethods();
 
     AdsHost::Mode mode = AdsHost::Mode::Demo;
-    AdsHost::parseMode(config.get("ads_mode"), mode);  // checked when the configuration was read
-    m_ads = std::make_unique<AdsHost>(mode, std::strtof(config.get("ads_demo_seconds").c_str(), nullptr));
+    AdsHost::parseMode(config.get(DesktopConfigKeys::ADS_MODE), mode);  // checked when the configuration was read
+    m_ads = std::make_unique<AdsHost>(mode, static_cast<float>(config.getInteger(DesktopConfigKeys::ADS_DEMO_SECONDS)));
     m_ads->registerMethods();
 
     ServicesHost::Options services;

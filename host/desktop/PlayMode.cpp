@@ -54,17 +54,6 @@ void PlayMode::install() {
             engine::Director::getInstance()->end();
             return engine::Scene::create();
         }
-        // A song without events would end at once with a result of nothing; say why instead.
-        GameData::getInstance()->setCurSong(m_songId);  // the beatmap is timed by the current song's tempo
-        if (GameData::getInstance()->getBlockAttributeMap(std::to_string(m_songId)).empty()) {
-            std::fprintf(stderr, "korvane: --play %d: cvsong/%d has no playable beatmap\n", m_songId, m_songId);
-            m_resultLine = formatError("cvsong/" + std::to_string(m_songId) + " has no playable beatmap", m_songId);
-            std::printf("%s\n", m_resultLine.c_str());
-            std::fflush(stdout);
-            m_exitCode = 1;
-            engine::Director::getInstance()->end();
-            return engine::Scene::create();
-        }
         return makeRun();
     });
 }
@@ -83,6 +72,14 @@ engine::Scene* PlayMode::makeRun() {
         m_resultLine = line;
         m_exitCode = 0;
         if (m_autoplay) m_autoplay->release();
+        engine::Director::getInstance()->end();
+    });
+    scene->setUnplayableCallback([this](int songId) {
+        std::fprintf(stderr, "korvane: --play %d: cvsong/%d has no playable beatmap\n", songId, songId);
+        m_resultLine = formatError("cvsong/" + std::to_string(songId) + " has no playable beatmap", songId);
+        std::printf("%s\n", m_resultLine.c_str());
+        std::fflush(stdout);
+        m_exitCode = 1;
         engine::Director::getInstance()->end();
     });
     scene->setDownloadFailedCallback([this](const PlayScene::DownloadFailure& f) {

@@ -12,6 +12,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
+#include "platform/ConfigKeys.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -98,7 +99,7 @@ namespace {
 class LaunchTest : public GameTestFixture {};
 
 TEST_F(LaunchTest, TheConfiguredDataCryptoKeyDecodesThePictures) {
-    engine::AppConfig::set(engine::AppConfig::DATA_CRYPTO_KEY, "85");  // low byte 0x55
+    engine::AppConfig::set(ConfigKeys::DATA_CRYPTO_KEY, "85");  // low byte 0x55
     GameApplication app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     std::string scrambled = "\x89PNG bytes";

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
+#include "gameplay/HomeLayer.h"
 #include "platform/CJavaHelper.h"
 #include "tests/support/GameTestFixture.h"
 
@@ -304,6 +305,22 @@ TEST_F(GameDataTest, DownloadQuestionsLookInTheWritableFolder) {
     EXPECT_EQ(data()->isHaveFileData("8.mp3", true), 1);
     EXPECT_EQ(audio()->getCalls().back().name, "preloadBackgroundMusic");
     EXPECT_EQ(data()->isHaveFileData("9.mp3", false), 0);
+}
+
+// Downloads already stored on players' devices and the asset tree rely on these exact places.
+TEST_F(GameDataTest, TheRunPlaysABuiltInSongFromTheAssetsAndADownloadedOneFromTheWritableFolder) {
+    catalogue("1,7,a,0,0,100,1,x,y,0\n2,8,b,0,0,100,1,x,y,1\n");
+    writeDataFile("mp3/8.mp3", "ID3");
+    for (int id : {7, 8}) {
+        data()->setCurSong(id);
+        HomeLayer::showSong();
+    }
+    std::vector<std::string> played;
+    for (const auto& call : audio()->getCalls()) {
+        if (call.name == "playBackgroundMusic" && !call.args.empty()) played.push_back(call.args[0]);
+    }
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    EXPECT_EQ(played, (std::vector<std::string>{"cv/7.mp3", writable + "mp3/8.mp3"}));
 }
 
 TEST_F(GameDataTest, AnEmptyOrUnreadableSongFileCountsAsMissing) {

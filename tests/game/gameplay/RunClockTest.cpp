@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/services/AppConfig.h"
+#include "platform/ConfigKeys.h"
 
 namespace {
 
@@ -81,11 +82,11 @@ TEST_F(RunClockTest, AStallIsCaughtUpWithinHalfASecondWithoutJumps) {
 }
 
 TEST_F(RunClockTest, TheAudioOffsetSettingMovesTheRunBehindTheMusicAsPlayed) {
-    engine::AppConfig::set("audio_offset_ms", "40");
+    engine::AppConfig::set(ConfigKeys::AUDIO_OFFSET_MS, "40");
     tap({360, 300});
     for (int i = 0; i < 120; ++i) frame(kFrame);
     EXPECT_NEAR(live->position - layer->m_songTime, 0.040f, 0.002f) << "the sound reaches the ears 40 ms late";
-    engine::AppConfig::set("audio_offset_ms", "");
+    engine::AppConfig::set(ConfigKeys::AUDIO_OFFSET_MS, "");
 }
 
 TEST_F(RunClockTest, WithoutALiveClockTheRunIsTheFrameSum) {

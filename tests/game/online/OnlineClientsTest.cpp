@@ -19,6 +19,7 @@
 #include "online/COnlineParamsManager.h"
 #include "online/CWorldBestRecordManager.h"
 #include "online/OnlineProtocol.h"
+#include "platform/ConfigKeys.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ protected:
         GameTestFixture::SetUp();
         ASSERT_GT(server->port(), 0) << "the maker's server must start";
         ASSERT_TRUE(server->admin("/admin/reset"));
-        engine::AppConfig::set(engine::AppConfig::SERVER_BASE, server->base());
+        engine::AppConfig::set(ConfigKeys::SERVER_BASE, server->base());
     }
     void TearDown() override {
         COnlineParamsManager::destroyInstance();

@@ -28,6 +28,7 @@
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MySelfLabelTTF.h"
+#include "platform/ConfigKeys.h"
 #include "screens/DownLoadLayer.h"
 #include "screens/HttpDownLoadingHelper.h"
 #include "tests/support/GameTestFixture.h"
@@ -64,7 +65,7 @@ protected:
             --end;
         preview = song.substr(0, end);
         std::ofstream(root + "/reviewList/20017r.mp3", std::ios::binary) << preview;
-        engine::AppConfig::set(engine::AppConfig::CDN_KEY, "korvane8");
+        engine::AppConfig::set(ConfigKeys::CDN_KEY, "korvane8");
     }
     void TearDown() override {
         // The client keeps its connection to the CDN open, which would hold up the CDN's stop.
@@ -79,8 +80,8 @@ protected:
         args.insert(args.end(), {"--root", root});
         cdn = std::make_unique<korvane_test::CdnProcess>(args);
         ASSERT_NE(cdn->port(), 0) << "the song CDN did not start";
-        engine::AppConfig::set(engine::AppConfig::CDN_BASE, cdn->base());
-        engine::AppConfig::set(engine::AppConfig::TIME_SERVICE_URL, cdn->base() + kTimePath);
+        engine::AppConfig::set(ConfigKeys::CDN_BASE, cdn->base());
+        engine::AppConfig::set(ConfigKeys::TIME_SERVICE_URL, cdn->base() + kTimePath);
     }
     long long stat(const std::string& name) {
         httplib::Client client("127.0.0.1", cdn->port());
@@ -223,8 +224,8 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         startCdn(c.cdnArgs);
-        if (!c.base.empty()) engine::AppConfig::set(engine::AppConfig::CDN_BASE, c.base);
-        if (!c.timeUrl.empty()) engine::AppConfig::set(engine::AppConfig::TIME_SERVICE_URL, c.timeUrl);
+        if (!c.base.empty()) engine::AppConfig::set(ConfigKeys::CDN_BASE, c.base);
+        if (!c.timeUrl.empty()) engine::AppConfig::set(ConfigKeys::TIME_SERVICE_URL, c.timeUrl);
         finished = 0;
         results.clear();
         DownLoadLayer* layer = openLayer();
@@ -348,11 +349,13 @@ TEST_F(DownloadTest, ThePlaySceneStartsTheRunAfterTheDownloadOrSaysHowTheDownloa
         startCdn(c.cdnArgs);
         std::filesystem::remove(songPath());
         std::vector<PlayScene::DownloadFailure> failures;
+        GameData::getInstance()->setCurSong(20004);
         PlayScene* play = PlayScene::create(kSong);
         play->setDownloadFailedCallback([&](const PlayScene::DownloadFailure& f) { failures.push_back(f); });
         engine::Director::getInstance()->replaceScene(play);
         step(0.1f);
         ASSERT_NE(findNode("mDownLoadLayer"), nullptr) << "the song needs its download first";
+        EXPECT_EQ(GameData::getInstance()->getCurSong(), 20004) << "a song whose file is missing is not current";
         if (c.closeAfterNotice) {
             step(16.0f);
             auto* layer = dynamic_cast<DownLoadLayer*>(findNode("mDownLoadLayer"));
@@ -362,6 +365,7 @@ TEST_F(DownloadTest, ThePlaySceneStartsTheRunAfterTheDownloadOrSaysHowTheDownloa
         ASSERT_TRUE(pumpUntil([&] { return play->getHomeLayer() || !failures.empty(); }));
         step(0.5f);
         EXPECT_EQ(play->getHomeLayer() != nullptr, c.runs);
+        EXPECT_EQ(GameData::getInstance()->getCurSong(), c.runs ? kSong : 20004);
         if (c.runs) {
             EXPECT_TRUE(failures.empty());
             EXPECT_EQ(findNode("mDownLoadLayer"), nullptr);
@@ -392,7 +396,7 @@ TEST_F(DownloadTest, APreviewIsFetchedFromTheReviewListFolder) {
 }
 
 TEST_F(DownloadTest, TheAddressIsSignedWithTheStampOfUtcPlusEightTheKeyAndTheFolder) {
-    engine::AppConfig::set(engine::AppConfig::CDN_BASE, "http://127.0.0.1:1/");
+    engine::AppConfig::set(ConfigKeys::CDN_BASE, "http://127.0.0.1:1/");
     auto* helper = HttpDownLoadingHelper::getInstance();
     struct Case {
         std::string name, folder;
