@@ -14,7 +14,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/services/FileUtils.h"
-#include "tests/support/CaptureRenderer.h"
+#include "tests/engine/CaptureRenderer.h"
 
 using namespace engine;
 

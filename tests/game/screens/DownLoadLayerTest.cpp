@@ -30,8 +30,8 @@
 #include "i18n/MySelfLabelTTF.h"
 #include "screens/DownLoadLayer.h"
 #include "screens/HttpDownLoadingHelper.h"
+#include "tests/support/CdnProcess.h"
 #include "tests/support/GameTestFixture.h"
-#include "tests/tools/song-cdn/CdnProcess.h"
 
 namespace {
 

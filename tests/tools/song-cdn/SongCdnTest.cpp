@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "CdnProcess.h"
 #include "data/md5.h"
 #include "engine/network/Downloader.h"
 #include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/network/Pump.h"
+#include "tests/support/CdnProcess.h"
 
 using korvane_test::CdnProcess;
 
