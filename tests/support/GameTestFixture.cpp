@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 #include "app/DataDecode.h"
 #include "data/GameData.h"
@@ -42,13 +41,6 @@ namespace {
 
 constexpr uint32_t kSeed = 20004;
 
-std::string makeTempDir() {
-    std::string pattern = ::testing::TempDir() + "korvane-game-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr) << "cannot make a temporary folder";
-    return made ? std::string(made) + "/" : std::string();
-}
-
 // The game's singletons keep state across a "restart"; this is the one place that knows them all.
 void resetGameSingletons() {
     HttpDownLoadingHelper::destroyInstance();
@@ -71,7 +63,7 @@ void resetGameSingletons() {
 }  // namespace
 
 void GameTestFixture::SetUp() {
-    m_dataDir = makeTempDir();
+    m_dataDir = m_temp.path() + "/";
     m_fixtureDir = m_dataDir + "fixture/";
 
     auto* files = engine::FileUtils::getInstance();
@@ -132,8 +124,6 @@ void GameTestFixture::TearDown() {
     engine::HostBridge::clear();
     engine::FileUtils::destroyInstance();
     engine::Random::shared().seed(kSeed);
-    std::error_code ec;
-    if (!m_dataDir.empty()) std::filesystem::remove_all(m_dataDir, ec);
 }
 
 engine::Scene* GameTestFixture::scene() const {

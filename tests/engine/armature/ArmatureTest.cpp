@@ -13,8 +13,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/CaptureRenderer.h"
 #include "tests/engine/TempDir.h"
-#include "tests/support/CaptureRenderer.h"
 
 using namespace engine;
 

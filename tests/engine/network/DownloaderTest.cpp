@@ -18,6 +18,7 @@
 #include "engine/network/Downloader.h"
 #include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/TempDir.h"
 
 using namespace engine;
 using namespace engine::network;
@@ -69,21 +70,14 @@ std::string readFile(const std::string& path) {
 
 class DownloaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "korvane-download-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = std::string(pattern) + "/";
-        target = dir + "1234.mp3";
-    }
-    void TearDown() override {
-        FileUtils::getInstance()->removeDirectory(dir);
-        Director::destroyInstance();
-    }
+    void TearDown() override { Director::destroyInstance(); }
     /// Names in the download folder: a failed transfer must leave neither the target nor a temporary file.
     std::vector<std::string> folder() const { return FileUtils::getInstance()->listFiles(dir); }
 
     TestServer server;
-    std::string dir, target;
+    TempDir scratch{"korvane-download"};
+    const std::string dir = scratch.path() + "/";
+    const std::string target = dir + "1234.mp3";
 };
 
 TEST_F(DownloaderTest, StoresTheFileWithProgressEndingAtItsSize) {

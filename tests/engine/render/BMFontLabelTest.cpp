@@ -5,7 +5,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/services/FileUtils.h"
-#include "tests/support/CaptureRenderer.h"
+#include "tests/engine/CaptureRenderer.h"
 
 using namespace engine;
 using testsupport::CaptureRenderer;

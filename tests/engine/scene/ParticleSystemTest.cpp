@@ -8,7 +8,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
-#include "tests/support/CaptureRenderer.h"
+#include "tests/engine/CaptureRenderer.h"
 
 using namespace engine;
 

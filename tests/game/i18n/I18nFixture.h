@@ -13,15 +13,11 @@
 #include "engine/services/UserDefault.h"
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLanguageManager.h"
+#include "tests/engine/TempDir.h"
 
 class I18nFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() /
-                 (std::string("korvane_i18n_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
         resetSingletons();
         engine::FileUtils::getInstance()->setSearchPaths({m_root.string() + "/"});
         engine::UserDefault::setDatabasePath((m_root / "settings.sqlite").string());
@@ -30,7 +26,6 @@ protected:
     void TearDown() override {
         resetSingletons();
         engine::UserDefault::setDatabasePath("");
-        std::filesystem::remove_all(m_root);
     }
 
     static void resetSingletons() {
@@ -56,5 +51,6 @@ protected:
 
     static std::string text(const char* key) { return getLocalString(key); }
 
-    std::filesystem::path m_root;
+    TempDir m_temp{"korvane-i18n"};
+    const std::filesystem::path m_root = m_temp.path();
 };

@@ -31,8 +31,8 @@
 #include "platform/ConfigKeys.h"
 #include "screens/DownLoadLayer.h"
 #include "screens/HttpDownLoadingHelper.h"
+#include "tests/support/CdnProcess.h"
 #include "tests/support/GameTestFixture.h"
-#include "tests/tools/song-cdn/CdnProcess.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "data/GameData.h"
 #include "data/SongModel.h"
 #include "host/desktop/PlayMode.h"
+#include "tests/support/CdnProcess.h"
 #include "tests/support/GameTestFixture.h"
-#include "tests/tools/song-cdn/CdnProcess.h"
 
 namespace {
 

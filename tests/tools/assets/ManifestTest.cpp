@@ -19,6 +19,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/TempDir.h"
 
 namespace {
 
@@ -105,13 +106,8 @@ TEST(AssetTree, EveryPictureIsProtectedAsTheBuildSays) {
 class BrokenTree : public EngineTree {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("korvane-assets-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "game");
         useTree(root.string());
-    }
-    void TearDown() override {
-        EngineTree::TearDown();
-        std::filesystem::remove_all(root);
     }
 
     void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel, std::ios::binary) << text; }
@@ -154,7 +150,8 @@ protected:
         return false;
     }
 
-    std::filesystem::path root;
+    TempDir scratch{"korvane-assets"};
+    const std::filesystem::path root = scratch.path();
 };
 
 TEST_F(BrokenTree, AnEntryMissingFromTheTreeFails) {

@@ -7,12 +7,13 @@
 #include <fstream>
 #include <string>
 
-#include "CdnProcess.h"
 #include "data/md5.h"
 #include "engine/network/Downloader.h"
 #include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/TempDir.h"
 #include "tests/engine/network/Pump.h"
+#include "tests/support/CdnProcess.h"
 
 using korvane_test::CdnProcess;
 
@@ -48,26 +49,22 @@ long long gameReadsTime(const std::string& body) {
 class SongCdnTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "korvane-cdn-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         engine::FileUtils::getInstance()->createDirectory(root + "/reviewList");
         song.resize(300 * 1024);
         for (size_t i = 0; i < song.size(); ++i) song[i] = static_cast<char>(i * 7 + i / 1000);
         std::ofstream(root + "/1234.mp3", std::ios::binary) << song;
         std::ofstream(root + "/reviewList/1234r.mp3", std::ios::binary) << "preview";
     }
-    void TearDown() override {
-        engine::FileUtils::getInstance()->removeDirectory(root);
-        engine::Director::destroyInstance();
-    }
+    void TearDown() override { engine::Director::destroyInstance(); }
     void setFaults(httplib::Client& client, const std::string& query) {
         auto reply = client.Post(("/admin/faults?" + query).c_str(), "", "text/plain");
         ASSERT_TRUE(reply);
         ASSERT_EQ(reply->status, 200) << query;
     }
 
-    std::string root, song;
+    TempDir scratch{"korvane-cdn"};
+    const std::string root = scratch.path();
+    std::string song;
 };
 
 TEST(SongCdnProgram, HelpDocumentsEveryFlagAndBadFlagsFail) {
