@@ -211,7 +211,7 @@ void HomeLayer::onInitNumber() {
     m_jumpTime = 0;
     m_isNotStarted = true;
     m_isPaused = true;
-    m_songTime = 0;
+    setSongTime(0);
     m_spawnIndex = 0;
     m_progressFull = 100;
     m_starMarkCount = 0;
@@ -434,6 +434,11 @@ float HomeLayer::steerFrame(float dt) {
     }
     m_worstAvDrift = std::max(m_worstAvDrift, std::abs(music - (m_songTime + step)));
     return step;
+}
+
+void HomeLayer::setSongTime(double seconds) {
+    m_clock.set(seconds);
+    m_songTime = static_cast<float>(seconds);
 }
 
 void HomeLayer::showSong() {

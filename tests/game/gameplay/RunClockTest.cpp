@@ -1,5 +1,5 @@
-// The run clock against music whose position is live: it starts with the music, follows it through a
-// stall of the frame loop without jumping, and stays exactly the frame sum on the null back end.
+// The run clock: exact whole frames on the fixed step; against music whose position is live, it starts
+// with the music and follows it through a stall of the frame loop without jumping.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +9,23 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/services/AppConfig.h"
+#include "gameplay/RunClock.h"
 
 namespace {
+
+constexpr double kInterval = 1.0 / 60;
+
+TEST(RunClock, TheFixedStepCountsExactFrames) {
+    RunClock clock;
+    const float frame = static_cast<float>(kInterval);
+    for (int i = 1; i <= 2 * 60 * 60; ++i) {
+        clock.advance(frame, kInterval);
+        ASSERT_EQ(static_cast<float>(clock.seconds()), static_cast<float>(i / 60.0)) << "frame " << i;
+    }
+    EXPECT_EQ(clock.seconds(), 120.0) << "two minutes of frames are two minutes";
+}
+
+// ---------------------------------------------------------------------------------------------------
 
 // Plays "in real time": the test moves the position as a sound device would.
 class LiveAudio : public engine::NullAudioBackend {
@@ -88,15 +103,13 @@ TEST_F(RunClockTest, TheAudioOffsetSettingMovesTheRunBehindTheMusicAsPlayed) {
     engine::AppConfig::set("audio_offset_ms", "");
 }
 
-TEST_F(RunClockTest, WithoutALiveClockTheRunIsTheFrameSum) {
+TEST_F(RunClockTest, WithoutALiveClockTheRunCountsFrames) {
     engine::AudioEngine::getInstance()->useNullBackend();
     tap({360, 300});
-    float sum = 0;
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 1; i <= 90; ++i) {
         engine::Director::getInstance()->mainLoop(kFrame);
-        sum += kFrame;
+        ASSERT_EQ(layer->m_songTime, static_cast<float>(i / 60.0)) << "frame " << i;
     }
-    EXPECT_EQ(layer->m_songTime, sum) << "every frame after the start, unchanged";
     EXPECT_LT(layer->getWorstAvDrift(), 0) << "nothing to measure";
 }
 
