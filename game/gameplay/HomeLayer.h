@@ -162,7 +162,7 @@ private:
     void flashSp6(BlockSprite* block);
 
     // The run's clock is held to the music: while the run plays against live music, every frame's dt goes
-    // through steerFrame, which adds a small share of the difference (never a visible jump).
+    // through steerFrame, which lets the clock (m_clock) choose the step that follows the music.
     void holdClockToMusic();
     void releaseClock();
     float steerFrame(float dt);
@@ -179,8 +179,6 @@ private:
     bool m_holdDue = false;
     float m_holdEnd = 0;
     RunClock m_clock;
-    bool m_clockFresh = false;     // the first steered frame after a start or resume
-    float m_typicalFrame = 0;      // the usual frame time, so a stall is seen as one
     float m_worstAvDrift = -1.0f;  // seconds; negative until measured
     float m_audioOffset = 0;       // seconds the sound takes to reach the player (the audio offset setting)
 };
