@@ -102,6 +102,14 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          [](HostOptions& o, const std::string& v) { return toVolume(o.effectsVolume, v); }},
         {"--audio-offset", "MS",
          "how much later than played the music is heard, -1000 to 1000 ms (default: the calibrated value)", toOffset},
+        {"--max-fps", "N", "at most N frames a second, 10 to 1000 (default: the configuration's max_fps, else no cap)",
+         [](HostOptions& o, const std::string& v) {
+             if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+             const int n = std::atoi(v.c_str());
+             if (n < 10 || n > 1000) return false;
+             o.maxFps = n;
+             return true;
+         }},
         {"--calibrate", "", "tap sixteen clicks to measure and store the audio offset, then exit",
          [](HostOptions& o, const std::string&) { return o.calibrate = true; }},
     };

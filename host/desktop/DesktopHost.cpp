@@ -165,6 +165,7 @@ bool DesktopHost::begin() {
         director->setDrawEnabled(!m_options.screenshotFile.empty());
         if (m_script) m_script->setDrawOnDemand(true);
     }
+    if (m_maxFps > 0) director->setMinFrameInterval(1.0 / m_maxFps);
     director->setAfterFrameHook([this] { afterFrame(); });
     if (m_options.calibrate) {
         startCalibration();
@@ -238,6 +239,7 @@ bool DesktopHost::configure(HostConfig& config) {
     m_musicVolume = m_options.musicVolume >= 0 ? m_options.musicVolume : std::atoi(config.get("music_volume").c_str());
     m_effectsVolume =
         m_options.effectsVolume >= 0 ? m_options.effectsVolume : std::atoi(config.get("effects_volume").c_str());
+    m_maxFps = m_options.maxFps > 0 ? m_options.maxFps : std::atoi(config.get("max_fps").c_str());
     // The audio offset the game judges with: the command line, the configuration, else the calibration.
     int offset = 0;
     if (m_options.haveAudioOffset)

@@ -105,6 +105,8 @@ const std::vector<HostConfig::Key>& HostConfig::keys() {
         {"music_volume", "100", [](std::string& v) { return isInteger(v, 0, 100); }, "music volume, 0 to 100"},
         {"effects_volume", "100", [](std::string& v) { return isInteger(v, 0, 100); },
          "sound effects volume, 0 to 100"},
+        {"max_fps", "", [](std::string& v) { return v.empty() || isInteger(v, 10, 1000); },
+         "at most this many frames a second, 10 to 1000; empty: no cap"},
     };
     return table;
 }

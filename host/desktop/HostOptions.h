@@ -28,6 +28,7 @@ struct HostOptions {
     bool calibrate = false;   // --calibrate: measure the audio offset instead of playing
     bool haveAudioOffset = false;
     int audioOffsetMs = 0;  // --audio-offset MS
+    int maxFps = 0;         // --max-fps N, 10 to 1000; 0: the configuration's max_fps
 };
 
 }  // namespace host
