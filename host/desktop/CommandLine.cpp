@@ -85,6 +85,8 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
         {"--audio-offset", "MS",
          "how much later than played the music is heard, -1000 to 1000 ms (default: the calibrated value)", nullptr,
          &ConfigKeys::AUDIO_OFFSET_MS},
+        {"--max-fps", "N", "at most N frames a second, 10 to 1000 (default: the configuration's max_fps, else no cap)",
+         nullptr, &DesktopConfigKeys::MAX_FPS},
         {"--calibrate", "", "tap sixteen clicks to measure and store the audio offset, then exit",
          [](HostOptions& o, const std::string&) { return o.calibrate = true; }},
     };

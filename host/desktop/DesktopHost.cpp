@@ -168,6 +168,7 @@ bool DesktopHost::begin() {
         director->setDrawEnabled(!m_options.screenshotFile.empty());
         if (m_script) m_script->setDrawOnDemand(true);
     }
+    if (m_maxFps > 0) director->setMinFrameInterval(1.0 / m_maxFps);
     director->setAfterFrameHook([this] { afterFrame(); });
     if (m_options.calibrate) {
         startCalibration();
@@ -241,6 +242,7 @@ bool DesktopHost::configure(HostConfig& config) {
     m_windowFullscreen = config.get(DesktopConfigKeys::FULLSCREEN);
     m_musicVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME));
     m_effectsVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME));
+    m_maxFps = static_cast<int>(config.getInteger(DesktopConfigKeys::MAX_FPS));  // 0 when empty: no cap
     // The audio offset the game judges with: the command line or the configuration, else the calibration.
     int offset = static_cast<int>(config.getInteger(ConfigKeys::AUDIO_OFFSET_MS));
     if (config.get(ConfigKeys::AUDIO_OFFSET_MS).empty())

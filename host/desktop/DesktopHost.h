@@ -80,6 +80,7 @@ private:
     std::string m_windowFullscreen;  // the configuration's fullscreen ("", "0" or "1")
     int m_musicVolume = 100;
     int m_effectsVolume = 100;
+    int m_maxFps = 0;  // 0: no cap
     bool m_screenshotTaken = false;
     bool m_ownsLoop = false;  // run(): the loop is ours, so a frame may sleep
     bool m_launched = false;

@@ -66,6 +66,7 @@ const std::vector<KeyRow>& keyRows() {
         {&DesktopConfigKeys::FULLSCREEN, {"0", "1"}, {"2"}, {"yes", "on"}, true},
         {&DesktopConfigKeys::MUSIC_VOLUME, {"0", "100", "40"}, {"-1", "101"}, {"5x", "loud"}, false},
         {&DesktopConfigKeys::EFFECTS_VOLUME, {"0", "100"}, {"150", "-1"}, {"5x", "half"}, false},
+        {&DesktopConfigKeys::MAX_FPS, {"10", "60", "1000"}, {"9", "1001", "0"}, {"12.5", "fast"}, true},
     };
     return rows;
 }
