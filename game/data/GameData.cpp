@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "data/BeatmapParser.h"
 #include "data/BlockAttribute.h"
@@ -11,6 +10,7 @@
 #include "data/MySprite.h"
 #include "data/SongModel.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/Mp3Probe.h"
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
@@ -410,11 +410,13 @@ int GameData::isHaveFileData(const std::string& fileName, bool preload) {
     // the file layer's look-up would search among the asset folders instead.
     std::error_code ec;
     if (fileName.empty() || !std::filesystem::exists(full, ec)) return 0;
-    // Present means a readable file with at least one byte: an empty file, a folder or a file without
-    // read permission under that name is downloaded again.
-    std::ifstream in(full, std::ios::binary);
-    if (!std::filesystem::is_regular_file(full, ec) || !in || in.peek() == std::ifstream::traits_type::eof()) {
-        engine::log("data/GameData: mp3/%s is empty or unreadable; it counts as missing", fileName.c_str());
+    // Present means a whole song, checked as a download is: an empty, cut or holed file (one from before
+    // downloads were checked, or damaged since), a folder or an unreadable file under that name would play
+    // silence, so it is downloaded again (the download replaces it).
+    std::string reason;
+    if (!engine::Mp3Probe::isWholeMp3File(full, reason)) {
+        engine::log("data/GameData: mp3/%s is not a whole song (%s); it counts as missing", fileName.c_str(),
+                    reason.c_str());
         return 0;
     }
     if (preload) engine::AudioEngine::getInstance()->preloadBackgroundMusic(full);

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@
 namespace {
 
 const char* kHeader = "num,id,name,val,tiles,bpm,icon,author,maker,download,get,hot,s1,s2,s3,type\n";
+
+// A song as the CDN serves it (lame's Info header announces 5,648 frames).
+std::string cdnSong() {
+    std::ifstream in(std::string(KORVANE_BINARY_DIR) + "/cdn/songs/20017.mp3", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class GameDataTest : public GameTestFixture {
 protected:
@@ -299,19 +306,38 @@ TEST_F(GameDataTest, DownloadQuestionsLookInTheWritableFolder) {
     EXPECT_EQ(data()->IsNeedDownLoad(8), 1);
     EXPECT_EQ(data()->isDownLoaDingSongString("8.mp3"), 1);
     EXPECT_EQ(data()->isDownLoaDingSongString("7.mp3"), 0);
-    writeDataFile("mp3/8.mp3", "ID3");
+    writeDataFile("mp3/8.mp3", cdnSong());
     EXPECT_EQ(data()->IsNeedDownLoad(8), 0);
     EXPECT_EQ(data()->isHaveFileData("8.mp3", true), 1);
     EXPECT_EQ(audio()->getCalls().back().name, "preloadBackgroundMusic");
     EXPECT_EQ(data()->isHaveFileData("9.mp3", false), 0);
 }
 
-TEST_F(GameDataTest, AnEmptyOrUnreadableSongFileCountsAsMissing) {
+// A song file from before downloads were checked, or damaged since, would play silence: the song is
+// downloaded again.
+TEST_F(GameDataTest, ASongFileThatIsNotAWholeSongCountsAsMissing) {
     catalogue("1,8,b,0,0,100,1,x,y,1\n");
-    writeDataFile("mp3/8.mp3", "");
-    EXPECT_EQ(data()->IsNeedDownLoad(8), 1) << "an empty file is downloaded again";
-    EXPECT_EQ(data()->isHaveFileData("8.mp3", true), 0);
+    const std::string song = cdnSong();
+    ASSERT_GT(song.size(), 1000000u) << "the asset build makes the CDN's songs";
+    const size_t third = song.size() / 3;
+    const std::string holed = song.substr(0, third) + std::string(third, '\0') + song.substr(2 * third);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"cut on a frame boundary", song.substr(0, 19853)},
+        {"cut inside a frame", song.substr(0, 20000)},
+        {"its middle third zeroed", holed},
+        {"an error page", "<html>Not found</html>"},
+    };
+    for (const Case& c : cases) {
+        writeDataFile("mp3/8.mp3", c.bytes);
+        EXPECT_EQ(data()->IsNeedDownLoad(8), 1) << c.what;
+        EXPECT_EQ(data()->isHaveFileData("8.mp3", true), 0) << c.what;
+    }
     for (const auto& call : audio()->getCalls()) EXPECT_NE(call.name, "preloadBackgroundMusic");
+    EXPECT_TRUE(std::filesystem::exists(dataDir() + "writable/mp3/8.mp3")) << "the download replaces it";
     std::filesystem::remove(dataDir() + "writable/mp3/8.mp3");
     std::filesystem::create_directories(dataDir() + "writable/mp3/8.mp3");
     EXPECT_EQ(data()->IsNeedDownLoad(8), 1) << "a folder under the song's name is no song";
