@@ -192,6 +192,20 @@ TEST_F(DownloadTest, ASongDownloadsShowingItsProgressThenStartsAndNeedsNoSecondR
     EXPECT_EQ(stat("time-requests"), 0);
 }
 
+// Some CDNs send a song without a length and end it by closing the connection: the song's Info header
+// proves it whole, so it lands.
+TEST_F(DownloadTest, ASongWithoutFramingLandsWhenItsOwnHeaderProvesItWhole) {
+    startCdn({"--unframed", "1"});
+    auto* helper = HttpDownLoadingHelper::getInstance();
+    std::vector<std::pair<int, int>> got;
+    helper->setDownLoadSuccessCallback([&](int a, int b) { got.emplace_back(a, b); });
+    helper->DownloadMusicToSandBox(kSongFile);
+    ASSERT_TRUE(pumpUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{kSuccess, kSuccess}}));
+    EXPECT_EQ(readFile(songPath()), song);
+    EXPECT_EQ(stat("song-requests"), 1);
+}
+
 TEST_F(DownloadTest, AWrongClockIsMendedOnceWithTheServersTime) {
     startCdn({"--clock-offset", "28800"});  // the device is eight hours behind the CDN
     auto* helper = HttpDownLoadingHelper::getInstance();
@@ -235,6 +249,15 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
         {"body shorter than announced", {"--wrong-length", "4096"}, "", "", -3, 18, "code3", 1},
         // Announced and sent in full, yet 100 bytes short of the song: only the look at the file catches it.
         {"a whole body that is not a whole song", {"--wrong-length", "-100"}, "", "", -4, 0, "code3", 1},
+        // Ended by closing the connection on a frame boundary: only the song's own header tells it is cut.
+        {"an unframed body cut on a frame boundary",
+         {"--unframed", "1", "--drop-after", "19853"},
+         "",
+         "",
+         -4,
+         0,
+         "code3",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
