@@ -3,9 +3,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "engine/services/AppConfig.h"
+#include "host/desktop/HostFile.h"
 #include "host/desktop/WindowState.h"
 
 #ifndef KORVANE_DATA_CRYPTO_KEY
@@ -131,11 +132,13 @@ bool HostConfig::set(const std::string& key, const std::string& value, const std
 }
 
 bool HostConfig::loadFile(const std::string& path, std::vector<std::string>& messages) {
-    std::ifstream in(path);
-    if (!in) {
-        messages.push_back("cannot read the configuration file \"" + path + "\"");
+    std::string contents;
+    std::string error;
+    if (HostFile::read(path, contents, error) != HostFile::Result::Read) {
+        messages.push_back("cannot read the configuration file: " + error);
         return false;
     }
+    std::istringstream in(contents);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string text = trim(line);

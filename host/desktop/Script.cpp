@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -137,14 +138,12 @@ bool Script::parse(const std::string& text, std::vector<ScriptCommand>& commands
 }
 
 bool Script::load(const std::string& path, std::vector<ScriptCommand>& commands, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read the script \"" + path + "\"";
+    std::string text;
+    if (HostFile::read(path, text, error) != HostFile::Result::Read) {
+        error = "cannot read the script: " + error;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), commands, error)) {
+    if (!parse(text, commands, error)) {
         error = path + ": " + error;
         return false;
     }
