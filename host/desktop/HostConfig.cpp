@@ -120,15 +120,52 @@ bool HostConfig::set(const std::string& key, const std::string& value, const std
         if (k.name != key) continue;
         std::string v = value;
         if (!k.accept(v)) {
-            messages.push_back(origin + ": " + key + ": " + (k.secret ? "the value" : "\"" + value + "\"") +
-                               " is not acceptable (" + k.help + "); keeping the previous value");
+            messages.push_back(origin + ": " + key + ": " + rejectedValue(k, value) + " is not acceptable (" + k.help +
+                               "); keeping the previous value");
             return false;
         }
         m_values[key] = v;
         return true;
     }
-    messages.push_back(origin + ": unknown key \"" + key + "\"; ignored");
+    messages.push_back(origin + ": unknown key " + shown(key) + "; ignored");
     return false;
+}
+
+std::string HostConfig::rejectedValue(const Key& key, const std::string& value) const {
+    if (key.secret) return "the value";
+    // A value put on the wrong line may be a key itself: one that holds any secret's value (now, by default,
+    // or in the environment, which may not have been applied yet) is not shown either.
+    for (const Key& k : keys()) {
+        if (!k.secret) continue;
+        const char* fromEnvironment = std::getenv(environmentName(k.name).c_str());
+        for (const std::string& secret :
+             {get(k.name), k.defaultValue, std::string(fromEnvironment ? fromEnvironment : "")}) {
+            if (!secret.empty() && value.find(secret) != std::string::npos) return "the value (it holds a secret)";
+        }
+    }
+    return shown(value);
+}
+
+std::string HostConfig::shown(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    size_t count = 0;
+    for (unsigned char c : text) {
+        if (count++ == kShownChars) return out + "\"... (" + std::to_string(text.size()) + " bytes)";
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out + "\"";
 }
 
 bool HostConfig::loadFile(const std::string& path, std::vector<std::string>& messages) {

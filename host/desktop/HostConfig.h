@@ -42,7 +42,15 @@ public:
     static std::string defaultPath();
     static std::string environmentName(const std::string& key);
 
+    /// How a message shows text read from outside: in quotes, every byte that is not printable ASCII (and
+    /// the quote and backslash) escaped, cut after kShownChars bytes (a line of rubbish stays one short line).
+    static std::string shown(const std::string& text);
+    static constexpr size_t kShownChars = 64;
+
 private:
+    /// A rejected value as its message may name it: never a secret's, nor one that holds a secret's value.
+    std::string rejectedValue(const Key& key, const std::string& value) const;
+
     std::map<std::string, std::string> m_values;
 };
 
