@@ -1,6 +1,7 @@
 // Sections: [singleton] [player state] [catalogue] [beatmaps] [services]
 #include "data/GameData.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -42,6 +43,43 @@ std::string keyFor(const char* format, int id) {
     char key[64];
     std::snprintf(key, sizeof key, format, id);
     return key;
+}
+
+// The sane range of each number column of the catalogue. A value outside (a tempo of 1e9 makes a run that
+// never ends, a negative price a gift) is a broken row, not a song.
+struct ColumnRange {
+    const char* name;  // nullptr: a text column
+    double low, high;
+};
+constexpr ColumnRange kColumnRanges[] = {
+    {"number", 0, 1e6},
+    {"id", 1, 99999999},
+    {nullptr, 0, 0},
+    {"price", 0, kMaxGold},
+    {"tiles", 0, 1e5},
+    {"tempo", 20, 400},
+    {"icon", 0, 1e4},
+    {nullptr, 0, 0},
+    {nullptr, 0, 0},
+    {"download mark", 0, 1},
+    {"lock", 0, 9},
+    {"hot mark", 0, 9},
+    {"gold for one star", 0, kMaxGold},
+    {"gold for two stars", 0, kMaxGold},
+    {"gold for three stars", 0, kMaxGold},
+    {"category", 0, 99},
+};
+static_assert(sizeof kColumnRanges / sizeof kColumnRanges[0] == kLastColumn + 1, "one range per column");
+
+/// Empty when the cell's number lies in its column's range (or the column is text), else why not.
+std::string outOfRange(unsigned int column, const char* cell) {
+    if (column > kLastColumn || !kColumnRanges[column].name) return "";
+    const ColumnRange& range = kColumnRanges[column];
+    const double value = std::strtod(cell, nullptr);
+    if (value >= range.low && value <= range.high) return "";
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %g is outside %g to %g", range.name, value, range.low, range.high);
+    return text;
 }
 
 std::string songFileName(int id) {
@@ -131,6 +169,15 @@ void GameData::loadCatalogue() {
         return;
     }
     for (unsigned int row = 1; row < csv.getRowCount(); ++row) {
+        std::string refusal;
+        for (unsigned int column = 0; column < csv.getColumnCount() && refusal.empty(); ++column) {
+            const char* cell = csv.getData(row, column);
+            if (cell[0] != '\0') refusal = outOfRange(column, cell);
+        }
+        if (!refusal.empty()) {
+            engine::log("data/GameData: data/song_list.csv row %u: %s; the row is left out", row, refusal.c_str());
+            continue;
+        }
         SongModel* song = SongModel::create();
         for (unsigned int column = 0; column < csv.getColumnCount(); ++column) {
             const char* cell = csv.getData(row, column);

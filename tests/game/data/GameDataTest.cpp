@@ -76,6 +76,36 @@ TEST_F(GameDataTest, CatalogueColumnsFollowTheirRules) {
     EXPECT_EQ(data()->getHaveSongs(0), (std::vector<int>{8, 9, 10}));
 }
 
+// A number no song can have (a tempo of 1e9 made a run that never ends) makes its row no song: it is left
+// out with a log line naming the file, the row and the value, and the other rows stay.
+TEST_F(GameDataTest, RowsWithAbsurdNumbersAreLeftOutAndNamed) {
+    struct Case {
+        const char* row;
+        const char* says;
+    } cases[] = {
+        {"2,8,b,0,0,1e9", "row 2: tempo 1e+09 is outside 20 to 400"},
+        {"2,8,b,0,0,0", "row 2: tempo 0 is outside"},
+        {"2,8,b,0,0,nan", "row 2: tempo nan is outside"},
+        {"2,8,b,0,0,fast", "row 2: tempo 0 is outside"},
+        {"2,0,b", "row 2: id 0 is outside"},
+        {"2,-8,b", "row 2: id -8 is outside"},
+        {"2,1e12,b", "row 2: id 1e+12 is outside"},
+        {"2,8,b,-300", "row 2: price -300 is outside"},
+        {"2,8,b,0,0,100,1,x,y,0,0,0,5,10,1e7", "row 2: gold for three stars 1e+07 is outside"},
+        {"2,8,b,0,0,100,1,x,y,7", "row 2: download mark 7 is outside"},
+    };
+    for (const Case& c : cases) {
+        GameData::destroyInstance();
+        catalogue(std::string("1,7,a,0,0,100\n") + c.row + "\n3,9,c,0,0,90\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(data()->getSongCount(), 2) << c.row;
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(data()->getSongByID(8), nullptr) << c.row;
+        EXPECT_NE(data()->getSongByID(9), nullptr) << c.row;
+        EXPECT_NE(logged.find("data/song_list.csv " + std::string(c.says)), std::string::npos) << logged;
+    }
+}
+
 TEST_F(GameDataTest, NextSongWrapsAndUnknownIdsFindNothing) {
     catalogue("1,7,a\n2,8,b\n3,9,c\n");
     EXPECT_EQ(data()->getNextSongByID(7)->getSongId(), 8);
