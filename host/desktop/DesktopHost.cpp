@@ -20,6 +20,9 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
 #include "game/app/GameApplication.h"
+#include "game/app/HomeScene.h"
+#include "game/app/SplashScene.h"
+#include "game/data/GameData.h"
 #include "game/screens/HttpDownLoadingHelper.h"
 #include "host/desktop/AdsHost.h"
 #include "host/desktop/AnalyticsLog.h"
@@ -157,6 +160,8 @@ bool DesktopHost::begin() {
     if (m_options.playSong != 0) {
         m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_autoplay.get(), m_options.playRepeat);
         m_playMode->install();
+    } else if (!m_options.calibrate) {
+        installFirstRunCheck();
     }
 
     auto* director = engine::Director::getInstance();
@@ -304,6 +309,24 @@ void DesktopHost::startCalibration() {
     director->runWithScene(CalibrationScene::create(store, [this](int) { m_calibrationResult = 0; }));
 }
 
+void DesktopHost::installFirstRunCheck() {
+    SplashScene::setNextSceneFactory([this]() -> engine::Scene* {
+        // A new player's first run starts from the splash. With nothing to play it would end at once and
+        // leave autoplay working the song list under a run that "succeeded": it is --play's error instead.
+        if (GameData::getInstance()->getFirstGame() == 1) {
+            const std::string problem = PlayMode::beatmapProblem(HomeScene::kFirstRunSong);
+            if (!problem.empty()) {
+                std::fprintf(stderr, "korvane: a new player's first run, song %d: %s\n", HomeScene::kFirstRunSong,
+                             problem.c_str());
+                m_exitCode = 1;
+                engine::Director::getInstance()->end();
+                return engine::Scene::create();
+            }
+        }
+        return HomeScene::create();
+    });
+}
+
 std::string DesktopHost::windowStatePath() const {
     return engine::FileUtils::getInstance()->getWritablePath() + "window.conf";
 }
@@ -360,6 +383,7 @@ void DesktopHost::afterFrame() {
 
 // The game and its scenes go first: they may still call host methods while they are torn down.
 void DesktopHost::shutDown() {
+    if (!m_playMode) SplashScene::setNextSceneFactory(nullptr);  // the first-run check holds this host
     m_app.reset();
     m_playMode.reset();
     m_autoplay.reset();

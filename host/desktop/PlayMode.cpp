@@ -55,10 +55,10 @@ void PlayMode::install() {
             return engine::Scene::create();
         }
         // A song without events would end at once with a result of nothing; say why instead.
-        GameData::getInstance()->setCurSong(m_songId);  // the beatmap is timed by the current song's tempo
-        if (GameData::getInstance()->getBlockAttributeMap(std::to_string(m_songId)).empty()) {
-            std::fprintf(stderr, "korvane: --play %d: cvsong/%d has no playable beatmap\n", m_songId, m_songId);
-            m_resultLine = formatError("cvsong/" + std::to_string(m_songId) + " has no playable beatmap", m_songId);
+        const std::string problem = beatmapProblem(m_songId);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "korvane: --play %d: %s\n", m_songId, problem.c_str());
+            m_resultLine = formatError(problem, m_songId);
             std::printf("%s\n", m_resultLine.c_str());
             std::fflush(stdout);
             m_exitCode = 1;
@@ -67,6 +67,13 @@ void PlayMode::install() {
         }
         return makeRun();
     });
+}
+
+std::string PlayMode::beatmapProblem(int songId) {
+    GameData* data = GameData::getInstance();
+    data->setCurSong(songId);  // the beatmap is timed by the current song's tempo
+    if (!data->getBlockAttributeMap(std::to_string(songId)).empty()) return "";
+    return "cvsong/" + std::to_string(songId) + " has no playable beatmap";
 }
 
 engine::Scene* PlayMode::makeRun() {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -101,9 +103,11 @@ struct Refused {
     std::string out, err;
 };
 
-// Runs --play SONG on a copy of the asset tree whose beatmap for the song is `beatmap` (none when
-// `missing`); every other file is the real one.
-Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const std::string& beatmap) {
+// Runs the program (by default with --play SONG) on a copy of the asset tree whose beatmap for the song is
+// `beatmap` (none when `missing`); every other file is the real one.
+Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const std::string& beatmap,
+                        std::string args = "") {
+    if (args.empty()) args = "--play " + std::to_string(songId);
     const std::string assets = dir + "assets";
     const std::string real = std::string(KORVANE_BINARY_DIR) + "/assets";
     std::string setup = "mkdir -p '" + assets + "/cvsong' && for f in '" + real +
@@ -118,7 +122,7 @@ Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const 
     }
     const std::string command = "timeout -k 5 60 '" + std::string(KORVANE_BINARY_DIR) +
                                 "/korvane' --headless --fixed-step --assets '" + assets + "' --data-dir '" + dir +
-                                "data' --play " + std::to_string(songId) + " > '" + dir + "out' 2> '" + dir + "err'";
+                                "data' " + args + " > '" + dir + "out' 2> '" + dir + "err'";
     Refused r;
     int status = std::system(command.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -156,6 +160,18 @@ TEST_F(PlayModeTest, ASongThatCannotBePlayedSaysSoAndFails) {
         EXPECT_EQ(r.out, "{\"error\":\"cvsong/20008 has no playable beatmap\",\"song\":20008}\n");
         EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err;
     }
+}
+
+// A new player's first run starts from the splash without --play: with nothing to play it is the same clear
+// error, not a run that "succeeds" and leaves autoplay working the song list.
+TEST_F(PlayModeTest, ANewPlayersFirstRunThatCannotBePlayedSaysSoAndFails) {
+    const std::string dir = dataDir() + "first/";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "run.script") << "wait 30\nquit\n";
+    Refused r = playWithBeatmap(dir, 20004, false, "bm90IGpzb24=", "--autoplay --script '" + dir + "run.script'");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("first run, song 20004: cvsong/20004 has no playable beatmap"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(PlayModeFormat, ResultLineCarriesTheDriftOnlyWhenMeasured) {
