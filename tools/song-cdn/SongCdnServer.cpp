@@ -159,10 +159,10 @@ struct SongCdnServer::Impl {
             // closes it at once, for a whole body and a cut alike (a finished one would keep it open for the
             // keep-alive time, which the client would wait out).
             res.set_content_provider("audio/mpeg", [body, limit, slowMs](size_t at, httplib::DataSink& sink) {
-                long long offset = static_cast<long long>(at);
-                if (offset >= limit) return false;
+                long long sent = static_cast<long long>(at);
+                if (sent >= limit) return false;
                 sleepMs(slowMs);
-                long long piece = std::min(static_cast<long long>(kPiece), limit - offset);
+                long long piece = std::min(static_cast<long long>(kPiece), limit - sent);
                 sink.write(body->data() + at, static_cast<size_t>(piece));
                 return true;
             });

@@ -340,11 +340,11 @@ TEST_F(DownloaderTest, ACloseDelimitedBodyLandsOnlyWhenTheFileProvesItselfWhole)
         {"a whole song, no check to prove it", song, nullptr, Downloader::ERROR_IMPL_INTERNAL, 8},
     };
     for (const Case& c : cases) {
-        RawServer server("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n" + c.body);
+        RawServer unframed("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n" + c.body);
         Downloader downloader;
         Record record;
         listen(downloader, record);
-        downloader.createDownloadFileTask(server.url("/20017.mp3"), target, "", c.check);
+        downloader.createDownloadFileTask(unframed.url("/20017.mp3"), target, "", c.check);
         ASSERT_TRUE(pumpUntil([&] { return record.finished(); })) << c.name;
         pumpFor(0.05);
         if (c.code == 0) {
