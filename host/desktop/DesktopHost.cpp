@@ -32,6 +32,7 @@
 #include "host/desktop/DeviceInfo.h"
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
+#include "host/desktop/HostFile.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
 #include "host/desktop/ServicesHost.h"
@@ -272,9 +273,11 @@ bool DesktopHost::openView() {
     options.fullscreen = window.fullscreen;
     // A portrait game: a wide window or a fullscreen desktop shows it in a phone-shaped frame.
     options.widestAspect = 9.0f / 16.0f;
-    std::string icon =
-        engine::FileUtils::getInstance()->getStringFromFile(m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png");
-    if (!icon.empty()) options.iconPng = std::move(icon);
+    std::string icon, error;
+    const std::string iconPath = m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png";
+    HostFile::Result read = HostFile::read(iconPath, icon, error, HostFile::kPictureCap);
+    if (read == HostFile::Result::Read && !icon.empty()) options.iconPng = std::move(icon);
+    if (read == HostFile::Result::Refused) engine::log("korvane: the window has no icon: %s", error.c_str());
     m_view = engine::GLViewImpl::create(options);
     if (!m_view) {
         if (engine::GLViewImpl::lastFailure() == engine::GLViewImpl::Failure::NO_DISPLAY) {
