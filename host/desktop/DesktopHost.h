@@ -58,6 +58,8 @@ private:
     void shutDown();
     /// --calibrate: the calibration scene instead of the game; the result is 0 once an offset is stored.
     void startCalibration();
+    /// Without --play: a new player's first run whose song has nothing to play ends the process (exit 1).
+    void installFirstRunCheck();
     bool stopWith(int code);
     /// "window.conf" in the data folder: the window as the player left it.
     std::string windowStatePath() const;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -102,10 +104,11 @@ struct Refused {
     std::string out, err;
 };
 
-// Runs --play SONG on a copy of the asset tree whose beatmap for the song is `beatmap` (none when
-// `missing`); every other file is the real one. `flags` go before --play.
+// Runs the program (by default with --play SONG) on a copy of the asset tree whose beatmap for the song is
+// `beatmap` (none when `missing`); every other file is the real one. `flags` go before the arguments.
 Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const std::string& beatmap,
-                        const std::string& flags = "--fixed-step") {
+                        const std::string& flags = "--fixed-step", std::string args = "") {
+    if (args.empty()) args = "--play " + std::to_string(songId);
     const std::string assets = dir + "assets";
     const std::string real = std::string(KORVANE_BINARY_DIR) + "/assets";
     std::string setup = "mkdir -p '" + assets + "/cvsong' && for f in '" + real +
@@ -119,8 +122,8 @@ Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const 
         std::fclose(f);
     }
     const std::string command = "timeout -k 5 60 '" + std::string(KORVANE_BINARY_DIR) + "/korvane' --headless " +
-                                flags + " --assets '" + assets + "' --data-dir '" + dir + "data' --play " +
-                                std::to_string(songId) + " > '" + dir + "out' 2> '" + dir + "err'";
+                                flags + " --assets '" + assets + "' --data-dir '" + dir + "data' " + args + " > '" +
+                                dir + "out' 2> '" + dir + "err'";
     Refused r;
     int status = std::system(command.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -182,6 +185,19 @@ TEST_F(PlayModeTest, AtTwelveFramesASecondTheRunKeepsTimeWithTheMusic) {
     const size_t at = r.out.find("\"av_drift_ms\":");
     ASSERT_NE(at, std::string::npos) << "a run with sound measures its drift";
     EXPECT_LE(std::stod(r.out.substr(at + 14)), 1000.0 / 12) << "within one frame of the music";
+}
+
+// A new player's first run starts from the splash without --play: with nothing to play it is the same clear
+// error, not a run that "succeeds" and leaves autoplay working the song list.
+TEST_F(PlayModeTest, ANewPlayersFirstRunThatCannotBePlayedSaysSoAndFails) {
+    const std::string dir = dataDir() + "first/";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "run.script") << "wait 30\nquit\n";
+    Refused r = playWithBeatmap(dir, 20004, false, "bm90IGpzb24=", "--fixed-step",
+                                "--autoplay --script '" + dir + "run.script'");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("first run, song 20004: cvsong/20004 has no playable beatmap"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(PlayModeFormat, ResultLineCarriesTheDriftOnlyWhenMeasured) {
