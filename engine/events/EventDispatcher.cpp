@@ -33,6 +33,10 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     registerListener(listener, node, 0);
 }
 
+ListenerHandle EventDispatcher::addListener(EventListener* listener, Node* node) {
+    return registerListener(listener, node, 0) ? ListenerHandle(listener) : ListenerHandle();
+}
+
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
     if (!KORVANE_ASSERT(fixedPriority != 0, "EventDispatcher: fixed priority 0 belongs to scene-graph listeners")) {
         return;
@@ -57,6 +61,7 @@ bool EventDispatcher::registerListener(EventListener* listener, Node* node, int 
     listener->retain();
     listener->m_registered = true;
     listener->m_paused = false;
+    listener->m_dispatcher = this;
     listener->m_node = node;
     listener->m_fixedPriority = fixedPriority;
     listener->m_registration = m_nextRegistration++;
@@ -80,6 +85,7 @@ void EventDispatcher::detach(EventListener* listener, Graveyard& graveyard) {
         }
     }
     listener->m_node = nullptr;  // the node may be on its way out; never reach it through the listener again
+    listener->m_dispatcher = nullptr;
     for (auto& [id, audience] : m_touchAudience) {
         for (auto& member : audience) {
             if (member.get() == listener) graveyard.push_back(std::move(member));

@@ -24,6 +24,7 @@
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListener.h"
 #include "engine/events/EventTouch.h"
+#include "engine/events/ListenerHandle.h"
 #include "engine/events/Touch.h"
 
 namespace engine {
@@ -45,6 +46,9 @@ public:
 
     /// `node` is not retained; the listener lives as long as the node.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    /// As addEventListenerWithSceneGraphPriority, and the listener also goes when the answered handle
+    /// goes: the one way to end a node's listener before the node (an empty handle when refused).
+    [[nodiscard]] ListenerHandle addListener(EventListener* listener, Node* node);
     /// `fixedPriority` must not be 0, which is the place of the scene-graph listeners (asserted).
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
     /// Registers a custom listener at fixed priority 1; the answer is owned by the dispatcher.
