@@ -6,7 +6,7 @@ figures, variations, tags and forms are our own arrangement. See compose.py for 
 from song import Song
 
 SONGS = [
-    Song(id=20004, sound=dict(lead="saw", accompaniment="pluck", drums="pulse", reverb=0.18),
+    Song(id=20004, sound=dict(lead="horn", attack="harp", accompaniment="strings", bass="cello", drums="pulse", kit="orchestra", reverb=0.3),
          title="Ode to Joy", author="Ludwig van Beethoven", type=1, bpm=100, meter=4, download=0,
          price=0, stars=(5, 10, 15), hot=True, flats=False, pattern="alberti",
          sections={
@@ -18,7 +18,7 @@ SONGS = [
                    "chords": "G C | G C | G | C G | C | G | C | G C"},
          },
          form=["A", "B", "rest:1", "A", "B", "rest:2", "A^", "B"]),
-    Song(id=20008, sound=dict(lead="bell", accompaniment="piano", drums="none", accompanimentGain=0.26, reverb=0.28, leadPan=-0.1, accompanimentPan=0.2),
+    Song(id=20008, sound=dict(lead="celesta", accompaniment="musicbox", drums="none", accompanimentGain=0.3, reverb=0.3),
          title="Twinkle Twinkle Little Star", author="Traditional", type=1, bpm=96, meter=4,
          download=0, price=0, stars=(5, 10, 15), hot=True, flats=False, pattern="arp",
          sections={
@@ -31,7 +31,7 @@ SONGS = [
                    "chords": "C | F C | F C | G C"},
          },
          form=["A", "B", "A", "rest:1", "A^", "B", "V", "rest:2", "A", "B", "V"]),
-    Song(id=20001, sound=dict(lead="hollow", accompaniment="bell", drums="pulse", accompanimentGain=0.22, reverb=0.22),
+    Song(id=20001, sound=dict(lead="marimba", accompaniment="nylonguitar", drums="pulse", kit="brush", reverb=0.2),
          title="Frere Jacques", author="Traditional", type=2, bpm=104, meter=4, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="arp",
          sections={
@@ -40,7 +40,7 @@ SONGS = [
                    "chords": "C | C | C | C | C | C | C G | C"},
          },
          form=["A", "A", "rest:1", "A^", "A", "rest:2", "A", "A^", "A"]),
-    Song(id=20002, sound=dict(lead="pluck", accompaniment="pad", drums="pulse", drumGain=0.7, reverb=0.32),
+    Song(id=20002, sound=dict(lead="panflute", attack="harp", accompaniment="organ", hold="strings", drums="folk", drumGain=0.6, reverb=0.35),
          title="Amazing Grace", author="Traditional", type=5, bpm=72, meter=3, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="slow",
          sections={
@@ -50,7 +50,7 @@ SONGS = [
                    "chords": "D | G | G | C | G | G | D | G | G | G | G | C | G | G | D | G | G"},
          },
          form=["A", "rest:1", "A^", "rest:2", "A"]),
-    Song(id=20003, sound=dict(lead="piano", accompaniment="pluck", drums="waltz", drumGain=0.6, accompanimentGain=0.26, reverb=0.2),
+    Song(id=20003, sound=dict(lead="clavinet", accompaniment="pizzicato", drums="none", accompanimentGain=0.3, reverb=0.22),
          title="Minuet in G", author="Christian Petzold", type=3, bpm=100, meter=3, download=0,
          price=0, stars=(5, 10, 15), hot=False, flats=False, pattern="waltz",
          sections={
@@ -66,7 +66,7 @@ SONGS = [
                    "chords": "G | D | Em | A | A | A | D A | D | G | C | G | D | D | Am | G D | G"},
          },
          form=["A", "B", "rest:1", "A", "B", "rest:2", "A"]),
-    Song(id=20005, sound=dict(lead="pluck", accompaniment="piano", drums="march", leadGain=0.8, reverb=0.14, leadPan=0.2),
+    Song(id=20005, sound=dict(lead="xylophone", accompaniment="piano", bass="tuba", drums="march", kit="orchestra", reverb=0.14),
          title="London Bridge", author="Traditional", type=1, bpm=112, meter=4, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="alberti",
          sections={
@@ -79,7 +79,7 @@ SONGS = [
                    "chords": "C | C | G | C | C | C | G | C"},
          },
          form=["A", "A", "V", "rest:1", "A^", "V", "rest:2", "A", "V", "A"]),
-    Song(id=20006, sound=dict(lead="hollow", accompaniment="pluck", drums="waltz", drumGain=0.6, leadGain=0.6, reverb=0.34, accompanimentPan=-0.35),
+    Song(id=20006, sound=dict(lead="recorder", attack="nylonguitar", accompaniment="nylonguitar", hold="strings", drums="waltz", drumGain=0.5, reverb=0.34),
          title="Greensleeves", author="Traditional", type=5, bpm=90, meter=3, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="slow",
          sections={
@@ -93,7 +93,7 @@ SONGS = [
                    "chords": "C | C | G | Em | Am | E | E | E | C | C | G | Em | Am | E | Am | Am"},
          },
          form=["A", "R", "rest:1", "A", "R"]),
-    Song(id=20007, sound=dict(lead="pluck", accompaniment="hollow", drums="shuffle", accompanimentGain=0.2, reverb=0.15),
+    Song(id=20007, sound=dict(lead="banjo", accompaniment="steelguitar", bass="bass", drums="shuffle", kit="brush", reverb=0.15),
          title="Oh! Susanna", author="Stephen Foster", type=2, bpm=112, meter=4, download=0,
          price=0, stars=(5, 10, 15), hot=True, flats=False, pattern="arp",
          sections={
@@ -105,7 +105,7 @@ SONGS = [
                    "chords": "F | F | C | G | C | C | G | C"},
          },
          form=["V", "C", "V!", "C", "rest:1", "V^", "C", "rest:2", "V", "C"]),
-    Song(id=20009, sound=dict(lead="bell", accompaniment="pad", drums="none", accompanimentGain=0.24, reverb=0.36),
+    Song(id=20009, sound=dict(lead="celesta", accompaniment="harp", drums="none", reverb=0.36),
          title="Lullaby", author="Johannes Brahms", type=3, bpm=76, meter=3, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=False, pattern="waltz",
          sections={
@@ -115,7 +115,7 @@ SONGS = [
                    "chords": "C | C | C | G | G | G | G | G | C | F | C | F G | C | F | C | G | C"},
          },
          form=["A", "A!", "rest:1", "A", "A^"]),
-    Song(id=20010, sound=dict(lead="bell", accompaniment="pluck", drums="shuffle", leadGain=0.85, reverb=0.2, drumGain=1.2),
+    Song(id=20010, sound=dict(lead="vibraphone", accompaniment="piano", bass="bass", drums="shuffle", reverb=0.2),
          title="Jingle Bells", author="James Lord Pierpont", type=1, bpm=120, meter=4, download=0,
          price=200, stars=(8, 15, 25), hot=True, flats=False, pattern="bass",
          sections={
@@ -129,7 +129,7 @@ SONGS = [
                    "chords": "C | C | C | C | F | C | G | G | C | C | C | C | F | C | G | C"},
          },
          form=["V", "rest:1", "C", "V", "C", "rest:2", "C"]),
-    Song(id=20011, sound=dict(lead="piano", accompaniment="pad", drums="pulse", drumGain=0.6, reverb=0.3, accompanimentGain=0.24),
+    Song(id=20011, sound=dict(lead="fiddle", attack="nylonguitar", accompaniment="accordion", hold="slowstrings", drums="pulse", drumGain=0.6, reverb=0.3),
          title="Auld Lang Syne", author="Traditional", type=5, bpm=80, meter=4, download=0, price=0,
          stars=(5, 10, 15), hot=False, flats=True, pattern="slow",
          sections={
@@ -140,7 +140,7 @@ SONGS = [
                    "chords": "F | F | C | F | Bb | F | C | Dm C | F | F | C | F | Bb | F | C | Dm C | F"},
          },
          form=["A", "A", "rest:1", "A"]),
-    Song(id=20012, sound=dict(lead="saw", accompaniment="piano", drums="march", accompanimentGain=0.26, reverb=0.12, leadPan=-0.15, accompanimentPan=0.25),
+    Song(id=20012, sound=dict(lead="flute", attack="xylophone", accompaniment="brass", bass="tuba", drums="march", kit="orchestra", reverb=0.12),
          title="Yankee Doodle", author="Traditional", type=2, bpm=120, meter=4, download=0, price=200,
          stars=(8, 15, 25), hot=False, flats=False, pattern="arp",
          sections={
@@ -152,7 +152,7 @@ SONGS = [
                    "chords": "F | F C | C | C | F | F | C G | C"},
          },
          form=["V", "C", "V^", "C", "rest:1", "V", "C", "V^", "C", "rest:2", "V", "C"]),
-    Song(id=20013, sound=dict(lead="hollow", accompaniment="pluck", drums="backbeat", reverb=0.14, accompanimentOctave=1, accompanimentGain=0.24),
+    Song(id=20013, sound=dict(lead="harmonica", attack="banjo", accompaniment="nylonguitar", bass="bass", drums="backbeat", reverb=0.14),
          title="Old MacDonald Had a Farm", author="Traditional", type=1, bpm=126, meter=4,
          download=0, price=0, stars=(5, 10, 15), hot=False, flats=False, pattern="bass",
          sections={
@@ -163,7 +163,7 @@ SONGS = [
                    "chords": "G | C G | D | G | G | C G | D | G | G | G | G | G | G | C G | D | G"},
          },
          form=["A", "A^", "rest:1", "A", "rest:2", "A^", "A"]),
-    Song(id=20014, sound=dict(lead="pluck", accompaniment="pad", drums="none", reverb=0.34, leadGain=0.8),
+    Song(id=20014, sound=dict(lead="harp", accompaniment="strings", bass="contrabass", drums="none", reverb=0.36),
          title="Canon in D", author="Johann Pachelbel", type=3, bpm=72, meter=4, download=0,
          price=300, stars=(10, 20, 30), hot=False, flats=False, pattern="bass",
          sections={
@@ -177,7 +177,7 @@ SONGS = [
                    "second": "d3q a3q a2q e3q | b2q f#3q f#2q c#3q | g2q d3q d2q a2q | g2q d3q a2q e3q"},
          },
          form=["M", "M", "rest:1", "Q", "E", "E", "rest:2", "M^", "Q", "E", "M"]),
-    Song(id=20015, sound=dict(lead="hollow", accompaniment="pluck", drums="none", leadGain=0.6, reverb=0.3, accompanimentGain=0.24),
+    Song(id=20015, sound=dict(lead="flute", attack="harp", accompaniment="slowstrings", drums="none", reverb=0.32),
          title="Morning Mood", author="Edvard Grieg", type=1, bpm=90, meter=3, download=0, price=0,
          stars=(8, 15, 25), hot=False, flats=False, pattern="arp",
          sections={
@@ -186,7 +186,7 @@ SONGS = [
                    "chords": "C | C | G | C | F | C"},
          },
          form=["A", "A+4", "A+7", "A", "rest:1", "A", "A+4", "A+7", "A", "rest:2", "A", "A+4", "A"]),
-    Song(id=20016, sound=dict(lead="bell", accompaniment="pluck", drums="waltz", reverb=0.22),
+    Song(id=20016, sound=dict(lead="steelguitar", accompaniment="accordion", bass="bass", drums="waltz", reverb=0.2),
          title="Oh My Darling Clementine", author="Traditional", type=2, bpm=126, meter=3,
          download=0, price=0, stars=(8, 15, 25), hot=False, flats=False, pattern="waltz",
          sections={
@@ -195,7 +195,7 @@ SONGS = [
                    "chords": "C | C | C | C | G | G | C | G | C"},
          },
          form=["A", "A!", "A^", "rest:1", "A", "A", "A^", "rest:2", "A", "A^"]),
-    Song(id=20017, sound=dict(lead="saw", accompaniment="hollow", drums="four", accompanimentOctave=-1, accompanimentGain=0.26, reverb=0.12),
+    Song(id=20017, sound=dict(lead="bassoon", attack="pizzicato", accompaniment="pizzicato", bass="contrabass", drums="four", accompanimentOctave=-1, reverb=0.16),
          title="In the Hall of the Mountain King", author="Edvard Grieg", type=1, bpm=132, meter=4,
          download=1, price=300, stars=(10, 20, 30), hot=True, flats=False, pattern="bass",
          sections={
@@ -207,7 +207,7 @@ SONGS = [
              "T": {"melody": "b4h f#4h | b4w", "chords": "Bm F# | Bm"},
          },
          form=["A", "A+7", "A", "T", "A^", "rest:1", "A", "A+7", "T", "A^", "rest:2", "A^", "A"]),
-    Song(id=20018, sound=dict(lead="hollow", accompaniment="pad", drums="none", leadGain=0.55, reverb=0.4),
+    Song(id=20018, sound=dict(lead="oboe", attack="harp", accompaniment="slowstrings", hold="strings", drums="none", reverb=0.4),
          title="Largo from the New World Symphony", author="Antonin Dvorak", type=5, bpm=60, meter=4,
          download=1, price=300, stars=(10, 20, 30), hot=False, flats=True, pattern="slow",
          sections={
@@ -216,7 +216,7 @@ SONGS = [
                    "chords": "C | C | G | G | C | C | G | C"},
          },
          form=["A", "rest:1", "A^", "A", "rest:1", "A"]),
-    Song(id=20019, sound=dict(lead="hollow", accompaniment="piano", drums="backbeat", accompanimentGain=0.28, reverb=0.16),
+    Song(id=20019, sound=dict(lead="trumpet", attack="vibraphone", accompaniment="honkytonk", bass="tuba", drums="backbeat", kit="jazz", reverb=0.16),
          title="When the Saints Go Marching In", author="Traditional", type=2, bpm=132, meter=4,
          download=1, price=0, stars=(10, 20, 30), hot=True, flats=False, pattern="arp",
          sections={
@@ -226,7 +226,7 @@ SONGS = [
                    "chords": "C | C | C | C | C | C | C | G | C | C | C | F | C | C | G | C"},
          },
          form=["A", "A", "rest:1", "A^", "A", "rest:2", "A"]),
-    Song(id=20020, sound=dict(lead="piano", accompaniment="pluck", drums="pulse", accompanimentGain=0.26, reverb=0.16, leadPan=-0.1),
+    Song(id=20020, sound=dict(lead="piano", accompaniment="strings", bass="cello", drums="pulse", kit="orchestra", reverb=0.22),
          title="Symphony No. 40", author="Wolfgang Amadeus Mozart", type=1, bpm=132, meter=4,
          download=1, price=400, stars=(10, 20, 30), hot=False, flats=True, pattern="bass",
          sections={
@@ -237,7 +237,7 @@ SONGS = [
              "T": {"melody": "d5h bb4h | g4w", "chords": "D Gm | Gm"},
          },
          form=["A", "A!", "T", "A", "rest:1", "A^", "A!", "T", "rest:2", "A", "A^"]),
-    Song(id=20021, sound=dict(lead="piano", accompaniment="piano", drums="none", reverb=0.24),
+    Song(id=20021, sound=dict(lead="piano", accompaniment="piano", drums="none", reverb=0.26),
          title="Fur Elise", author="Ludwig van Beethoven", type=3, bpm=66, meter=3, download=1,
          price=400, stars=(10, 20, 30), hot=False, flats=False, pattern="waltz",
          sections={
@@ -255,7 +255,7 @@ SONGS = [
                              "a2s e3s a3s re rs rq. | a2s e3s a3s re rs e2s e3s g#3s re rs | a2s e3s a3s re rs rq."},
          },
          form=["A", "A", "B", "A", "rest:1", "A", "B", "A", "rest:2", "A"]),
-    Song(id=20022, sound=dict(lead="pluck", accompaniment="piano", drums="backbeat", drumGain=0.6, reverb=0.26),
+    Song(id=20022, sound=dict(lead="clarinet", attack="nylonguitar", accompaniment="nylonguitar", hold="strings", drums="backbeat", kit="brush", drumGain=0.6, reverb=0.26),
          title="Aura Lee", author="George R. Poulton", type=5, bpm=76, meter=4, download=1, price=0,
          stars=(10, 20, 30), hot=False, flats=False, pattern="slow",
          sections={
@@ -265,7 +265,7 @@ SONGS = [
                    "chords": "G | A | D | G | G | A | D | G | E | E | A | D | G | E A | D | G"},
          },
          form=["A", "rest:1", "A", "rest:2", "A"]),
-    Song(id=20023, sound=dict(lead="saw", accompaniment="piano", drums="four", reverb=0.12, drumGain=1.1),
+    Song(id=20023, sound=dict(lead="brass", attack="xylophone", accompaniment="piano", bass="tuba", drums="four", reverb=0.14),
          title="Can-Can", author="Jacques Offenbach", type=1, bpm=144, meter=4, download=1,
          price=500, stars=(15, 30, 45), hot=True, flats=False, pattern="bass",
          sections={
@@ -276,7 +276,7 @@ SONGS = [
              "T": {"melody": "g5h e5h | c5w", "chords": "G | C"},
          },
          form=["A", "A", "T", "A^", "rest:1", "A", "A^", "T", "A", "rest:2", "A", "A^", "A"]),
-    Song(id=20024, sound=dict(lead="piano", accompaniment="pluck", drums="march", accompanimentOctave=1, accompanimentGain=0.22, reverb=0.15),
+    Song(id=20024, sound=dict(lead="piano", accompaniment="harp", accompanimentGain=0.3, drums="pulse", reverb=0.16),
          title="Rondo alla Turca", author="Wolfgang Amadeus Mozart", type=1, bpm=120, meter=4,
          download=1, price=600, stars=(15, 30, 45), hot=False, flats=False, pattern="bass",
          sections={
