@@ -290,4 +290,234 @@ SONGS = [
                    "chords": "A | E A | D A | E A"},
          },
          form=["A", "C", "A!", "rest:1", "C", "A^", "C", "A!", "rest:2", "C", "A", "C", "A^"]),
+    # The second wave: waltz, galop, concerto, carols, ragtime, shanty, opera, folk dances, nocturnal
+    # piano, hymns and world folk, each with its own band.
+    Song(id=20025, sound=dict(lead="clarinet", attack="harp", accompaniment="strings", bass="contrabass", drums="waltz", kit="orchestra", reverb=0.32),
+         title="The Blue Danube", author="Johann Strauss II", type=1, bpm=160, meter=3, download=0,
+         price=200, stars=(8, 15, 25), hot=True, flats=False, pattern="waltz",
+         sections={
+             "A": {"melody": "d4q d4q f#4q | a4h. | rq a5q a5q | rq f#5q f#5q | d4q d4q f#4q | a4h. | rq a5q a5q |"
+                             "rq g5q g5q | c#4q c#4q e4q | b4h. | rq b5q b5q | rq g5q g5q | c#4q c#4q e4q | b4h. |"
+                             "rq b5q b5q | rq f#5q f#5q",
+                   "chords": "D | D | D | D | D | D | D | D | A7 | A7 | A7 | A7 | A7 | A7 | A7 | D"},
+             "B": {"melody": "d4q d4q f#4q | a4q d5h | rq d6q d6q | rq a5q a5q | d4q d4q f#4q | a4q d5h | rq d6q d6q |"
+                             "rq b5q b5q | e4q e4q g4q | b4h. | rq b5q b5q | g#4q a4q f#5q | f#5h. | e5h a4q |"
+                             "f#4h e4q | d4h.",
+                   "chords": "D | D | D | D | D | D | G | G | Em | Em | E | A | D | A | A7 | D"},
+             "C": {"melody": "a4e b4e c#5e d5e e5e f#5e | g5q f#5q e5q | d5e e5e f#5e g5e a5e b5e | a5h.",
+                   "chords": "A | A7 | D | D"},
+         },
+         form=["A", "B", "C", "rest:1", "A", "B", "rest:2", "A", "B", "C"]),
+    Song(id=20026, sound=dict(lead="trumpet", attack="xylophone", accompaniment="piano", bass="tuba", drums="four", reverb=0.14),
+         title="William Tell Overture", author="Gioachino Rossini", type=1, bpm=152, meter=2, download=1,
+         price=500, stars=(15, 30, 45), hot=True, flats=False, pattern="bass",
+         sections={
+             "A": {"melody": "e4s e4s e4e e4s e4s e4e | e4s e4s a4e b4e c#5e | e4s e4s e4e e4s e4s e4e |"
+                             "e4s e4s c#5e b4e g#4e | e4s e4s e4e e4s e4s e4e | e4s e4s a4e b4e c#5e |"
+                             "a4e c#5e b4e g#4e | a4q rq",
+                   "chords": "A | A | A | E | A | A | E | A"},
+             "B": {"melody": "c#5e c#5s c#5s c#5e c#5e | d5e d5s d5s d5e d5e | c#5e a4e c#5e e5e | b4q e4q |"
+                             "c#5e c#5s c#5s c#5e c#5e | d5e d5s d5s d5e d5e | c#5e a4e b4e g#4e | a4h",
+                   "chords": "A | D | A | E | A | D | E | A"},
+         },
+         form=["A", "A", "B", "A", "rest:1", "A+2", "A+2", "B+2", "A+2", "rest:2", "A^", "A^", "B", "A",
+               "rest:4", "A", "A", "B", "A", "B", "A"]),
+    Song(id=20027, sound=dict(lead="violin", attack="harpsichord", accompaniment="harpsichord", bass="cello", drums="pulse", kit="orchestra", reverb=0.26),
+         title="Spring", author="Antonio Vivaldi", type=1, bpm=100, meter=4, download=1,
+         price=300, stars=(10, 20, 30), hot=False, flats=False, pattern="bass",
+         sections={
+             "A": {"melody": "e5q g#5e g#5e g#5e f#5s e5s b5q | rq. b5s a5s g#5e g#5e g#5e f#5s e5s |"
+                             "b5q. b5s a5s g#5e a5e b5e a5e | g#5q f#5q b4h",
+                   "chords": "E | E | E | E B"},
+             "B": {"melody": "e5e g#5e b5e g#5e e5e g#5e b5e g#5e | e5e a5e c#6e a5e e5e a5e c#6e a5e |"
+                             "d#5e f#5e b5e f#5e d#5e f#5e b5e f#5e | e5w",
+                   "chords": "E | A | B | E"},
+             "C": {"melody": "rh b5e a5e g#5e f#5e | e5h. rq", "chords": "B | E"},
+         },
+         form=["A", "A", "B", "C", "A+5", "A+5", "B+5", "C+5", "rest:1", "A", "A", "B", "C", "rest:2", "A", "B", "C"]),
+    Song(id=20028, sound=dict(lead="celesta", accompaniment="strings", bass="bass", drums="shuffle", kit="brush", reverb=0.22),
+         title="Deck the Halls", author="Traditional", type=1, bpm=120, meter=4, download=0,
+         price=0, stars=(5, 10, 15), hot=True, flats=False, pattern="arp",
+         sections={
+             "A": {"melody": "g5q. f5e e5q d5q | c5q d5q e5q c5q | d5e e5e f5e d5e e5q. d5e | c5q b4q c5h |"
+                             "g5q. f5e e5q d5q | c5q d5q e5q c5q | d5e e5e f5e d5e e5q. d5e | c5q b4q c5h |"
+                             "d5q. e5e f5q d5q | e5q. f5e g5q d5q | e5e f#5e g5q a5e b5e c6q | b5q a5q g5h |"
+                             "g5q. f5e e5q d5q | c5q d5q e5q c5q | a5e a5e a5e a5e g5q. f5e | e5q d5q c5h",
+                   "chords": "C | C | G7 C | G C | C | C | G7 C | G C | G | C | D G | D G | C | C | F | G C"},
+             "T": {"melody": "g5h e5h | c5w", "chords": "G | C"},
+         },
+         form=["A", "A", "T", "A^", "rest:1", "A", "rest:2", "A+2", "T"]),
+    Song(id=20029, sound=dict(lead="honkytonk", accompaniment="honkytonk", drums="pulse", kit="brush", drumGain=0.5, reverb=0.14),
+         title="The Entertainer", author="Scott Joplin", type=2, bpm=84, meter=2, download=1,
+         price=400, stars=(10, 20, 30), hot=True, flats=False, pattern="bass",
+         sections={
+             "A": {"melody": "rq re d4s d#4s | e4s c5e e4s c5e e4s c5s | c5q rs c5s d5s d#5s | e5s c5s d5s e5e b4s d5e |"
+                             "c5q. d4s d#4s | e4s c5e e4s c5e e4s c5s | c5q rs a4s g4s f#4s | a4s c5s e5e d5s c5s a4s d5s |"
+                             "d5q. d4s d#4s | e4s c5e e4s c5e e4s c5s | c5q rs c5s d5s d#5s | e5s c5s d5s e5e b4s d5e |"
+                             "c5q rs c5s d5s e5s | c5s d5s e5e c5s d5s e5e | c5s d5s c5s e5s c5s d5s e5e | b4e d5e c5q |"
+                             "c4q rq",
+                   "chords": "- | C | C | C G7 | C | C | D7 | D7 | G G7 | C | C | C G7 | C C7 | F | F | C G7 | C"},
+         },
+         form=["A", "A", "rest:1", "A^", "A", "rest:2", "A", "A^"]),
+    Song(id=20030, sound=dict(lead="accordion", attack="banjo", accompaniment="nylonguitar", bass="bass", drums="folk", reverb=0.18),
+         title="Drunken Sailor", author="Traditional", type=2, bpm=144, meter=4, download=0,
+         price=0, stars=(8, 15, 25), hot=True, flats=False, pattern="bass",
+         sections={
+             "A": {"melody": "a4q a4e a4e a4q a4e a4e | a4q d4q f4q a4q | g4q g4e g4e g4q g4e g4e | g4q c4q e4q g4q |"
+                             "a4q a4e a4e a4q a4e a4e | a4q b4q c5q d5q | c5q a4q g4q e4q | d4h d4h |"
+                             "a4h a4h | a4q d4q f4q a4q | g4h g4h | g4q c4q e4q g4q | a4h a4h | a4q b4q c5q d5q |"
+                             "c5q a4q g4q e4q | d4h d4h",
+                   "chords": "Dm | Dm | C | C | Dm | Dm | C | Dm | Dm | Dm | C | C | Dm | Dm | C | Dm"},
+             "T": {"melody": "e4q f4q g4q e4q | d4w", "chords": "C | Dm"},
+         },
+         form=["A", "T", "A", "rest:1", "A+2", "A", "rest:2", "A^", "T"]),
+    Song(id=20031, sound=dict(lead="mutedtrumpet", attack="nylonguitar", accompaniment="nylonguitar", bass="cello", drums="habanera", reverb=0.24),
+         title="Habanera", author="Georges Bizet", type=2, bpm=72, meter=2, download=1,
+         price=300, stars=(10, 20, 30), hot=False, flats=True, pattern="bass",
+         sections={
+             "A": {"melody": "d5q. c#5e | c5e. c5s b4e bb4e | a4e. a4s ab4e g4e | f4q e4q |"
+                             "g4e. g4s f4e e4e | f4e. e4s d4e c#4e | d4q a4q | d4h",
+                   "chords": "Dm | A7 | A7 | Dm | Gm | A7 | Dm A7 | Dm"},
+             "B": {"melody": "a4q. f#4e | a4q. f#4e | a4e b4e c#5e d5e | e5h | e5q. c#5e | e5q. c#5e |"
+                             "d5e c#5e b4e c#5e | d5h",
+                   "chords": "D | D | A7 | A7 | A7 | A7 | A7 | D"},
+         },
+         form=["A", "B", "rest:1", "A", "B", "rest:2", "A", "B", "rest:3", "A^", "B"]),
+    Song(id=20032, sound=dict(lead="trumpet", attack="nylonguitar", accompaniment="nylonguitar", bass="bass", drums="pulse", kit="room", reverb=0.2),
+         title="La Cucaracha", author="Traditional", type=2, bpm=132, meter=4, download=0,
+         price=200, stars=(8, 15, 25), hot=True, flats=True, pattern="arp",
+         sections={
+             "A": {"melody": "c5e c5e c5e f5q a5q. | c5e c5e c5e f5q a5q. | f5e f5e e5e e5e d5e d5e c5q |"
+                             "c5e c5e c5e e5q g5q. | c5e c5e c5e e5q g5q. | c6q d6e c6e bb5e a5e g5q | f5h. rq",
+                   "chords": "F | F | F C | C | C | C7 | F"},
+             "T": {"melody": "c6q a5q f5q c5q | c5q e5q f5q rq", "chords": "F | C F"},
+         },
+         form=["A", "A", "A-5", "A-5", "T", "rest:1", "A", "A", "rest:2", "A-5", "A-5", "A", "A", "T"]),
+    Song(id=20033, sound=dict(lead="fiddle", attack="banjo", accompaniment="nylonguitar", bass="bass", drums="jig", reverb=0.2),
+         title="The Irish Washerwoman", author="Traditional", type=2, bpm=130, meter=3, download=1,
+         price=400, stars=(10, 20, 30), hot=False, flats=False, pattern="arp",
+         sections={
+             "A": {"melody": "b4e g4e g4e d4e g4e g4e | b4e g4e b4e d5e c5e b4e | c5e a4e a4e e4e a4e a4e |"
+                             "c5e a4e c5e e5e d5e c5e | b4e g4e g4e d4e g4e g4e | b4e g4e b4e d5e c5e b4e |"
+                             "c5e b4e c5e a4e d5e c5e | b4e g4e g4e g4q d5e",
+                   "chords": "G | G | Am | Am D | G | G | C D | G"},
+             "B": {"melody": "g5e d5e b4e g5e d5e b4e | g5e d5e b4e b4e c5e d5e | e5e c5e a4e e5e c5e a4e |"
+                             "e5e c5e a4e a4e b4e c5e | d5e b4e g4e d5e b4e g4e | c5e a4e f#4e c5e a4e f#4e |"
+                             "g4e a4e b4e c5e d5e e5e | d5e b4e g4e g4q.",
+                   "chords": "G | G | Am | D | G | D7 | C D | G"},
+             "T": {"melody": "g4h.", "chords": "G"},
+         },
+         form=["A", "A", "B", "B", "T", "A", "A", "B", "B", "rest:1", "A^", "A^", "B", "B", "rest:2", "A", "B", "T"]),
+    Song(id=20034, sound=dict(lead="piano", accompaniment="slowstrings", accompanimentGain=0.3, drums="none", reverb=0.4),
+         title="Gymnopedie No. 1", author="Erik Satie", type=3, bpm=84, meter=3, download=0,
+         price=0, stars=(8, 15, 25), hot=False, flats=False, pattern="waltz",
+         sections={
+             "A": {"melody": "rq f#5q a5q | g5q f#5q c#5q | b4q c#5q d5q | a4h. | f#4h. | f#4h. |"
+                             "rq f#5q a5q | g5q f#5q c#5q | b4q c#5q d5q | a4h. | c#5h. | f#5h.",
+                   "chords": "G | D | G | D | G | D | G | D | G | D | A | D"},
+             "B": {"melody": "e5h. | d5q c#5e b4e a4q | c#5q d5q e5q | f#5h. | a4q b4q c#5q | d5q e5q c#5q |"
+                             "b4q a4q f#4q | e4h e4q | e4h. | e4h.",
+                   "chords": "A | G | A | D | A | D | G | A | A | D"},
+             "T": {"melody": "d5h. | rh.", "chords": "D | -"},
+         },
+         form=["A", "T", "B", "rest:1", "A", "B", "rest:2", "A"]),
+    Song(id=20035, sound=dict(lead="piano", accompaniment="organ", accompanimentGain=0.3, drums="none", reverb=0.45),
+         title="Bridal Chorus", author="Richard Wagner", type=3, bpm=72, meter=4, download=0,
+         price=200, stars=(8, 15, 25), hot=True, flats=True, pattern="slow",
+         sections={
+             "A": {"melody": "f4q bb4e. bb4s bb4h | f4q c5e. a4s bb4h | f4q bb4e. eb5s eb5q d5e. c5s | bb4q a4e. bb4s c5h |"
+                             "f4q bb4e. bb4s bb4h | f4q c5e. a4s bb4h | f4q bb4e. d5s f5q eb5e. c5s | bb4q a4e. c5s bb4h",
+                   "chords": "Bb | F Bb | Bb Eb | F | Bb | F Bb | Bb Eb | F Bb"},
+             "T": {"melody": "f4q bb4q d5q f5q | bb5w", "chords": "Bb | Bb"},
+         },
+         form=["A", "A", "T", "A^", "rest:1", "A", "rest:2", "A^", "T"]),
+    Song(id=20036, sound=dict(lead="piano", accompaniment="pizzicato", bass="cello", drums="none", reverb=0.24),
+         title="Eine kleine Nachtmusik", author="Wolfgang Amadeus Mozart", type=3, bpm=132, meter=4, download=1,
+         price=400, stars=(10, 20, 30), hot=True, flats=False, pattern="alberti",
+         sections={
+             "A": {"melody": "g5q re d5e g5q re d5e | g5e d5e g5e b5e d6q rq | c6q re a5e c6q re a5e | c6e a5e f#5e a5e d5q rq |"
+                             "g5q g5s b5s a5s g5s g5e f#5e f#5q | a5s c6s f#5s a5s g5q g5s b5s a5s g5s g5e f#5e |"
+                             "f#5q a5s c6s f#5s a5s g5q d5q | g5h g4h",
+                   "chords": "G | G | D | D | G D | D G | D7 G | G"},
+             "T": {"melody": "g5q d5q b4q d5q | g4w", "chords": "G | G"},
+         },
+         form=["A", "A", "rest:1", "A+5", "A+5", "T", "A", "A", "rest:2", "A+5", "A", "rest:1", "A", "A"]),
+    Song(id=20037, sound=dict(lead="nylonguitar", accompaniment="choir", accompanimentGain=0.3, drums="none", reverb=0.4),
+         title="Silent Night", author="Franz Xaver Gruber", type=3, bpm=96, meter=3, download=0,
+         price=0, stars=(5, 10, 15), hot=True, flats=False, pattern="waltz",
+         sections={
+             "A": {"melody": "g4q. a4e g4q | e4h. | g4q. a4e g4q | e4h. | d5h d5q | b4h. | c5h c5q | g4h. |"
+                             "a4h a4q | c5q. b4e a4q | g4q. a4e g4q | e4h. | a4h a4q | c5q. b4e a4q | g4q. a4e g4q |"
+                             "e4h. | d5h d5q | f5q. d5e b4q | c5h. | e5h. | c5q g4q e4q | g4q. f4e d4q | c4h.",
+                   "chords": "C | C | C | C | G | G | C | C | F | F | C | C | F | F | C | C | G | G7 | C | C | C | G7 | C"},
+         },
+         form=["A", "rest:1", "A^", "rest:2", "A"]),
+    Song(id=20038, sound=dict(lead="piano", accompaniment="strings", accompanimentGain=0.4, drums="march", drumGain=0.6, reverb=0.4),
+         title="Funeral March", author="Frederic Chopin", type=3, bpm=60, meter=4, download=0,
+         price=300, stars=(10, 20, 30), hot=False, flats=True, pattern="slow",
+         sections={
+             "A": {"melody": "bb4q bb4e. bb4s bb4h | db5q c5e. c5s bb4e. bb4s bb4e. a4s | bb4q bb4e. bb4s bb4h |"
+                             "db5q c5e. c5s bb4e. bb4s bb4e. a4s | bb4w",
+                   "chords": "Bbm | Bbm F | Bbm | Bbm F | Bbm"},
+             "B": {"melody": "f5q. eb5e db5q c5q | db5h. bb4q | ab4q. gb4e f4q eb4q | f4w |"
+                             "f5q. eb5e db5q c5q | db5h. bb4q | c5q bb4q a4q c5q | bb4w",
+                   "chords": "Bbm | Bbm | Db | Db | Bbm | Bbm | F | Bbm"},
+             "T": {"melody": "rh f4h", "chords": "F"},
+         },
+         form=["A", "T", "B", "rest:1", "A", "B", "rest:2", "A"]),
+    Song(id=20039, sound=dict(lead="whistle", attack="harp", accompaniment="nylonguitar", hold="strings", drums="none", reverb=0.34),
+         title="Scarborough Fair", author="Traditional", type=5, bpm=108, meter=3, download=0,
+         price=0, stars=(8, 15, 25), hot=True, flats=False, pattern="waltz",
+         sections={
+             "A": {"melody": "d4h d4q | a4h a4q | e4q. f4e e4q | d4h. | rq a4q c5q | d5h c5q | a4q b4q g4q | a4h. |"
+                             "d5h d5q | c5h a4q | a4q g4q f4q | e4q c4h | d4h a4q | g4h f4q | e4q d4q c4q | d4h.",
+                   "chords": "Dm | Dm | C | Dm | F | C | G | Am | Dm | Am | C | C | Dm | C | C | Dm"},
+         },
+         form=["A", "A", "rest:1", "A^", "rest:1", "A", "A"]),
+    Song(id=20040, sound=dict(lead="koto", accompaniment="koto", accompanimentGain=0.3, hold="shakuhachi", drums="none", reverb=0.36),
+         title="Sakura Sakura", author="Traditional", type=5, bpm=72, meter=4, download=0,
+         price=200, stars=(8, 15, 25), hot=False, flats=False, pattern="slow",
+         sections={
+             "A": {"melody": "a4q a4q b4h | a4q a4q b4h | a4q b4q c5q b4q | a4q b4e a4e f4h | e4q c4q e4q f4q |"
+                             "e4q e4e c4e b3h | a4q b4q c5q b4q | a4q b4e a4e f4h | e4q c4q e4q f4q | e4q e4e c4e b3h |"
+                             "a4q a4q b4h | a4q a4q b4h | e4q f4q b4e a4e f4q | e4w",
+                   "chords": "Am | Am | Am | Dm | Am | E | Am | Dm | Am | E | Am | Am | Dm E | E"},
+         },
+         form=["A", "rest:1", "A^", "rest:2", "A"]),
+    Song(id=20041, sound=dict(lead="flute", attack="celesta", accompaniment="harp", hold="strings", drums="none", reverb=0.34),
+         title="O Christmas Tree", author="Traditional", type=5, bpm=96, meter=3, download=0,
+         price=0, stars=(8, 15, 25), hot=True, flats=False, pattern="waltz",
+         sections={
+             "P": {"melody": "rh d4q", "chords": "G"},
+             "A": {"melody": "g4e. g4s g4q. a4e | b4e. b4s b4q. b4e | a4e b4e c5q f#4q | a4q g4q d4q",
+                   "chords": "G | G | D7 | G"},
+             "B": {"melody": "d5e d5e b4e e5e. d5s d5e | d5e c5e c5q. c5e | c5e a4e d5q. c5e | c5e b4e b4q. d4e",
+                   "chords": "G | C | D | G"},
+             "E": {"melody": "g4e. g4s g4q. a4e | b4e. b4s b4q. b4e | a4e b4e c5q f#4q | a4q g4h",
+                   "chords": "G | G | D7 | G"},
+         },
+         form=["P", "A", "A", "B", "E", "rest:1", "P", "A", "A", "B", "E", "rest:2", "P^", "A^", "A^", "B", "E",
+               "rest:1", "P", "A", "B", "E"]),
+    Song(id=20042, sound=dict(lead="oboe", attack="harp", accompaniment="tremolo", accompanimentGain=0.3, hold="strings", drums="none", reverb=0.4),
+         title="Swan Lake", author="Pyotr Ilyich Tchaikovsky", type=5, bpm=72, meter=4, download=1,
+         price=400, stars=(10, 20, 30), hot=True, flats=False, pattern="slow",
+         sections={
+             "A": {"melody": "f#5h. b4e c#5e | d5e e5e f#5h. | d5q f#5h. | d5q f#5h. | b4q d5q b4q g4q | d5q b4h. |"
+                             "f#5h. b4e c#5e | d5e e5e f#5h. | d5q f#5h. | d5q f#5h. | b4q d5q b4q g4q | d5q b4h. |"
+                             "c#5q d5q e5q f#5q | g5h. f#5q | e5h. d5q | c#5w",
+                   "chords": "Bm | Bm | Bm | Bm | G | Bm | Bm | Bm | Bm | Bm | G | Bm | A | G | Em | F#"},
+         },
+         form=["A", "rest:1", "A", "rest:2", "A"]),
+    Song(id=20043, sound=dict(lead="horn", attack="celesta", accompaniment="choir", accompanimentGain=0.3, hold="choir", drums="none", reverb=0.42),
+         title="O Come All Ye Faithful", author="John Francis Wade", type=5, bpm=84, meter=4, download=1,
+         price=300, stars=(10, 20, 30), hot=False, flats=False, pattern="slow",
+         sections={
+             "A": {"melody": "rh. g4q | g4h d4q g4q | a4h d4h | b4q a4q b4q c5q | b4h a4q g4q | g4h f#4q e4q |"
+                             "f#4q g4q a4q b4q | f#4h e4q. d4e | d4w | d5h c5q b4q | c5h b4h | a4q b4q g4q a4q |"
+                             "f#4q. e4e d4q g4q | g4q f#4q g4q a4q | g4h d4q b4q | b4q a4q b4q c5q | b4h a4q b4q |"
+                             "c5q b4q a4q g4q | f#4h. g4q | c5h b4h | a4h. g4q | g4w",
+                   "chords": "G | G | D | G D | G D | C D | D G | D A7 | D | G | C G | D G | D G | G D | G | G D |"
+                             "G D | C G | D G | C G | D | G"},
+         },
+         form=["A", "rest:1", "A^"]),
 ]

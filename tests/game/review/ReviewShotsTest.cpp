@@ -191,6 +191,18 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
         checkLabelsUnder(list);
         checkLabelsUnder(bar);
         shoot(folder, "song_list");
+        // The last rows of every tab, where the newest songs of the catalogue are listed.
+        for (const char* tab : {"Shoot", "Smash", "Piano", "AllSong"}) {
+            engine::Node* area = findNode(std::string("mSongLayer/mSongsTypeNode/") + tab);
+            ASSERT_NE(area, nullptr) << tab;
+            const engine::Size& size = area->getContentSize();
+            tap(area->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+            step(0.1f);
+            list->getTableView()->getTableView()->setContentOffset(engine::Vec2(0, 0), false);
+            step(0.1f);
+            checkLabelsUnder(list);
+        }
+        shoot(folder, "song_list_end");
         list->removeFromParent();
 
         GameOver* result = GameOver::create();

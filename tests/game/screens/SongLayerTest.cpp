@@ -103,9 +103,9 @@ TEST_F(SongLayerTest, EachTabListsItsSongsAndShowsItselfSelected) {
         int count;
     };
     const Case cases[] = {
-        {"Shoot", 1, {20002, 20006, 20011}, 5},    {"Smash", 3, {20001, 20007, 20012}, 5},
-        {"Piano", 4, {20003, 20009, 20014}, 4},    {"Like", 2, {}, 0},
-        {"AllSong", 0, {20004, 20008, 20005}, 10},
+        {"Shoot", 1, {20002, 20006, 20011}, 10},   {"Smash", 3, {20001, 20007, 20012}, 10},
+        {"Piano", 4, {20003, 20009, 20014}, 9},    {"Like", 2, {}, 0},
+        {"AllSong", 0, {20004, 20008, 20005}, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.area);
@@ -215,11 +215,11 @@ TEST_F(SongLayerTest, SwitchingTabsRestoresEachOffsetClampedWhenTheListGotShorte
     pressTab("AllSong");
     EXPECT_FLOAT_EQ(offset(), top + 400);
 
-    // Scrolled to the end, then six songs leave the list while another tab is shown.
+    // Scrolled to the end, then all but four songs leave the list while another tab is shown.
     table()->setContentOffset(engine::Vec2(0, 0), false);
     pressTab("Smash");
     int moved = 0;
-    for (int i = 0; i < data->getSongCount() && moved < 6; ++i) {
+    for (int i = 0; i < data->getSongCount() && moved < 10; ++i) {
         SongModel* song = data->getSongList()[i];
         if (song->getSongType() == 1) song->setSongType(9), ++moved;
     }
@@ -239,7 +239,7 @@ TEST_F(SongLayerTest, AFavouritesTabThatListsNothingIsEmptyAndUnlikingThereRemov
     pressTab("AllSong");
     press(row(0)->getChildByName("starNode")->getChildByName("mSongLikeBtn"));
     press(row(1)->getChildByName("starNode")->getChildByName("mSongLikeBtn"));
-    EXPECT_EQ(layer->getItemCount(), 10) << "liking on another tab keeps the list";
+    EXPECT_EQ(layer->getItemCount(), 14) << "liking on another tab keeps the list";
     EXPECT_TRUE(data->getSongByID(20004)->getSongIsLike());
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("mSongIsLike20004"), 1);
 

@@ -142,7 +142,7 @@ double goertzelPower(const std::vector<float>& x, double from, double to, double
 // Lengths come from the files' headers (sox counts whole MP3 frames, so up to one frame more than
 // what a gapless decoder plays); the onset test below decodes for real.
 TEST(SongAudio, EverySongLastsAsLongAsItsBeatmapWithinOneBeat) {
-    ASSERT_GE(catalogue().songs().size(), 24u);
+    ASSERT_GE(catalogue().songs().size(), 40u);
     for (const auto& [id, song] : catalogue().songs()) {
         double beatmapSeconds = 0.0;
         ASSERT_TRUE(SongRenderer::beatmapSeconds(sourceOf(id), song.bpm, &beatmapSeconds)) << id;

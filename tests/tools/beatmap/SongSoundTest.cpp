@@ -59,7 +59,7 @@ TEST(SongSound, NoTwoSongsArePlayedAlike) {
         const auto [it, fresh] = seen.emplace(key, id);
         EXPECT_TRUE(fresh) << "songs " << it->second << " and " << id << " share their band";
     }
-    EXPECT_GE(seen.size(), 24u);
+    EXPECT_GE(seen.size(), 40u);
 }
 
 }  // namespace
