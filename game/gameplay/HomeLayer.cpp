@@ -21,7 +21,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
-#include "engine/services/AppConfig.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/GameplayTags.h"
@@ -410,7 +410,7 @@ void HomeLayer::holdClockToMusic() {
     m_clockFresh = true;
     // How much later than played the music reaches the player's ears: the run (its visuals and its
     // judgement) follows the music as heard.
-    m_audioOffset = static_cast<float>(engine::AppConfig::getInteger(ConfigKeys::AUDIO_OFFSET_MS)) / 1000.0f;
+    m_audioOffset = static_cast<float>(GameData::getInstance()->getAudioOffsetMs()) / 1000.0f;
     if (m_worstAvDrift < 0) m_worstAvDrift = 0;
 }
 
