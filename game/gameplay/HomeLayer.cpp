@@ -26,9 +26,9 @@
 #include "gameplay/BlockSprite.h"
 #include "gameplay/GameplayTags.h"
 #include "gameplay/HomeLayerShared.h"
+#include "gameplay/ResumePrompt.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
-#include "platform/ConfigKeys.h"
 
 using engine::Vec2;
 using homelayer::actions;
@@ -43,7 +43,12 @@ using homelayer::urand;
 HomeLayer::HomeLayer() {
     m_baseY = 0.4f * winH();
     engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { onStopGame(object); }, "StopGame");
+        this,
+        [this](engine::Ref* object) {
+            onStopGame(object);
+            showResumePrompt();
+        },
+        "StopGame");
 }
 
 HomeLayer::~HomeLayer() {
@@ -69,6 +74,7 @@ void HomeLayer::onEnter() {
         initView();
     }
     engine::Layer::onEnter();
+    showResumePrompt();
 }
 
 void HomeLayer::onExit() {
@@ -152,8 +158,8 @@ void HomeLayer::addBackButton() {
         if (CPlatformDelegate::getInstance()->isDeviceIPhoneX()) y -= 70;
         back->setPosition(25, y);
         back->setName("mBackBtn");
+        // A new player's first run has it too: a first run can be paused like any other.
         addChild(back, 100);
-        if (GameData::getInstance()->getFirstGame() == 1) back->setVisible(false);
     }
 }
 
@@ -366,6 +372,7 @@ void HomeLayer::onStartGame(engine::Ref*) {
         for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, false);
         if (engine::Node* ball = getChildByName("mCrosshair")) actions()->resumeTarget(ball);
         holdClockToMusic();
+        removeChildByName("mResumePrompt");
     }
     if (!m_isStopped && m_showBallBase) {
         m_showBallBase = false;
@@ -384,6 +391,18 @@ void HomeLayer::onStopGame(engine::Ref*) {
     releaseClock();
     for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, true);
     if (engine::Node* ball = getChildByName("mCrosshair")) actions()->pauseTarget(ball);
+}
+
+// A started run that stands still waiting for a touch says so, unless a panel over it (the pause panel, the
+// revival offer) has the player's attention.
+void HomeLayer::showResumePrompt() {
+    if (m_isNotStarted || m_isStopped || m_isFinished || !m_isPaused || getChildByName("mResumePrompt")) return;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene && scene->getChildByName("mBgLayer")) return;
+    engine::Node* ball = getChildByName("mCrosshair");
+    ResumePrompt* prompt = ResumePrompt::create(ball ? ball->getPosition() : m_ballRestPos, winW());
+    prompt->setName("mResumePrompt");
+    addChild(prompt, homelayer::kMomentZ);
 }
 
 // The layers that move during a flight or a hold; the flashes and the glow are left running.

@@ -26,6 +26,7 @@ void HomeLayer::onZtCallback(engine::Ref*) {
     if (m_isStopped) return;
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     if (!m_isPaused) onStopGame(nullptr);
+    removeChildByName("mResumePrompt");  // the panel says it all
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
     engine::Node* mask = create_9scale_mask(scene);
@@ -61,6 +62,7 @@ void HomeLayer::onZtCallback(engine::Ref*) {
 void HomeLayer::onJixuCallback(engine::Ref*) {
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) scene->removeChildByName("mBgLayer");
+    showResumePrompt();
 }
 
 bool HomeLayer::onDesktopKey(int keyCode) {
@@ -137,6 +139,7 @@ void HomeLayer::onReliveConfirmed(engine::Ref*) {
     for (BlockSprite* block : m_blocks) {
         if (block->getBlockStartMove() || block->getBlockVectorNum() < m_jumpIndex - 1) block->setVisible(false);
     }
+    showResumePrompt();
 }
 
 void HomeLayer::onReliveCanceled(engine::Ref*) {
@@ -145,6 +148,7 @@ void HomeLayer::onReliveCanceled(engine::Ref*) {
 
 void HomeLayer::onGameOver(float) {
     m_isStopped = true;
+    removeChildByName("mResumePrompt");
     releaseClock();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
     // The interstitial may close after the layer is gone; the continuation keeps it alive until then.

@@ -229,6 +229,17 @@ TEST_F(HomeScript, TheSoundSwitchTheVolumesAndTheAudioOffsetSurviveARestart) {
     EXPECT_EQ(store->getIntegerForKey("AudioOffsetMs", -1), 20);
 }
 
+TEST_F(HomeScript, ANewPlayersFirstRunHasThePauseButton) {
+    TempDir dir;
+    Outcome run = korvane(dir, kSplash + "dump-tree\ntap mHomeLayer/mBackBtn\nwait 0.5\ndump-tree\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 2u);
+    const std::string button = lineOf(run.dumps[0], "mHomeLayer", "mBackBtn");
+    ASSERT_FALSE(button.empty());
+    EXPECT_EQ(button.find("hidden"), std::string::npos) << button;
+    EXPECT_TRUE(has(run.dumps[1], "\"mBgLayer\"")) << "it opens the pause panel";
+}
+
 TEST_F(HomeScript, TooLittleGoldShowsOneToastForTwoPressesAndARowPressInsideTheDebounceIsIgnored) {
     TempDir dir;
     returningPlayer(dir, 199);
