@@ -89,6 +89,8 @@ public:
     /// touch that resumes it (after the pause panel, a revival, a return from the background); nothing
     /// while a panel is over the run.
     void showResumePrompt();
+    /// The short "Song complete" moment once the last pillar of the song has landed.
+    void showSongComplete();
 
     // -- the run's state ------------------------------------------------------------------------------
     int m_passedCount = 0;

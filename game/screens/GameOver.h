@@ -8,8 +8,11 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "screens/CollectRewardDialog.h"
 
 class GameOver : public engine::Node {
 public:
@@ -36,6 +39,11 @@ public:
     void initView();
     /// The gold the run pays (known after initView()).
     int getGoldReward() const { return m_goldReward; }
+
+    /// Ends the entrance at once: titles, stars, score and gold line stand as they end up, the offers and
+    /// the buttons are there, and coins still in the air land and are credited. A tap on the screen during
+    /// the entrance does this.
+    void finishAnimations();
 
     void onContinueCallback(engine::Ref* sender);
     void onHomeCallback(engine::Ref* sender);
@@ -65,6 +73,7 @@ private:
     /// Flies `count` gold from `from` (world space) to the top bar and credits it.
     void flyGold(int count, const engine::Vec2& from, float delay);
     void leave(const Callback& callback);
+    void finishEntrance(engine::Node* node);
 
     int m_score = 0;
     int m_blockCount = 0;
@@ -76,4 +85,5 @@ private:
     bool m_videoPaid = false;
     Callback m_continueCallback;
     Callback m_homeCallback;
+    std::vector<engine::RefPtr<CollectRewardDialog>> m_coins;  // this screen's coins until they land
 };
