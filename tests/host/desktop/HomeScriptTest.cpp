@@ -168,15 +168,34 @@ TEST_F(HomeScript, FirstLaunchPlaysSong20004ThenTheResultThenTheSongListAndARest
     EXPECT_EQ(store->getIntegerForKey("Gold", -1), gold);
 }
 
-TEST_F(HomeScript, GoldUnlockWithExactlyEnoughGoldStartsTheSongAndStaysUnlocked) {
+TEST_F(HomeScript, AGoldPriceNeedsTwoTapsAndOneTapLeavesTheGoldAlone) {
     TempDir dir;
-    returningPlayer(dir, 200);
-    Outcome run = korvane(dir, kSplash + tapOn(s_list, "Gold", 20010) + "wait 0.5\ndump-tree\n");
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(has(run.dumps[0], "HomeLayer \"mHomeLayer\""));
-    EXPECT_FALSE(has(run.dumps[0], "\"mSongLayer\""));
-    EXPECT_EQ(events(run, "SONG_UNLOCK_DMD_TRUE_20010"), 1);
-    EXPECT_EQ(events(run, "SONG_GAMEPLAY_20010"), 1);
+    returningPlayer(dir, 200);  // exactly the price
+    const std::string gold = tapOn(s_list, "Gold", 20010);
+    Outcome once = korvane(dir, kSplash + gold + "wait 0.5\ndump-tree\nwait 4\ndump-tree\n");
+    ASSERT_EQ(once.code, 0) << once.err;
+    ASSERT_EQ(once.dumps.size(), 2u);
+    EXPECT_TRUE(has(once.dumps[0], "\"mAskLabel\"")) << "the first tap asks";
+    EXPECT_FALSE(has(once.dumps[0], "\"mHomeLayer\""));
+    EXPECT_FALSE(has(once.dumps[1], "\"mAskLabel\"")) << "an unanswered question lapses";
+    EXPECT_EQ(events(once, "SONG_UNLOCK_DMD_CLICK_20010"), 1);
+    EXPECT_EQ(events(once, "SONG_UNLOCK_DMD_TRUE_20010"), 0);
+    {
+        Store store(dir);
+        EXPECT_EQ(store->getIntegerForKey("Gold", -1), 200);
+        EXPECT_FALSE(store->getBoolForKey("NewSongUnlock20010"));
+    }
+
+    Outcome twice = korvane(dir, kSplash + gold + "wait 0.5\n" + gold + "wait 0.3\ndump-tree\nwait 1\ndump-tree\n");
+    ASSERT_EQ(twice.code, 0) << twice.err;
+    ASSERT_EQ(twice.dumps.size(), 2u);
+    EXPECT_TRUE(has(twice.dumps[0], "\"mUnlockedLabel\"")) << "the row shows the unlock for a moment";
+    EXPECT_FALSE(has(twice.dumps[0], "\"mHomeLayer\""));
+    EXPECT_TRUE(has(twice.dumps[1], "HomeLayer \"mHomeLayer\"")) << "then the run starts";
+    // The data folder's log holds both launches: one press counted per question.
+    EXPECT_EQ(events(twice, "SONG_UNLOCK_DMD_CLICK_20010"), 2);
+    EXPECT_EQ(events(twice, "SONG_UNLOCK_DMD_TRUE_20010"), 1);
+    EXPECT_EQ(events(twice, "SONG_GAMEPLAY_20010"), 1);
     {
         Store store(dir);
         EXPECT_EQ(store->getIntegerForKey("Gold", -1), 0);
