@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -11,7 +12,10 @@ NotificationCenter* g_center = nullptr;
 }
 
 NotificationCenter* NotificationCenter::getInstance() {
-    if (!g_center) g_center = new NotificationCenter();
+    if (!g_center) {
+        g_center = new NotificationCenter();
+        GlobalState::add(GlobalState::NOTIFICATIONS, "NotificationCenter", &NotificationCenter::destroyInstance);
+    }
     return g_center;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/base/GlobalState.h"
 #include "engine/services/FileUtils.h"
 
 using namespace engine;
@@ -43,10 +44,7 @@ protected:
     static void TearDownTestSuite() { FileUtils::getInstance()->removeDirectory(g_dir); }
 
     void SetUp() override { FileUtils::getInstance()->addSearchPath(g_dir); }
-    void TearDown() override {
-        AudioEngine::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { GlobalState::shutdown(); }
     AudioEngine* audio() { return AudioEngine::getInstance(); }
 };
 

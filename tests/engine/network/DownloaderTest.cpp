@@ -14,9 +14,9 @@
 #include "Pump.h"
 #include "TestServer.h"
 #include "engine/audio/Mp3Probe.h"
+#include "engine/base/GlobalState.h"
 #include "engine/network/CurlWorker.h"
 #include "engine/network/Downloader.h"
-#include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
 
 using namespace engine;
@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override {
         FileUtils::getInstance()->removeDirectory(dir);
-        Director::destroyInstance();
+        GlobalState::shutdown();
     }
     /// Names in the download folder: a failed transfer must leave neither the target nor a temporary file.
     std::vector<std::string> folder() const { return FileUtils::getInstance()->listFiles(dir); }

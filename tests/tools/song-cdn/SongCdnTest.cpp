@@ -9,8 +9,8 @@
 
 #include "CdnProcess.h"
 #include "data/md5.h"
+#include "engine/base/GlobalState.h"
 #include "engine/network/Downloader.h"
-#include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/network/Pump.h"
 
@@ -59,7 +59,7 @@ protected:
     }
     void TearDown() override {
         engine::FileUtils::getInstance()->removeDirectory(root);
-        engine::Director::destroyInstance();
+        engine::GlobalState::shutdown();
     }
     void setFaults(httplib::Client& client, const std::string& query) {
         auto reply = client.Post(("/admin/faults?" + query).c_str(), "", "text/plain");
