@@ -26,6 +26,7 @@
 #include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Scheduler.h"
+#include "i18n/GameGlobals.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ struct HttpDownLoadingHelper::Attempt {
 HttpDownLoadingHelper* HttpDownLoadingHelper::getInstance() {
     if (!g_instance) {
         g_instance = new HttpDownLoadingHelper();
+        engine::GlobalState::add(GameGlobals::DOWNLOADS, "HttpDownLoadingHelper",
+                                 &HttpDownLoadingHelper::destroyInstance);
         g_instance->init();
     }
     return g_instance;

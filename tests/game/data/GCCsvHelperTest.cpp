@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "data/GCCsvHelper.h"
+#include "engine/base/GlobalState.h"
 #include "engine/services/FileUtils.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
         engine::FileUtils::getInstance()->setSearchPaths({m_dir.string() + "/"});
     }
     void TearDown() override {
-        engine::FileUtils::destroyInstance();
+        engine::GlobalState::shutdown();
         std::filesystem::remove_all(m_dir);
     }
     void write(const std::string& bytes) { std::ofstream(m_dir / "data/t.csv", std::ios::binary) << bytes; }
