@@ -24,6 +24,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
+#include "i18n/GameGlobals.h"
 #include "platform/AdScreens.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FullAdsHandler.h"
@@ -94,6 +95,7 @@ engine::UserDefault* store() {
 GameData* GameData::getInstance() {
     if (!g_instance) {
         g_instance = new GameData();
+        engine::GlobalState::add(GameGlobals::GAME_DATA, "GameData", &GameData::destroyInstance);
         g_instance->initKey();
         AdScreens::setVideoResultSink([](int code) { getInstance()->setVideoCallbackNum(code, true); });
     }

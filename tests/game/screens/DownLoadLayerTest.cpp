@@ -83,12 +83,11 @@ protected:
         std::ofstream(root + "/reviewList/20017r.mp3", std::ios::binary) << preview;
         engine::AppConfig::set(ConfigKeys::CDN_KEY, "korvane8");
     }
+    // The fixture's reset closes the HTTP client first: its open connection to the CDN would hold up the
+    // CDN's stop.
     void TearDown() override {
-        // The client keeps its connection to the CDN open, which would hold up the CDN's stop.
-        engine::network::HttpClient::destroyInstance();
         GameTestFixture::TearDown();
         cdn.reset();
-        engine::AppConfig::clear();
     }
 
     /// Starts the CDN on the test's songs and points the game's settings at it.
