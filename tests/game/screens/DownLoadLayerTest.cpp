@@ -378,8 +378,10 @@ TEST_F(DownloadTest, ThePlaySceneStartsTheRunAfterTheDownloadOrSaysHowTheDownloa
         bool runs;
         PlayScene::DownloadFailure failure;
     } cases[] = {
-        {"downloaded", {}, false, true, {}},
-        {"HTTP error", {"--status", "503"}, false, false, {kSong, false, -3, 22}},
+        // Every answer waits a little, so the layer is still up when the test first looks, however fast
+        // the loopback transfer would be.
+        {"downloaded", {"--delay-ms", "800"}, false, true, {}},
+        {"HTTP error", {"--status", "503", "--delay-ms", "800"}, false, false, {kSong, false, -3, 22}},
         {"closed while slow", {"--slow-ms", slowFor(1.5)}, true, false, {kSong, true, 0, 0}},
     };
     for (const Case& c : cases) {
