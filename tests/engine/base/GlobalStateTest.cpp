@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/AssertDeath.h"
+
 using engine::GlobalState;
 
 namespace {
@@ -88,22 +90,22 @@ void makeBothAndShutDown(int storeStep, int cacheStep) {
     GlobalState::shutdownSteps(kFirst, kLast);
 }
 
-TEST(GlobalState, AGlobalTornDownBeforeOneThatUsesItIsCaught) {
+TEST(GlobalState, ATeardownInTheDeclaredOrderMakesNothingAgain) {
     // The store after the cache: the cache's last write finds it open, and nothing is made again.
     makeBothAndShutDown(30, 20);
     EXPECT_FALSE(Store::open);
     EXPECT_FALSE(GlobalState::isRegistered(&Store::close));
+}
 
+TEST(GlobalState, AGlobalTornDownBeforeOneThatUsesItAborts) {
     // The store first: the cache's teardown opens it again after its step, which the test build aborts on.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(makeBothAndShutDown(10, 20),
-                 "Store \\(step 10\\) was made again while Cache \\(step 20\\) was torn down.*"
-                 "a global was used after its teardown step");
+    EXPECT_ASSERT_DEATH(makeBothAndShutDown(10, 20),
+                        "Store \\(step 10\\) was made again while Cache \\(step 20\\) was torn down.*"
+                        "a global was used after its teardown step");
 }
 
 TEST(GlobalState, TwoGlobalsAtOneStepAreCaught) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
+    EXPECT_ASSERT_DEATH(
         {
             GlobalState::add(60, "one", &tear<60>);
             GlobalState::add(60, "another", &tear<61>);
