@@ -1,5 +1,8 @@
 #include "data/ReplayStore.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "data/RunRecord.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
@@ -9,12 +12,15 @@ std::string ReplayStore::pathFor(int songId) {
 }
 
 std::shared_ptr<const RunRecord> ReplayStore::load(int songId) {
-    auto* files = engine::FileUtils::getInstance();
+    // Read as it is, not through the search paths: the writable folder may be given relative to the
+    // working folder (--data-dir data).
     const std::string path = pathFor(songId);
-    if (!files->isFileExist(path)) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto record = std::make_shared<RunRecord>();
     std::string error;
-    if (!RunRecord::decode(files->getStringFromFile(path), *record, error)) {
+    if (!RunRecord::decode(bytes, *record, error)) {
         engine::log("data/ReplayStore: the best run of song %d is refused (%s): %s", songId, error.c_str(),
                     path.c_str());
         return nullptr;

@@ -160,6 +160,8 @@ public:
     /// replay shows no pause panel, revival offer or interstitial: the back button ends it.
     void setReplay(std::shared_ptr<const RunRecord> record);
     bool isReplay() const { return m_replay != nullptr; }
+    /// The record a replay plays (null for a live run).
+    const std::shared_ptr<const RunRecord>& getReplay() const { return m_replay; }
     /// A replay whose run came out other than its record (result or timeline); known once it is over.
     bool hasReplayDiverged() const { return m_replayDiverged; }
     /// Ends a replay before its end (its back button); the owner gets the over-game callback as ever.

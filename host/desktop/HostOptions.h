@@ -17,8 +17,9 @@ struct HostOptions {
     std::string screenshotFile;
     bool haveSeed = false;
     uint32_t seed = 0;
-    int playSong = 0;    // 0: no --play; the splash goes on to the game's first scene
-    int playRepeat = 1;  // runs of the --play song, back to back
+    int playSong = 0;     // 0: no --play; the splash goes on to the game's first scene
+    int playRepeat = 1;   // runs of the --play song, back to back
+    bool replay = false;  // --replay: the play song's stored best run instead of a player
     bool autoplay = false;
     int windowWidth = 0;  // 0: the configuration's window_size, else the remembered window
     int windowHeight = 0;
