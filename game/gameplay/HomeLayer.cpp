@@ -133,6 +133,24 @@ void HomeLayer::initView() {
 
     addRedLayer();
     if (m_isLongMode) addLife();
+    if (isReplay()) addReplayBadge();
+}
+
+// A replay looks like a run: a dark pill at the foot of the screen says whose run it is.
+void HomeLayer::addReplayBadge() {
+    MultiLangLabelTTF* text = MultiLangLabelTTF::create("replay_best_run", 30, engine::Color3B(255, 155, 234));
+    text->setAnchorPoint(Vec2(0.5f, 0.5f));
+    text->setFitWidth(winW() - 120);
+    engine::Scale9Sprite* pill = engine::Scale9Sprite::create("qx_bg_3.png", engine::Rect(240, 60, 1, 1));
+    pill->setName("mReplayBadge");
+    pill->setPreferredSize(engine::Size(std::max(300.0f, text->getContentSize().width + 80), 72));
+    pill->setAnchorPoint(Vec2(0.5f, 0.5f));
+    pill->setPosition(winW() / 2, 90);
+    text->setPosition(pill->getContentSize().width / 2, pill->getContentSize().height / 2);
+    pill->addChild(text);
+    addChild(pill, 100);
+    text->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::FadeTo::create(1.2f, 170), engine::FadeTo::create(1.2f, 255))));
 }
 
 void HomeLayer::loadThemeSheet() {

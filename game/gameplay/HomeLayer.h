@@ -182,6 +182,7 @@ private:
     void addInputListeners();
     void readCurrentSong();
     void addBackdrop();
+    void addReplayBadge();
     void pauseOrResumeBlock(BlockSprite* block, bool pause);
     // Steps of addNextBlock, in the order it takes them (the random draws keep that order).
     void placeAndFly(BlockSprite* block, float gap, float lead, float hold);

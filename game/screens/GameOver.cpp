@@ -238,13 +238,14 @@ std::string withNumber(const char* key, const std::string& number) {
     return text.replace(at, 3, number);
 }
 
-// Made to pop in like a stamp: from large and clear to its size, after `delay`.
-void stampIn(engine::Node* node, float delay) {
+// Made to pop in like a stamp: from large and clear down to `scale`, after `delay`.
+void stampIn(engine::Node* node, float delay, float scale) {
     node->setScale(0);
     node->setOpacity(0);
     node->runAction(engine::Sequence::create(
-        engine::DelayTime::create(delay), engine::CallFuncN::create([](engine::Node* n) { n->setScale(1.8f); }),
-        engine::Spawn::create(engine::EaseExponentialOut::create(engine::ScaleTo::create(0.25f, 1.0f)),
+        engine::DelayTime::create(delay),
+        engine::CallFuncN::create([scale](engine::Node* n) { n->setScale(1.8f * scale); }),
+        engine::Spawn::create(engine::EaseExponentialOut::create(engine::ScaleTo::create(0.25f, scale)),
                               engine::FadeIn::create(0.15f)),
         engine::CallFunc::create([] { GameData::getInstance()->playEffect("over/che2.mp3"); })));
 }
@@ -265,9 +266,9 @@ std::string GameOver::skillLine() const {
 
 void GameOver::addSkillLine(engine::Node* sNode, float t) {
     const engine::Vec2 c = centre();
-    MySelfLabelTTF* line = createText(skillLine(), 27, engine::Color3B(165, 233, 255));
+    MySelfLabelTTF* line = createText(skillLine(), 24, engine::Color3B(165, 233, 255));
     line->setName("mSkillLine");
-    line->setPosition(c.x, c.y + 150);
+    line->setPosition(c.x, c.y + 137);
     // The widest translation still fits the screen with a margin.
     const float room = winSize().width - 40;
     if (line->getContentSize().width > room) line->setScale(room / line->getContentSize().width);
@@ -280,7 +281,7 @@ void GameOver::addCelebrations(engine::Node* sNode, float t) {
     if (m_outcome.newBest && !m_replayResult) {
         engine::Sprite* ribbon = xom_CreateSprite("over/new_best.png");
         ribbon->setName("mNewBest");
-        ribbon->setPosition(c.x - 245, c.y + 240);
+        ribbon->setPosition(c.x - 252, c.y + 236);
         MultiLangLabelTTF* text = MultiLangLabelTTF::create("result_new_best", 30, engine::Color3B(58, 28, 113));
         text->setName("mNewBestLabel");
         text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -288,20 +289,22 @@ void GameOver::addCelebrations(engine::Node* sNode, float t) {
         text->setFitWidth(ribbon->getContentSize().width * 0.7f);
         ribbon->addChild(text);
         sNode->addChild(ribbon, 3);
-        stampIn(ribbon, t + 0.6f);
+        stampIn(ribbon, t + 0.6f, 0.85f);
     }
     if (m_outcome.fullCombo) {
         engine::Sprite* seal = xom_CreateSprite("over/full_combo.png");
         seal->setName("mFullCombo");
-        seal->setPosition(c.x + 250, c.y + 262);
+        seal->setPosition(c.x + 268, c.y + 262);
+        sNode->addChild(seal, 3);
+        stampIn(seal, t + 0.9f, 1.0f);
+        // Under the seal, between the score and the screen's edge.
         MultiLangLabelTTF* text = MultiLangLabelTTF::create("result_full_combo", 26, engine::Color3B(255, 211, 77));
         text->setName("mFullComboLabel");
-        text->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-        text->setPosition(seal->getContentSize().width / 2, 0);
-        text->setFitWidth(seal->getContentSize().width + 40);
-        seal->addChild(text);
-        sNode->addChild(seal, 3);
-        stampIn(seal, t + 0.9f);
+        text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        text->setPosition(c.x + 268, c.y + 178);
+        text->setFitWidth(2 * (winSize().width - c.x - 268) - 16);
+        sNode->addChild(text, 3);
+        onSpAcFade(text, t + 1.0f);
     }
 }
 
@@ -478,13 +481,15 @@ void GameOver::addWatchButton(engine::Node* panel, float t) {
     watch->setName("mWatchBtn");
     watch->setPosition(c.x + 230, c.y - 435);
     panel->addChild(watch);
+    onSpAc(watch, t + 3.5f, 1.0f);
+    // Under the button, wider than it: a sibling on the panel, kept within the screen's right edge.
     MultiLangLabelTTF* text = MultiLangLabelTTF::create("result_watch_best", 24, engine::Color3B(255, 155, 234));
     text->setName("mWatchLabel");
     text->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    text->setPosition(watch->getContentSize().width / 2, -6);
+    text->setPosition(c.x + 230, c.y - 435 - watch->getContentSize().height / 2 - 6);
     text->setFitWidth(2 * (winSize().width - c.x - 230) - 24);
-    watch->addChild(text);
-    onSpAc(watch, t + 3.5f, 1.0f);
+    panel->addChild(text);
+    onSpAc(text, t + 3.5f, 1.0f);
 }
 
 void GameOver::onWatchCallback(engine::Ref*) {
