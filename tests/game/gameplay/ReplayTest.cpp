@@ -26,7 +26,8 @@ protected:
     };
 
     /// Runs song `songId` from a fresh scene until its over callback; `replay` null plays live, with
-    /// `perFrame` called after every frame (the player's part).
+    /// `perFrame` called after every frame (the player's part). A live run's frames are uneven, as a real
+    /// loop's are; a replay is handed even ones, which its record must override.
     Outcome run(int songId, std::shared_ptr<const RunRecord> replay,
                 const std::function<void(HomeLayer*, int)>& perFrame) {
         engine::Director* director = engine::Director::getInstance();
@@ -59,7 +60,7 @@ protected:
         scene()->addChild(layer);
         const float frame = static_cast<float>(director->getAnimationInterval());
         for (int i = 0; i < 400 * 60 && !outcome.over; ++i) {
-            director->mainLoop(frame);
+            director->mainLoop(replay || i % 7 != 3 ? frame : frame * 1.5f);
             if (perFrame) perFrame(layer, i);
         }
         return outcome;
