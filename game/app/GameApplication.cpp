@@ -1,7 +1,5 @@
 #include "app/GameApplication.h"
 
-#include <cstdint>
-
 #include "app/CSceneEx.h"
 #include "app/DataDecode.h"
 #include "app/GameConfig.h"
@@ -15,13 +13,10 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
+#include "platform/ConfigKeys.h"
 #include "screens/FullTouchDialog.h"
 #include "screens/HttpDownLoadingHelper.h"
 #include "screens/ProgressTouchDialog.h"
-
-#ifndef KORVANE_DATA_CRYPTO_KEY
-#error "KORVANE_DATA_CRYPTO_KEY must come from the build: it has to match the scrambled pictures"
-#endif
 
 namespace {
 GameApplication* g_instance = nullptr;
@@ -34,8 +29,6 @@ GameApplication::GameApplication(bool headless) : m_headless(headless) {
 
 GameApplication::~GameApplication() {
     if (g_instance == this) g_instance = nullptr;
-    // Transfers in flight end here, while the Director they report through still exists.
-    HttpDownLoadingHelper::destroyInstance();
     m_ownRenderer.reset();
     m_ownView.reset();
 }
@@ -62,10 +55,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     auto* files = engine::FileUtils::getInstance();
     files->setDecodeHook(xom_DataDecodeFun);
     // The configuration may name the key of pictures scrambled by another build; the build's own is the default.
-    const long long configured =
-        engine::AppConfig::getInteger(engine::AppConfig::DATA_CRYPTO_KEY, KORVANE_DATA_CRYPTO_KEY);
-    const int key =
-        configured >= INT32_MIN && configured <= INT32_MAX ? static_cast<int>(configured) : KORVANE_DATA_CRYPTO_KEY;
+    const auto key = static_cast<int>(engine::AppConfig::getInteger(ConfigKeys::DATA_CRYPTO_KEY));
     files->setDecodeKey("png", key);
     files->setDecodeKey("jpg", key);
     HttpDownLoadingHelper::removeStrayFiles();

@@ -17,12 +17,12 @@
 #include "screens/GameOver.h"
 #include "screens/SettingLayer.h"
 #include "screens/SongLayer.h"
+#include "screens/SongStarter.h"
 #include "screens/TextDialog.h"
 #include "screens/TopBarLayer.h"
 
 namespace {
 
-constexpr int kFirstRunSong = 20004;
 constexpr int kTopBarZ = 200;
 constexpr int kRunZ = 100;
 constexpr int kResultZ = 100;
@@ -123,8 +123,7 @@ void HomeScene::addSongLayer() {
 
     if (data->getFirstGame() == 1) {
         track("SONG_GAMEPLAY_FIRSTGAME");
-        data->setCurSong(kFirstRunSong);
-        addHomeLayer();
+        SongStarter::start(kFirstRunSong, this, [this] { addHomeLayer(); });
     }
 
     SongLayer* list = SongLayer::create();

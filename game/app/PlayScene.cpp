@@ -9,6 +9,7 @@
 #include "gameplay/HomeLayer.h"
 #include "screens/DownLoadLayer.h"
 #include "screens/HttpDownLoadingHelper.h"
+#include "screens/SongStarter.h"
 
 PlayScene* PlayScene::create(int songId) {
     auto* scene = new PlayScene(songId);
@@ -24,7 +25,6 @@ PlayScene* PlayScene::createReplay(int songId, std::shared_ptr<const RunRecord> 
 namespace {
 constexpr const char* kDownloadLayerName = "mDownLoadLayer";
 constexpr const char* kWatchKey = "PlayScene.watchDownload";
-constexpr int kDownloadZ = 10000;
 }  // namespace
 
 void PlayScene::onEnter() {
@@ -33,17 +33,24 @@ void PlayScene::onEnter() {
     m_started = true;
     GameData* data = GameData::getInstance();
     if (!data->getSongByID(m_songId)) engine::log("screens/PlayScene: song %d is not in the catalogue", m_songId);
-    data->setCurSong(m_songId);
     data->addBg(this, false);
-    if (data->IsNeedDownLoad(m_songId) == 1) {
-        openDownload();
-        return;
-    }
-    startRun();
+    if (DownLoadLayer* layer = SongStarter::start(m_songId, this, [this] { startRun(); })) followDownload(layer);
 }
 
 void PlayScene::startRun() {
-    if (m_homeLayer) return;
+    if (m_homeLayer || m_unplayable) return;
+    // Timed by the current song's tempo, so only now that the song is current. A song without events would
+    // end at once with a result of nothing; say why instead.
+    if (GameData::getInstance()->getBlockAttributeMap(std::to_string(m_songId)).empty()) {
+        m_unplayable = true;
+        if (UnplayableCallback callback = m_unplayableCallback) {
+            callback(m_songId);
+            return;
+        }
+        engine::log("screens/PlayScene: song %d has no playable beatmap", m_songId);
+        engine::Director::getInstance()->end();
+        return;
+    }
     m_homeLayer = HomeLayer::create();
     m_homeLayer->setName("mHomeLayer");
     if (m_replay) m_homeLayer->setReplay(m_replay);
@@ -51,30 +58,20 @@ void PlayScene::startRun() {
     addChild(m_homeLayer);
 }
 
-void PlayScene::openDownload() {
-    DownLoadLayer* layer = DownLoadLayer::create();
-    layer->setName(kDownloadLayerName);
-    layer->setSongStr(std::to_string(m_songId) + ".mp3");
-    layer->setSongID(m_songId);
-    const int id = m_songId;
-    layer->setFinishCallback([this, id](engine::Ref*) {
-        GameData::getInstance()->setCurSong(id);
-        startRun();
-    });
+void PlayScene::followDownload(DownLoadLayer* layer) {
     layer->setResultCallback([this](int code, int internalCode) {
         if (code == HttpDownLoadingHelper::kSuccessCode && internalCode == HttpDownLoadingHelper::kSuccessCode) return;
         m_haveFailure = true;
         m_failure.code = code;
         m_failure.internalCode = internalCode;
     });
-    addChild(layer, kDownloadZ);
     schedule([this](float dt) { watchDownload(dt); }, kWatchKey);
 }
 
 // Every frame while the layer is up: the run started, the player closed the layer, or an error text has
 // been shown long enough.
 void PlayScene::watchDownload(float dt) {
-    if (m_homeLayer) {
+    if (m_homeLayer || m_unplayable) {
         unschedule(kWatchKey);
         return;
     }

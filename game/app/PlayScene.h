@@ -12,6 +12,7 @@
 
 #include "app/CSceneEx.h"
 
+class DownLoadLayer;
 class HomeLayer;
 class RunRecord;
 
@@ -46,7 +47,10 @@ public:
     /// How long the error text stays up before a failed download is reported, unless closed earlier.
     static constexpr float kErrorShownSeconds = 3.0f;
 
-    /// Makes `songId` the current song; the layer is built when the scene enters the stage.
+    /// Called once, instead of a run, when the song's beatmap is missing, broken or has no events.
+    using UnplayableCallback = std::function<void(int songId)>;
+
+    /// The song becomes current (SongStarter) and the layer is built when the scene enters the stage.
     static PlayScene* create(int songId);
     /// Plays `replay` (a recorded run of `songId`) back in place of a player.
     static PlayScene* createReplay(int songId, std::shared_ptr<const RunRecord> replay);
@@ -55,6 +59,8 @@ public:
     void setResultCallback(ResultCallback callback) { m_resultCallback = std::move(callback); }
     /// Called once when the song could not be downloaded; without one, it is logged and the main loop ends.
     void setDownloadFailedCallback(DownloadFailedCallback callback) { m_downloadFailedCallback = std::move(callback); }
+    /// Without one, an unplayable song is logged and the main loop ends.
+    void setUnplayableCallback(UnplayableCallback callback) { m_unplayableCallback = std::move(callback); }
     HomeLayer* getHomeLayer() const { return m_homeLayer; }
 
     void onEnter() override;
@@ -63,7 +69,7 @@ private:
     explicit PlayScene(int songId) : m_songId(songId) {}
     void onRunOver();
     void startRun();
-    void openDownload();
+    void followDownload(DownLoadLayer* layer);
     void watchDownload(float dt);
     void onDownloadFailed();
 
@@ -73,9 +79,11 @@ private:
     bool m_reported = false;
     bool m_started = false;
     bool m_downloadDone = false;  // a failure or a close has been reported
+    bool m_unplayable = false;    // reported instead of a run
     DownloadFailure m_failure;
     bool m_haveFailure = false;
     float m_errorShownFor = 0;
     ResultCallback m_resultCallback;
     DownloadFailedCallback m_downloadFailedCallback;
+    UnplayableCallback m_unplayableCallback;
 };

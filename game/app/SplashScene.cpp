@@ -4,6 +4,7 @@
 
 #include "app/HomeScene.h"
 
+#include "data/SongFiles.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -25,7 +26,7 @@ constexpr const char* kEffects[] = {
     "mp3/baoxiang.mp3", "mp3/btn.mp3",  "mp3/daojishi1.mp3", "mp3/daojishi5.mp3", "mp3/error.mp3",
     "mp3/gold.mp3",     "mp3/gssh.mp3", "mp3/gsxx.mp3",      "over/che.mp3",      "over/che2.mp3",
 };
-constexpr const char* kSongs[] = {"cv/20004.mp3", "cv/20008.mp3"};
+constexpr int kBuiltInSongs[] = {20004, 20008};
 // A string-table key; where a table lacks it, the key itself is shown.
 constexpr const char* kProgressNotSaved = "Progress cannot be saved on this device";
 
@@ -132,5 +133,5 @@ void SplashScene::warnProgressNotSaved(engine::Scene* next) {
 void SplashScene::loadedCallback(engine::Texture2D*) {
     auto* audio = engine::AudioEngine::getInstance();
     for (const char* effect : kEffects) audio->preloadEffect(effect);
-    for (const char* song : kSongs) audio->preloadBackgroundMusic(song);
+    for (int song : kBuiltInSongs) audio->preloadBackgroundMusic(SongFiles::builtInPath(song));
 }

@@ -166,6 +166,9 @@ std::string RunRecord::encode() const {
     w.byte(kVersion);
     w.signedVarint(m_songId);
     w.varint(m_seed);
+    uint64_t interval;
+    std::memcpy(&interval, &m_frameInterval, sizeof interval);
+    w.fixed64(interval);
     for (int value : {m_summary.passed, m_summary.blocks, m_summary.stars, m_summary.diamonds, m_summary.perfect,
                       m_summary.good, m_summary.miss, m_summary.streak}) {
         w.signedVarint(value);
@@ -246,6 +249,9 @@ bool RunRecord::decode(const std::string& bytes, RunRecord& record, std::string&
     if (!r.ok() || songId <= 0 || songId > INT32_MAX || seed > UINT32_MAX) return fail(error, "bad song or seed");
     out.m_songId = static_cast<int>(songId);
     out.m_seed = static_cast<uint32_t>(seed);
+    const uint64_t intervalBits = r.fixed64();
+    std::memcpy(&out.m_frameInterval, &intervalBits, sizeof out.m_frameInterval);
+    if (!(out.m_frameInterval > 0 && out.m_frameInterval <= 1)) return fail(error, "bad frame interval");
     int* counts[] = {&out.m_summary.passed,  &out.m_summary.blocks, &out.m_summary.stars, &out.m_summary.diamonds,
                      &out.m_summary.perfect, &out.m_summary.good,   &out.m_summary.miss,  &out.m_summary.streak};
     for (int* count : counts) {

@@ -48,6 +48,9 @@ public:
 
     int getSongId() const { return m_songId; }
     uint32_t getSeed() const { return m_seed; }
+    /// The frame interval the run counted its clock in (the director's, 1/60 s in the game).
+    double getFrameInterval() const { return m_frameInterval; }
+    void setFrameInterval(double seconds) { m_frameInterval = seconds; }
     const Summary& getSummary() const { return m_summary; }
     void setSummary(const Summary& summary) { m_summary = summary; }
 
@@ -71,6 +74,7 @@ public:
 private:
     int m_songId = 0;
     uint32_t m_seed = 0;
+    double m_frameInterval = 1.0 / 60;
     Summary m_summary;
     std::vector<float> m_steps;
     std::vector<Input> m_inputs;  // in time order

@@ -53,6 +53,7 @@ void HomeLayer::startRecordOrReplay() {
     m_runSeed = static_cast<uint32_t>(engine::Random::shared().integer(INT_MIN, INT_MAX));
     m_random.seed(m_runSeed);
     m_record = std::make_shared<RunRecord>(GameData::getInstance()->getCurSong(), m_runSeed);
+    m_record->setFrameInterval(engine::Director::getInstance()->getAnimationInterval());
     m_recordOpen = true;
     // After the actions and before every timer: a frame is recorded before the run's own update in it.
     scheduleUpdateWithPriority(engine::Scheduler::PRIORITY_SYSTEM + 1);

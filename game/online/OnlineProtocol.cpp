@@ -5,11 +5,9 @@
 #include <cstdio>
 
 #include "engine/services/AppConfig.h"
+#include "platform/ConfigKeys.h"
 
 namespace {
-
-// The host's default, for a game run without a host configuration (tests, tools).
-constexpr const char* kDefaultServerBase = "http://127.0.0.1:8471/";
 
 // Reads the envelope and, for a success with an array "Data", the elements `read` accepts.
 template <typename Element>
@@ -65,7 +63,7 @@ OnlineReply parseWorldRecordsReply(const std::string& body, std::list<WorldBestR
 }
 
 std::string makerServerUrl(const std::string& path) {
-    std::string base = engine::AppConfig::getString(engine::AppConfig::SERVER_BASE, kDefaultServerBase);
+    std::string base = engine::AppConfig::getString(ConfigKeys::SERVER_BASE);
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base + path;
 }

@@ -5,6 +5,7 @@
 
 #include "data/GameData.h"
 #include "data/MySprite.h"
+#include "data/SongFiles.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -52,12 +53,8 @@ DownLoadLayer* DownLoadLayer::create() {
     return engine::autoreleased(layer, layer->init());
 }
 
-DownLoadLayer::~DownLoadLayer() {
-    if (m_touchListener) {
-        if (engine::Director* director = engine::Director::peekInstance())
-            director->getEventDispatcher()->removeEventListener(m_touchListener);
-    }
-}
+// The dispatcher forgets the layer's listeners when the layer is destroyed.
+DownLoadLayer::~DownLoadLayer() = default;
 
 void DownLoadLayer::onEnter() {
     if (m_viewBuilt) {
@@ -72,11 +69,10 @@ void DownLoadLayer::onEnter() {
     }
     m_viewBuilt = true;
     initView();
-    m_touchListener = engine::EventListenerTouchOneByOne::create();
-    m_touchListener->setSwallowTouches(true);
-    m_touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener,
-                                                                                                  this);
+    auto* blocker = engine::EventListenerTouchOneByOne::create();
+    blocker->setSwallowTouches(true);
+    blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, this);
     // A desktop's Escape presses the close button once it is offered (after the slow notice or an error).
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
@@ -180,7 +176,7 @@ void DownLoadLayer::updataDownLoadSuccess(int code, int internalCode) {
         callback(code, internalCode);
     }
     if (code == HttpDownLoadingHelper::kSuccessCode && internalCode == HttpDownLoadingHelper::kSuccessCode) {
-        const std::string name = m_songID >= 0 ? std::to_string(m_songID) + ".mp3" : m_songStr;
+        const std::string name = m_songID >= 0 ? SongFiles::fileName(m_songID) : m_songStr;
         GameData::getInstance()->isHaveFileData(name, true);
         if (m_finishCallback) {
             FinishCallback callback = m_finishCallback;

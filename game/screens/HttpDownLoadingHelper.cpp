@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "data/GameData.h"
+#include "data/SongFiles.h"
 #include "data/md5.h"
 #include "engine/audio/Mp3Probe.h"
 #include "engine/base/Log.h"
@@ -24,8 +25,9 @@
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/services/AppConfig.h"
-#include "engine/services/FileUtils.h"
 #include "engine/services/Scheduler.h"
+#include "i18n/GameGlobals.h"
+#include "platform/ConfigKeys.h"
 
 namespace {
 
@@ -35,10 +37,6 @@ constexpr const char* kLog = "screens/HttpDownLoadingHelper";
 constexpr const char* kPartMarker = ".part-";
 
 HttpDownLoadingHelper* g_instance = nullptr;
-
-std::string songFolder() {
-    return engine::FileUtils::getInstance()->getWritablePath() + "mp3/";
-}
 
 std::string baseName(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -55,6 +53,20 @@ long partOwner(const std::string& name) {
     return end != digits && *end == '-' && pid > 0 ? pid : 0;
 }
 
+// A song must be a whole MP3 before it takes its place: an error page, a cut body or one with a hole never
+// lands, and a body the CDN ended by closing the connection lands only when the file's own header proves it.
+engine::network::ContentVerdict checkSong(const std::string& path, std::string& reason) {
+    switch (engine::Mp3Probe::checkFile(path, reason)) {
+        case engine::Mp3Probe::Verdict::ProvenWhole:
+            return engine::network::ContentVerdict::ProvenWhole;
+        case engine::Mp3Probe::Verdict::Contiguous:
+            return engine::network::ContentVerdict::Accepted;
+        case engine::Mp3Probe::Verdict::Refused:
+            break;
+    }
+    return engine::network::ContentVerdict::Refused;
+}
+
 }  // namespace
 
 struct HttpDownLoadingHelper::Attempt {
@@ -66,6 +78,8 @@ struct HttpDownLoadingHelper::Attempt {
 HttpDownLoadingHelper* HttpDownLoadingHelper::getInstance() {
     if (!g_instance) {
         g_instance = new HttpDownLoadingHelper();
+        engine::GlobalState::add(GameGlobals::DOWNLOADS, "HttpDownLoadingHelper",
+                                 &HttpDownLoadingHelper::destroyInstance);
         g_instance->init();
     }
     return g_instance;
@@ -98,7 +112,7 @@ bool HttpDownLoadingHelper::isAwaited() {
 int HttpDownLoadingHelper::removeStrayFiles() {
     int removed = 0;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(songFolder(), ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(SongFiles::downloadFolder(), ec)) {
         long pid = partOwner(entry.path().filename().string());
         // A transfer of another game still running on the same folder keeps its file.
         if (pid == 0 ||
@@ -153,16 +167,15 @@ void HttpDownLoadingHelper::onChangeUrl() {
         return;
     }
     const std::string prefix = m_fileName.find('r') != std::string::npos ? "/mp3/reviewList/" : "/mp3/";
-    const std::string key = engine::AppConfig::getString(engine::AppConfig::CDN_KEY);
-    const std::string base = engine::AppConfig::getString(engine::AppConfig::CDN_BASE);
-    if (base.empty()) engine::log("%s: no CDN base is configured", kLog);
+    const std::string key = engine::AppConfig::getString(ConfigKeys::CDN_KEY);
+    const std::string base = engine::AppConfig::getString(ConfigKeys::CDN_BASE);
     const std::string hash = md5(key + stamp + prefix + m_fileName);
     m_url = base + stamp + "/" + hash + prefix + m_fileName;
 }
 
 void HttpDownLoadingHelper::onDownloadSend() {
     dropFinishedAttempts();
-    const std::string folder = songFolder();
+    const std::string folder = SongFiles::downloadFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) engine::log("%s: cannot create %s: %s", kLog, folder.c_str(), ec.message().c_str());
@@ -185,7 +198,7 @@ void HttpDownLoadingHelper::onDownloadSend() {
     };
     m_attempts.push_back(std::move(attempt));
     // A song must be a whole MP3 before it takes its place: an error page or a cut body never lands.
-    current->downloader->createDownloadFileTask(m_url, folder + m_fileName, "", engine::Mp3Probe::isWholeMp3File);
+    current->downloader->createDownloadFileTask(m_url, SongFiles::downloadedPath(m_fileName), "", checkSong);
 }
 
 bool HttpDownLoadingHelper::isCurrentFile(const engine::network::DownloadTask& task) const {
@@ -244,7 +257,7 @@ void HttpDownLoadingHelper::onTaskError(Attempt& attempt, const engine::network:
 }
 
 void HttpDownLoadingHelper::onHttpRequest() {
-    const std::string url = engine::AppConfig::getString(engine::AppConfig::TIME_SERVICE_URL);
+    const std::string url = engine::AppConfig::getString(ConfigKeys::TIME_SERVICE_URL);
     auto* request = new engine::network::HttpRequest();
     request->setRequestType(engine::network::HttpRequest::Type::GET);
     request->setUrl(url);

@@ -22,7 +22,7 @@
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
-#include "screens/DownLoadLayer.h"
+#include "screens/SongStarter.h"
 #include "screens/TextDialog.h"
 
 namespace {
@@ -613,26 +613,12 @@ void SongLayer::updateVideoCallback(float) {
 }
 
 void SongLayer::onStartGameLayer() {
-    int id = m_selectedSongId;
-    GameData* data = GameData::getInstance();
-    if (data->IsNeedDownLoad(id) != 1) {
-        data->setCurSong(id);
-        // A copy: the owner may remove this layer from inside the callback.
-        if (StartGameCallback start = m_startGameCallback) start(nullptr);
-        return;
-    }
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return;
-    DownLoadLayer* download = DownLoadLayer::create();
-    download->setName("mDownLoadLayer");
-    download->setSongStr(number(id) + ".mp3");
-    download->setSongID(id);
-    // The callback, not this layer, is kept: the song list may be gone by the time the file is in.
-    download->setFinishCallback([id, start = m_startGameCallback](engine::Ref*) {
-        GameData::getInstance()->setCurSong(id);
-        if (start) start(nullptr);
-    });
-    scene->addChild(download, 10000);
+    // A copy, not this layer, is kept: the owner may remove the layer from inside the callback, and the song
+    // list may be gone by the time a download is in.
+    SongStarter::start(m_selectedSongId, engine::Director::getInstance()->getRunningScene(),
+                       [start = m_startGameCallback] {
+                           if (start) start(nullptr);
+                       });
 }
 
 void SongLayer::onLike(engine::Ref* sender) {

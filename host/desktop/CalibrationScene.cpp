@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -11,6 +12,8 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "game/platform/ConfigKeys.h"
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -102,20 +105,30 @@ void CalibrationScene::finish() {
     char text[64];
     std::snprintf(text, sizeof text, "%+d ms%s", offset, stored ? " (stored)" : " (not stored)");
     m_result->setString(text);
-    std::printf("{\"audio_offset_ms\":%d,\"stored\":%s}\n", offset, stored ? "true" : "false");
+    std::printf("{\"%s\":%d,\"stored\":%s}\n", ConfigKeys::AUDIO_OFFSET_MS.name(), offset, stored ? "true" : "false");
     std::fflush(stdout);
     if (m_done) m_done(offset);
 }
 
 bool CalibrationScene::loadStored(const std::string& path, int& offsetMs) {
-    std::ifstream in(path);
+    std::string contents, error;
+    HostFile::Result result = HostFile::read(path, contents, error);
+    if (result != HostFile::Result::Read) {
+        if (result == HostFile::Result::Refused) engine::log("korvane: no stored audio offset: %s", error.c_str());
+        return false;
+    }
+    std::istringstream in(contents);
     std::string line;
     while (std::getline(in, line)) {
-        int value = 0;
-        if (std::sscanf(line.c_str(), " offset_ms = %d", &value) == 1 && value >= -1000 && value <= 1000) {
-            offsetMs = value;
-            return true;
+        char text[32];
+        if (std::sscanf(line.c_str(), " offset_ms = %31s", text) != 1) continue;
+        long long value = 0;
+        if (!ConfigKeys::AUDIO_OFFSET_MS.toInteger(text, value)) {
+            engine::log("korvane: %s", ConfigKeys::AUDIO_OFFSET_MS.rejection(path, text, "ignored").c_str());
+            continue;
         }
+        offsetMs = static_cast<int>(value);
+        return true;
     }
     return false;
 }

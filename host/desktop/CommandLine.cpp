@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/desktop/WindowState.h"
+#include "game/platform/ConfigKeys.h"
+#include "host/desktop/DesktopConfigKeys.h"
 
 namespace host {
 
@@ -33,24 +34,6 @@ bool toSongId(HostOptions& options, const std::string& value) {
     long n = std::strtol(value.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || n <= 0 || n > 0x7FFFFFFF) return false;
     options.playSong = static_cast<int>(n);
-    return true;
-}
-
-bool toVolume(int& field, const std::string& value) {
-    if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos) return false;
-    int n = std::atoi(value.c_str());
-    if (n > 100) return false;
-    field = n;
-    return true;
-}
-
-bool toOffset(HostOptions& options, const std::string& value) {
-    errno = 0;
-    char* end = nullptr;
-    long n = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || errno != 0 || *end != '\0' || n < -1000 || n > 1000) return false;
-    options.audioOffsetMs = static_cast<int>(n);
-    options.haveAudioOffset = true;
     return true;
 }
 
@@ -95,16 +78,18 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          [](HostOptions& o, const std::string&) { return o.autoplay = true; }},
         {"--screenshot", "FILE", "save the first frame as PNG and quit",
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.screenshotFile, v); }},
-        {"--fullscreen", "", "start fullscreen on the desktop's resolution (F11 or Alt+Enter toggles it)",
-         [](HostOptions& o, const std::string&) { return o.fullscreen = true; }},
-        {"--window", "WxH", "start in a window of W x H screen units (default: the window as it was left)",
-         [](HostOptions& o, const std::string& v) { return WindowState::parseSize(v, o.windowWidth, o.windowHeight); }},
-        {"--music-volume", "N", "music volume, 0 to 100 (default 100)",
-         [](HostOptions& o, const std::string& v) { return toVolume(o.musicVolume, v); }},
-        {"--effects-volume", "N", "sound effects volume, 0 to 100 (default 100)",
-         [](HostOptions& o, const std::string& v) { return toVolume(o.effectsVolume, v); }},
+        {"--fullscreen", "", "start fullscreen on the desktop's resolution (F11 or Alt+Enter toggles it)", nullptr,
+         &DesktopConfigKeys::FULLSCREEN},
+        {"--window", "WxH", "start in a window of W x H screen units (default: the window as it was left)", nullptr,
+         &DesktopConfigKeys::WINDOW_SIZE},
+        {"--music-volume", "N", "music volume, 0 to 100 (default 100)", nullptr, &DesktopConfigKeys::MUSIC_VOLUME},
+        {"--effects-volume", "N", "sound effects volume, 0 to 100 (default 100)", nullptr,
+         &DesktopConfigKeys::EFFECTS_VOLUME},
         {"--audio-offset", "MS",
-         "how much later than played the music is heard, -1000 to 1000 ms (default: the calibrated value)", toOffset},
+         "how much later than played the music is heard, -1000 to 1000 ms (default: the calibrated value)", nullptr,
+         &ConfigKeys::AUDIO_OFFSET_MS},
+        {"--max-fps", "N", "at most N frames a second, 10 to 1000 (default: the configuration's max_fps, else no cap)",
+         nullptr, &DesktopConfigKeys::MAX_FPS},
         {"--calibrate", "", "tap sixteen clicks to measure and store the audio offset, then exit",
          [](HostOptions& o, const std::string&) { return o.calibrate = true; }},
     };
@@ -112,6 +97,8 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
 }
 
 CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+    // --help and --version answer only once every other argument passed: "--version x" is a slip, not a request.
+    Result asked = Result::Run;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h") arg = "--help";
@@ -127,10 +114,17 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOp
             if (f.name == arg) flag = &f;
         }
         if (!flag) {
-            error = "unknown argument \"" + std::string(argv[i]) + "\"";
+            error = "unknown argument \"" + engine::ConfigKey::printable(argv[i]) + "\"";
             return Result::Error;
         }
-        if (!flag->apply) return flag->name == "--version" ? Result::Version : Result::Help;
+        if (!flag->apply && !flag->key) {
+            if (inlineValue) {
+                error = flag->name + " takes no value";
+                return Result::Error;
+            }
+            if (asked == Result::Run) asked = flag->name == "--version" ? Result::Version : Result::Help;
+            continue;
+        }
         if (flag->argument.empty()) {
             if (inlineValue) {
                 error = flag->name + " takes no value";
@@ -143,12 +137,28 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOp
             }
             value = argv[++i];
         }
-        if (!flag->apply(options, value)) {
-            error = "bad " + flag->argument + " for " + flag->name + ": \"" + value + "\"";
-            return Result::Error;
+        if (flag->key) {
+            // A flag always names a value: the empty one, "not set here", is the configuration's to give.
+            std::string checked = flag->argument.empty() ? "1" : value;
+            if (!checked.empty() && flag->key->accept(checked)) {
+                options.settings.push_back({flag->key, checked, flag->name});
+                continue;
+            }
+        } else if (flag->apply(options, value)) {
+            continue;
         }
+        error = "bad " + flag->argument + " for " + flag->name + ": \"" + engine::ConfigKey::printable(value) + "\"";
+        return Result::Error;
     }
-    return Result::Run;
+    // Nobody can tap a window that is not shown, and the fixed step plays the clicks faster than anyone taps:
+    // without a script to do the tapping the calibration would wait for ever.
+    if (asked == Result::Run && options.calibrate && options.scriptFile.empty() &&
+        (options.headless || options.fixedStep)) {
+        error = std::string("--calibrate needs someone to tap along in a window, in real time: not with ") +
+                (options.headless ? "--headless" : "--fixed-step") + " unless a --script taps";
+        return Result::Error;
+    }
+    return asked;
 }
 
 std::string CommandLine::usage() {

@@ -1,11 +1,12 @@
 // The desktop host's command-line flags: one table entry per flag (name, argument, help, how it fills
-// HostOptions), from which both the parser and --help are made.
+// HostOptions, or the configuration key it sets), from which both the parser and --help are made.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/services/ConfigKey.h"
 #include "host/desktop/HostOptions.h"
 
 namespace host {
@@ -20,6 +21,8 @@ public:
         std::string help;
         /// Stores the argument (empty for a switch); false when it is not acceptable.
         std::function<bool(HostOptions& options, const std::string& value)> apply;
+        /// Instead of `apply`: the configuration key the flag sets (a switch sets "1"), checked by the key.
+        const engine::ConfigKey* key = nullptr;
     };
 
     /// Fills `options` from argv[1..]. On Error, `error` says which argument was wrong.

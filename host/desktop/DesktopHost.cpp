@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Director.h"
@@ -20,15 +21,21 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
 #include "game/app/GameApplication.h"
+#include "game/app/HomeScene.h"
+#include "game/app/SplashScene.h"
+#include "game/data/GameData.h"
+#include "game/platform/ConfigKeys.h"
 #include "game/screens/HttpDownLoadingHelper.h"
 #include "host/desktop/AdsHost.h"
 #include "host/desktop/AnalyticsLog.h"
 #include "host/desktop/Autoplay.h"
 #include "host/desktop/CalibrationScene.h"
 #include "host/desktop/CommandLine.h"
+#include "host/desktop/DesktopConfigKeys.h"
 #include "host/desktop/DeviceInfo.h"
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
+#include "host/desktop/HostFile.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
 #include "host/desktop/ServicesHost.h"
@@ -50,15 +57,16 @@ std::string executableFolder() {
 void applyFonts(const HostConfig& config) {
     using Slot = engine::FontRegistry::Slot;
     auto* fonts = engine::FontRegistry::getInstance();
-    const std::pair<const char*, Slot> slots[] = {{"font_latin", Slot::Latin},
-                                                  {"font_arabic", Slot::Arabic},
-                                                  {"font_hebrew", Slot::Hebrew},
-                                                  {"font_thai", Slot::Thai}};
+    const std::pair<const engine::ConfigKey*, Slot> slots[] = {{&DesktopConfigKeys::FONT_LATIN, Slot::Latin},
+                                                               {&DesktopConfigKeys::FONT_ARABIC, Slot::Arabic},
+                                                               {&DesktopConfigKeys::FONT_HEBREW, Slot::Hebrew},
+                                                               {&DesktopConfigKeys::FONT_THAI, Slot::Thai}};
     for (const auto& [key, slot] : slots) {
-        if (!config.get(key).empty()) fonts->setFontFile(slot, config.get(key));
+        if (!config.get(*key).empty()) fonts->setFontFile(slot, config.get(*key));
     }
-    long index = std::strtol(config.get("font_cjk_index").c_str(), nullptr, 10);
-    if (!config.get("font_cjk").empty() || index >= 0) fonts->setFontFile(Slot::Cjk, config.get("font_cjk"), index);
+    const auto index = static_cast<int>(config.getInteger(DesktopConfigKeys::FONT_CJK_INDEX));
+    const std::string cjk = config.get(DesktopConfigKeys::FONT_CJK);
+    if (!cjk.empty() || index >= 0) fonts->setFontFile(Slot::Cjk, cjk, index);
 }
 
 bool isAssetTree(const std::string& folder) {
@@ -159,6 +167,8 @@ bool DesktopHost::begin() {
         m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_options.replay ? nullptr : m_autoplay.get(),
                                                 m_options.playRepeat, m_options.replay);
         m_playMode->install();
+    } else if (!m_options.calibrate) {
+        installFirstRunCheck();
     }
 
     auto* director = engine::Director::getInstance();
@@ -167,6 +177,7 @@ bool DesktopHost::begin() {
         director->setDrawEnabled(!m_options.screenshotFile.empty());
         if (m_script) m_script->setDrawOnDemand(true);
     }
+    if (m_maxFps > 0) director->setMinFrameInterval(1.0 / m_maxFps);
     director->setAfterFrameHook([this] { afterFrame(); });
     if (m_options.calibrate) {
         startCalibration();
@@ -210,6 +221,7 @@ bool DesktopHost::configure(HostConfig& config) {
         }
     }
     config.applyEnvironment(messages);
+    config.applyCommandLine(m_options, messages);
     for (const std::string& m : messages) engine::log("config: %s", m.c_str());
     applyFonts(config);
 
@@ -235,21 +247,17 @@ bool DesktopHost::configure(HostConfig& config) {
     }
     m_assetDir = assets;
     files->setDefaultResourceRootPath(assets + "/");
-    m_windowSize = config.get("window_size");
-    m_windowFullscreen = config.get("fullscreen");
-    m_musicVolume = m_options.musicVolume >= 0 ? m_options.musicVolume : std::atoi(config.get("music_volume").c_str());
-    m_effectsVolume =
-        m_options.effectsVolume >= 0 ? m_options.effectsVolume : std::atoi(config.get("effects_volume").c_str());
-    // The audio offset the game judges with: the command line, the configuration, else the calibration.
-    int offset = 0;
-    if (m_options.haveAudioOffset)
-        offset = m_options.audioOffsetMs;
-    else if (!config.get("audio_offset_ms").empty())
-        offset = std::atoi(config.get("audio_offset_ms").c_str());
-    else
+    m_windowSize = config.get(DesktopConfigKeys::WINDOW_SIZE);
+    m_windowFullscreen = config.get(DesktopConfigKeys::FULLSCREEN);
+    m_musicVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME));
+    m_effectsVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME));
+    m_maxFps = static_cast<int>(config.getInteger(DesktopConfigKeys::MAX_FPS));  // 0 when empty: no cap
+    // The audio offset the game judges with: the command line or the configuration, else the calibration.
+    int offset = static_cast<int>(config.getInteger(ConfigKeys::AUDIO_OFFSET_MS));
+    if (config.get(ConfigKeys::AUDIO_OFFSET_MS).empty())
         CalibrationScene::loadStored(files->getWritablePath() + "audio-offset.conf", offset);
     std::vector<std::string> ignored;
-    config.set("audio_offset_ms", std::to_string(offset), "effective", ignored);
+    config.set(ConfigKeys::AUDIO_OFFSET_MS, std::to_string(offset), "effective", ignored);
     config.publish();
     if (m_options.haveSeed) engine::Random::shared().seed(m_options.seed);
     return true;
@@ -262,16 +270,17 @@ bool DesktopHost::openView() {
     // run never follows what a windowed one left behind).
     WindowState remembered;
     if (!m_options.headless) remembered.load(windowStatePath());
-    WindowState window = WindowState::choose(remembered, m_options.windowWidth, m_options.windowHeight,
-                                             m_options.fullscreen, m_windowSize, m_windowFullscreen);
+    WindowState window = WindowState::choose(remembered, m_windowSize, m_windowFullscreen);
     options.width = window.width;
     options.height = window.height;
     options.fullscreen = window.fullscreen;
     // A portrait game: a wide window or a fullscreen desktop shows it in a phone-shaped frame.
     options.widestAspect = 9.0f / 16.0f;
-    std::string icon =
-        engine::FileUtils::getInstance()->getStringFromFile(m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png");
-    if (!icon.empty()) options.iconPng = std::move(icon);
+    std::string icon, error;
+    const std::string iconPath = m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png";
+    HostFile::Result read = HostFile::read(iconPath, icon, error, HostFile::kPictureCap);
+    if (read == HostFile::Result::Read && !icon.empty()) options.iconPng = std::move(icon);
+    if (read == HostFile::Result::Refused) engine::log("korvane: the window has no icon: %s", error.c_str());
     m_view = engine::GLViewImpl::create(options);
     if (!m_view) {
         if (engine::GLViewImpl::lastFailure() == engine::GLViewImpl::Failure::NO_DISPLAY) {
@@ -306,6 +315,24 @@ void DesktopHost::startCalibration() {
     director->runWithScene(CalibrationScene::create(store, [this](int) { m_calibrationResult = 0; }));
 }
 
+void DesktopHost::installFirstRunCheck() {
+    SplashScene::setNextSceneFactory([this]() -> engine::Scene* {
+        // A new player's first run starts from the splash. With nothing to play it would end at once and
+        // leave autoplay working the song list under a run that "succeeded": it is --play's error instead.
+        if (GameData::getInstance()->getFirstGame() == 1) {
+            const std::string problem = PlayMode::beatmapProblem(HomeScene::kFirstRunSong);
+            if (!problem.empty()) {
+                std::fprintf(stderr, "korvane: a new player's first run, song %d: %s\n", HomeScene::kFirstRunSong,
+                             problem.c_str());
+                m_exitCode = 1;
+                engine::Director::getInstance()->end();
+                return engine::Scene::create();
+            }
+        }
+        return HomeScene::create();
+    });
+}
+
 std::string DesktopHost::windowStatePath() const {
     return engine::FileUtils::getInstance()->getWritablePath() + "window.conf";
 }
@@ -325,8 +352,8 @@ void DesktopHost::startServices(const HostConfig& config) {
     m_functions->registerMethods();
 
     AdsHost::Mode mode = AdsHost::Mode::Demo;
-    AdsHost::parseMode(config.get("ads_mode"), mode);  // checked when the configuration was read
-    m_ads = std::make_unique<AdsHost>(mode, std::strtof(config.get("ads_demo_seconds").c_str(), nullptr));
+    AdsHost::parseMode(config.get(DesktopConfigKeys::ADS_MODE), mode);  // checked when the configuration was read
+    m_ads = std::make_unique<AdsHost>(mode, static_cast<float>(config.getInteger(DesktopConfigKeys::ADS_DEMO_SECONDS)));
     m_ads->registerMethods();
 
     ServicesHost::Options services;
@@ -360,13 +387,21 @@ void DesktopHost::afterFrame() {
         std::this_thread::sleep_for(std::chrono::duration<double>(director->getAnimationInterval()));
 }
 
-// The game and its scenes go first: they may still call host methods while they are torn down.
+// The game goes first, then every global of the engine and the game in their declared order
+// (engine/base/GlobalState.h), while the host's methods still answer: the game may call them while it is
+// torn down. The window's state is saved before the file layer, which knows the data folder, goes.
 void DesktopHost::shutDown() {
+    if (!m_playMode) SplashScene::setNextSceneFactory(nullptr);  // the first-run check holds this host
     m_app.reset();
     m_playMode.reset();
     m_autoplay.reset();
-    if (engine::Director::peekInstance()) engine::Director::destroyInstance();
-    engine::AudioEngine::destroyInstance();
+    if (m_view && !m_options.headless) {
+        WindowState window;
+        m_view->getWindowedSize(window.width, window.height);
+        window.fullscreen = m_view->isFullscreen();
+        if (window.width > 0 && window.height > 0) window.save(windowStatePath());
+    }
+    engine::GlobalState::shutdown();
     m_script.reset();
     m_ads.reset();
     m_services.reset();
@@ -374,12 +409,6 @@ void DesktopHost::shutDown() {
     m_device.reset();
     m_analytics.reset();
     m_renderer.reset();
-    if (m_view && !m_options.headless) {
-        WindowState window;
-        m_view->getWindowedSize(window.width, window.height);
-        window.fullscreen = m_view->isFullscreen();
-        if (window.width > 0 && window.height > 0) window.save(windowStatePath());
-    }
     m_view.reset();
 }
 

@@ -1,26 +1,24 @@
 // The configuration of the outside services and desktop choices: defaults, then a "key = value" file, then
-// KORVANE_<KEY> environment variables. A bad line or value is reported and leaves that key's earlier value.
-// Keys and defaults: docs/configuration.md.
+// KORVANE_<KEY> environment variables, then the command-line flags that set a key. Every value is checked
+// by its key's definition (ConfigKeys, DesktopConfigKeys); a bad line or value is reported and leaves that
+// key's earlier value. Keys and defaults: docs/configuration.md.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/services/ConfigKey.h"
+#include "host/desktop/HostOptions.h"
 
 namespace host {
 
 class HostConfig {
 public:
-    struct Key {
-        std::string name;
-        std::string defaultValue;
-        /// Checks and may normalise the value; false rejects it.
-        std::function<bool(std::string& value)> accept;
-        std::string help;
-        bool secret = false;  // never printed, not even when rejected
-    };
-    static const std::vector<Key>& keys();
+    /// The game's keys, then the desktop's.
+    static const std::vector<const engine::ConfigKey*>& keys();
+    /// The key of that name, or null.
+    static const engine::ConfigKey* find(const std::string& name);
 
     /// Every key at its default.
     HostConfig();
@@ -29,11 +27,17 @@ public:
     bool loadFile(const std::string& path, std::vector<std::string>& messages);
     /// Applies KORVANE_<KEY> variables that are set (upper-case key name).
     void applyEnvironment(std::vector<std::string>& messages);
-    /// Sets one key through its check; false (with a message) for an unknown key or a rejected value.
+    /// Applies the keys the command line set (checked already by the parser; a refusal is still reported).
+    void applyCommandLine(const HostOptions& options, std::vector<std::string>& messages);
+    /// Sets one key through its check; false (with one message) for an unknown key or a refused value.
     bool set(const std::string& key, const std::string& value, const std::string& origin,
              std::vector<std::string>& messages);
+    bool set(const engine::ConfigKey& key, const std::string& value, const std::string& origin,
+             std::vector<std::string>& messages);
 
-    std::string get(const std::string& key) const;
+    std::string get(const engine::ConfigKey& key) const;
+    /// An Integer key's value; 0 when it is empty.
+    long long getInteger(const engine::ConfigKey& key) const;
     /// Copies every key into engine::AppConfig for the game to read.
     void publish() const;
 
@@ -43,6 +47,9 @@ public:
     static std::string environmentName(const std::string& key);
 
 private:
+    /// Whether a rejected value holds any secret's value, so its message must not show it.
+    bool holdsSecret(const std::string& value) const;
+
     std::map<std::string, std::string> m_values;
 };
 

@@ -3,6 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace engine {
+class ConfigKey;
+}
 
 namespace host {
 
@@ -21,14 +26,16 @@ struct HostOptions {
     int playRepeat = 1;   // runs of the --play song, back to back
     bool replay = false;  // --replay: the play song's stored best run instead of a player
     bool autoplay = false;
-    int windowWidth = 0;  // 0: the configuration's window_size, else the remembered window
-    int windowHeight = 0;
-    bool fullscreen = false;  // --fullscreen
-    int musicVolume = -1;     // 0 to 100; -1: the configuration's music_volume
-    int effectsVolume = -1;   // 0 to 100; -1: the configuration's effects_volume
-    bool calibrate = false;   // --calibrate: measure the audio offset instead of playing
-    bool haveAudioOffset = false;
-    int audioOffsetMs = 0;  // --audio-offset MS
+    bool calibrate = false;  // --calibrate: measure the audio offset instead of playing
+
+    /// A configuration key set by a flag (--window, --fullscreen, the volumes, --audio-offset), already
+    /// checked by the key; applied over the file and the environment.
+    struct Setting {
+        const engine::ConfigKey* key = nullptr;
+        std::string value;
+        std::string flag;  // "--music-volume"
+    };
+    std::vector<Setting> settings;
 };
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
+#include "screens/SongStarter.h"
 
 PlayMode::PlayMode(int songId, Autoplay* autoplay, int repeat, bool replay)
     : m_songId(songId), m_autoplay(autoplay), m_replay(replay), m_repeat(repeat < 1 ? 1 : repeat) {}
@@ -57,17 +58,6 @@ void PlayMode::install() {
             engine::Director::getInstance()->end();
             return engine::Scene::create();
         }
-        // A song without events would end at once with a result of nothing; say why instead.
-        GameData::getInstance()->setCurSong(m_songId);  // the beatmap is timed by the current song's tempo
-        if (GameData::getInstance()->getBlockAttributeMap(std::to_string(m_songId)).empty()) {
-            std::fprintf(stderr, "korvane: --play %d: cvsong/%d has no playable beatmap\n", m_songId, m_songId);
-            m_resultLine = formatError("cvsong/" + std::to_string(m_songId) + " has no playable beatmap", m_songId);
-            std::printf("%s\n", m_resultLine.c_str());
-            std::fflush(stdout);
-            m_exitCode = 1;
-            engine::Director::getInstance()->end();
-            return engine::Scene::create();
-        }
         if (m_replay) {
             std::shared_ptr<const RunRecord> record = ReplayStore::load(m_songId);
             if (!record) {
@@ -85,6 +75,16 @@ void PlayMode::install() {
     });
 }
 
+std::string PlayMode::beatmapProblem(int songId) {
+    GameData* data = GameData::getInstance();
+    // The beatmap is timed by the current song's tempo, so it can be read only once the song is current; a
+    // song still to be downloaded is checked by its run once the file is in.
+    if (data->IsNeedDownLoad(songId) == 1) return "";
+    SongStarter::start(songId, nullptr, nullptr);
+    if (!data->getBlockAttributeMap(std::to_string(songId)).empty()) return "";
+    return "cvsong/" + std::to_string(songId) + " has no playable beatmap";
+}
+
 engine::Scene* PlayMode::makeRun(const std::shared_ptr<const RunRecord>& replay) {
     PlayScene* scene = replay ? PlayScene::createReplay(m_songId, replay) : PlayScene::create(m_songId);
     scene->setResultCallback([this, replay](const PlayScene::Result& r) {
@@ -99,6 +99,14 @@ engine::Scene* PlayMode::makeRun(const std::shared_ptr<const RunRecord>& replay)
         m_resultLine = line;
         m_exitCode = 0;
         if (m_autoplay) m_autoplay->release();
+        engine::Director::getInstance()->end();
+    });
+    scene->setUnplayableCallback([this](int songId) {
+        std::fprintf(stderr, "korvane: --play %d: cvsong/%d has no playable beatmap\n", songId, songId);
+        m_resultLine = formatError("cvsong/" + std::to_string(songId) + " has no playable beatmap", songId);
+        std::printf("%s\n", m_resultLine.c_str());
+        std::fflush(stdout);
+        m_exitCode = 1;
         engine::Director::getInstance()->end();
     });
     scene->setDownloadFailedCallback([this](const PlayScene::DownloadFailure& f) {

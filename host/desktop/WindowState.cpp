@@ -1,27 +1,16 @@
 #include "host/desktop/WindowState.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "engine/base/Log.h"
+#include "host/desktop/DesktopConfigKeys.h"
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
 namespace {
-constexpr int kMinSide = 100;
-constexpr int kMaxSide = 16384;
-
-bool parseSide(const std::string& text, int& side) {
-    if (text.empty() || text.size() > 5) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    int n = std::atoi(text.c_str());
-    if (n < kMinSide || n > kMaxSide) return false;
-    side = n;
-    return true;
-}
 std::string trim(const std::string& text) {
     size_t a = text.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
@@ -29,34 +18,22 @@ std::string trim(const std::string& text) {
 }
 }  // namespace
 
-bool WindowState::parseSize(const std::string& text, int& width, int& height) {
-    size_t x = text.find_first_of("xX");
-    int w = 0, h = 0;
-    if (x == std::string::npos || !parseSide(text.substr(0, x), w) || !parseSide(text.substr(x + 1), h)) return false;
-    width = w;
-    height = h;
-    return true;
-}
-
-WindowState WindowState::choose(const WindowState& remembered, int flagWidth, int flagHeight, bool flagFullscreen,
-                                const std::string& configSize, const std::string& configFullscreen) {
+WindowState WindowState::choose(const WindowState& remembered, const std::string& configSize,
+                                const std::string& configFullscreen) {
     WindowState window = remembered;
-    if (flagWidth > 0 && flagHeight > 0) {
-        window.width = flagWidth;
-        window.height = flagHeight;
-    } else if (!configSize.empty()) {
-        parseSize(configSize, window.width, window.height);
-    }
-    if (flagFullscreen)
-        window.fullscreen = true;
-    else if (!configFullscreen.empty())
-        window.fullscreen = configFullscreen == "1";
+    DesktopConfigKeys::WINDOW_SIZE.toSize(configSize, window.width, window.height);
+    if (!configFullscreen.empty()) window.fullscreen = configFullscreen == "1";
     return window;
 }
 
 bool WindowState::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return false;
+    std::string contents, error;
+    HostFile::Result result = HostFile::read(path, contents, error);
+    if (result != HostFile::Result::Read) {
+        if (result == HostFile::Result::Refused) engine::log("korvane: using the default window: %s", error.c_str());
+        return false;
+    }
+    std::istringstream in(contents);
     WindowState read;
     std::string line;
     bool sized = false;
@@ -66,7 +43,7 @@ bool WindowState::load(const std::string& path) {
         std::string key = trim(line.substr(0, eq));
         std::string value = trim(line.substr(eq + 1));
         if (key == "size") {
-            sized = parseSize(value, read.width, read.height);
+            sized = DesktopConfigKeys::WINDOW_SIZE.toSize(value, read.width, read.height);
         } else if (key == "fullscreen") {
             read.fullscreen = value == "1";
         }

@@ -15,12 +15,10 @@ struct WindowState {
     /// Reads `path`; false (and the defaults kept) when it is missing or not acceptable.
     bool load(const std::string& path);
     bool save(const std::string& path) const;
-    /// The window to open: the command line's size and --fullscreen first, then the configuration's
-    /// window_size and fullscreen ("" when unset), then `remembered`.
-    static WindowState choose(const WindowState& remembered, int flagWidth, int flagHeight, bool flagFullscreen,
-                              const std::string& configSize, const std::string& configFullscreen);
-    /// "WxH" with each side 100 to 16384; false (and nothing changed) otherwise.
-    static bool parseSize(const std::string& text, int& width, int& height);
+    /// The window to open: the configuration's window_size and fullscreen (where --window and --fullscreen
+    /// land), else `remembered` for what is "" (unset).
+    static WindowState choose(const WindowState& remembered, const std::string& configSize,
+                              const std::string& configFullscreen);
 };
 
 }  // namespace host

@@ -1,21 +1,28 @@
-// A fresh folder for one test, removed with everything in it when the test ends.
+// A fresh folder for one test (or one fuzz run), removed with everything in it when the object goes. It is
+// made in the temporary folder (TMPDIR), which tests/support/run-isolated gives each test binary of its own.
+// The one way tests make a scratch folder; it needs nothing but the standard library, so the fuzz targets
+// use it too.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = ::testing::TempDir() + "korvane-XXXXXX";
-        if (char* made = mkdtemp(pattern.data())) m_path = made;
-        EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder";
+    /// The folder's name starts with `prefix`, so one left behind by a killed run says whose it was.
+    /// Throws when the folder cannot be made (the test then fails with the reason).
+    explicit TempDir(const std::string& prefix = "korvane") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) {
+            throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder " + pattern);
+        }
+        m_path = pattern;
     }
     ~TempDir() {
         std::error_code ec;

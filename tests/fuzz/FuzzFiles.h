@@ -2,24 +2,20 @@
 // temporary folder, removed at exit) holds the input under the name the parser asks for.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/services/FileUtils.h"
+#include "tests/engine/TempDir.h"
 
 namespace fuzz {
 
 inline const std::string& scratch() {
+    static const TempDir folder("korvane-fuzz");
     static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
-        std::string made = mkdtemp(pattern.data()) ? pattern + "/" : std::string("./");
-        static const std::string keep = made;
-        std::atexit([] { std::filesystem::remove_all(keep); });
+        std::string made = folder.path() + "/";
         auto* files = engine::FileUtils::getInstance();
         files->setDefaultResourceRootPath(made);
         files->setWritablePath(made + "data/");

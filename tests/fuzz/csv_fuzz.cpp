@@ -1,15 +1,15 @@
 // Feeds arbitrary bytes to the catalogue reader through a real file, as the game reads it, and reads
 // back every cell.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "data/GCCsvHelper.h"
+#include "tests/engine/TempDir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/korvane_fuzz_csv_" + std::to_string(getpid()) + ".csv";
+    static const TempDir folder("korvane-fuzz-csv");
+    static const std::string path = folder.path() + "/input.csv";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);

@@ -14,6 +14,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/services/HostBridge.h"
+#include "tests/engine/TempDir.h"
 
 namespace engine {
 class GLRenderer;
@@ -72,6 +73,7 @@ private:
     engine::NullAudioBackend* m_audio = nullptr;
     std::unique_ptr<engine::GLViewImpl> m_glView;
     std::unique_ptr<engine::GLRenderer> m_glRenderer;
+    TempDir m_temp{"korvane-game"};
     std::string m_dataDir;
     std::string m_fixtureDir;
 };

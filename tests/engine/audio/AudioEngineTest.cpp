@@ -3,18 +3,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/base/GlobalState.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/TempDir.h"
 
 using namespace engine;
 
 namespace {
 
+std::unique_ptr<TempDir> g_folder;
 std::string g_dir;
 
 // sox writes a tone, lame encodes it: the same tools the asset build uses.
@@ -32,21 +36,17 @@ void sleepMs(int ms) {
 class AudioEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = ::testing::TempDir() + "korvane-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        g_dir = pattern;
+        g_folder = std::make_unique<TempDir>("korvane-audio");
+        g_dir = g_folder->path();
         makeMp3("song.mp3", 4.0, 440);
         makeMp3("short.mp3", 1.0, 660);
         makeMp3("click.mp3", 0.4, 880);
         std::ofstream(g_dir + "/broken.mp3") << "this is not an mp3 file";
     }
-    static void TearDownTestSuite() { FileUtils::getInstance()->removeDirectory(g_dir); }
+    static void TearDownTestSuite() { g_folder.reset(); }
 
     void SetUp() override { FileUtils::getInstance()->addSearchPath(g_dir); }
-    void TearDown() override {
-        AudioEngine::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { GlobalState::shutdown(); }
     AudioEngine* audio() { return AudioEngine::getInstance(); }
 };
 

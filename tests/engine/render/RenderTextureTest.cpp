@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -11,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/TempDir.h"
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
@@ -19,12 +18,6 @@ using namespace engine::test;
 namespace {
 
 const Color4B RED(255, 0, 0, 255), GREEN(0, 255, 0, 255), BLUE(0, 0, 255, 255), BLACK(0, 0, 0, 255), CLEAR(0, 0, 0, 0);
-
-std::string tempFolder(const std::string& name) {
-    std::string dir = ::testing::TempDir() + "korvane_render_" + name + "_" + std::to_string(::getpid()) + "/";
-    ::mkdir(dir.c_str(), 0700);
-    return dir;
-}
 
 Texture2D* readPNG(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -75,7 +68,8 @@ TEST_F(RenderTest, RenderTextureDrawsANodeMidFrameAndShowsItUpright) {
 }
 
 TEST_F(RenderTest, RenderTextureSavesPNGAsynchronouslyAndReportsTheFullPath) {
-    std::string dir = tempFolder("save");
+    TempDir folder("korvane-render-save");
+    const std::string dir = folder.path() + "/";
     FileUtils::getInstance()->setWritablePath(dir);
     RenderTexture* rt = RenderTexture::create(32, 32);
     rt->render(redSquare());
@@ -115,7 +109,8 @@ TEST_F(RenderTest, RenderTextureSavesPNGAsynchronouslyAndReportsTheFullPath) {
 }
 
 TEST_F(RenderTest, ScreenshotSavesTheRunningSceneOpaque) {
-    std::string path = tempFolder("shot") + "screen.png";
+    TempDir folder("korvane-render-shot");
+    const std::string path = folder / "screen.png";
     Scene* scene = Scene::create();
     LayerColor* layer = LayerColor::create(Color4B(0, 255, 0, 128), 100, 100);
     scene->addChild(layer);

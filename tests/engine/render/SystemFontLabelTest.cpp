@@ -7,14 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Utf8.h"
 #include "engine/render/FontRegistry.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/services/FileUtils.h"
-#include "tests/support/CaptureRenderer.h"
+#include "tests/engine/CaptureRenderer.h"
+#include "tests/engine/TempDir.h"
 
 using namespace engine;
 
@@ -119,11 +120,7 @@ protected:
         FontRegistry::destroyInstance();
         FileUtils::destroyInstance();
     }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        FontRegistry::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { GlobalState::shutdown(); }
 };
 
 }  // namespace
@@ -281,17 +278,15 @@ TEST_F(SystemFontLabel, FontNamesResolveThroughTheChain) {
     EXPECT_TRUE(samePixels(chain, label("Hello", 40, "fonts/arial.ttf")));
 
     // A font file that the file layer finds comes first.
-    auto dir = std::filesystem::temp_directory_path() / "korvane-label-fonts";
+    TempDir dir("korvane-label-fonts");
     std::filesystem::create_directories(dir / "fonts");
-    std::filesystem::remove(dir / "fonts/serif.ttf");
     std::filesystem::create_symlink(kSerifFont, dir / "fonts/serif.ttf");
-    FileUtils::getInstance()->addSearchPath(dir.string() + "/");
+    FileUtils::getInstance()->addSearchPath(dir.path() + "/");
     EXPECT_FALSE(samePixels(chain, label("Hello", 40, "fonts/serif.ttf")));
 
     // The configuration can replace a slot of the chain.
     FontRegistry::getInstance()->setFontFile(FontRegistry::Slot::Latin, kSerifFont);
     EXPECT_TRUE(samePixels(label("Hello", 40, "Arial"), label("Hello", 40, "fonts/serif.ttf")));
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SystemFontLabel, NoUsableFontGivesAnEmptyLabel) {

@@ -8,10 +8,12 @@
 #include "app/DataDecode.h"
 #include "app/GameApplication.h"
 #include "app/GameConfig.h"
+#include "engine/base/GlobalState.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
+#include "platform/ConfigKeys.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -39,8 +41,7 @@ TEST(GameConfig, AdaptsTheDesignSizeToTheFrame) {
         EXPECT_NEAR(config->getBgScale(), c.bgScale, 1e-4);
         EXPECT_NEAR(config->getDesignScale(), c.designScale, 1e-4);
     }
-    GameConfig::resetInstance();
-    engine::Director::destroyInstance();
+    engine::GlobalState::shutdown();
 }
 
 std::vector<unsigned char> bytes(const std::string& s) {
@@ -98,7 +99,7 @@ namespace {
 class LaunchTest : public GameTestFixture {};
 
 TEST_F(LaunchTest, TheConfiguredDataCryptoKeyDecodesThePictures) {
-    engine::AppConfig::set(engine::AppConfig::DATA_CRYPTO_KEY, "85");  // low byte 0x55
+    engine::AppConfig::set(ConfigKeys::DATA_CRYPTO_KEY, "85");  // low byte 0x55
     GameApplication app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     std::string scrambled = "\x89PNG bytes";

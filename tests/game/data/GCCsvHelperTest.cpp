@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "data/GCCsvHelper.h"
+#include "engine/base/GlobalState.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/TempDir.h"
 
 namespace {
 
@@ -16,19 +18,13 @@ struct FieldCase {
 class CsvFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("korvane_csv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir / "data");
         engine::FileUtils::destroyInstance();
-        engine::FileUtils::getInstance()->setSearchPaths({m_dir.string() + "/"});
+        engine::FileUtils::getInstance()->setSearchPaths({m_dir.path() + "/"});
     }
-    void TearDown() override {
-        engine::FileUtils::destroyInstance();
-        std::filesystem::remove_all(m_dir);
-    }
-    void write(const std::string& bytes) { std::ofstream(m_dir / "data/t.csv", std::ios::binary) << bytes; }
-    std::filesystem::path m_dir;
+    void TearDown() override { engine::GlobalState::shutdown(); }
+    void write(const std::string& bytes) { m_dir.write("data/t.csv", bytes); }
+    TempDir m_dir{"korvane-csv"};
 };
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(WholeRunTest, FixedSeedAndStepGiveTheSameTimeline) {
     // The golden value: a change to spawning, jumps, judgement, the beatmap of 20004, the asset sizes
     // that place the reference points, or the order of the run's random draws shows up here. Update it
     // only for a change meant to alter the timeline.
-    EXPECT_EQ(first.hash, 5364406844744811377ull) << "timeline of song 20004 with seed 7 changed";
+    EXPECT_EQ(first.hash, 14522969957444148775ull) << "timeline of song 20004 with seed 7 changed";
     Outcome other = playThrough(20004, 8);
     EXPECT_NE(first.hash, other.hash) << "the seed must reach the spawner";
 }

@@ -1,4 +1,4 @@
-// A scratch asset folder and settings store per test, and fresh language singletons before and after.
+// A scratch asset folder and settings store per test, and every global fresh before and after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,38 +8,25 @@
 #include <fstream>
 #include <string>
 
+#include "engine/base/GlobalState.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLanguageManager.h"
+#include "tests/engine/TempDir.h"
 
 class I18nFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = std::filesystem::temp_directory_path() /
-                 (std::string("korvane_i18n_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        resetSingletons();
+    void SetUp() override { resetSingletons(); }
+
+    void TearDown() override { engine::GlobalState::shutdown(); }
+
+    /// Every global starts over, looking at this test's folder again: a restart of the app on the same files.
+    void resetSingletons() const {
+        engine::GlobalState::shutdown();
         engine::FileUtils::getInstance()->setSearchPaths({m_root.string() + "/"});
         engine::UserDefault::setDatabasePath((m_root / "settings.sqlite").string());
-    }
-
-    void TearDown() override {
-        resetSingletons();
-        engine::UserDefault::setDatabasePath("");
-        std::filesystem::remove_all(m_root);
-    }
-
-    static void resetSingletons() {
-        MultiLanguageManager::destroyInstance();
-        CSingleton<CStrinCfg>::destroyInstance();
-        CStrinCfg::setStringFile("language/chinese/strMap.xml");
-        engine::UserDefault::destroyInstance();
-        engine::NotificationCenter::destroyInstance();
-        engine::FileUtils::destroyInstance();
     }
 
     void write(const std::string& relative, const std::string& text) const {
@@ -56,5 +43,6 @@ protected:
 
     static std::string text(const char* key) { return getLocalString(key); }
 
-    std::filesystem::path m_root;
+    TempDir m_temp{"korvane-i18n"};
+    const std::filesystem::path m_root = m_temp.path();
 };

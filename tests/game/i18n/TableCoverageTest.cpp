@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/FontRegistry.h"
+#include "engine/base/GlobalState.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
-#include "i18n/CStrinCfg.h"
 #include "i18n/MultiLanguageManager.h"
 
 namespace {
@@ -109,11 +108,7 @@ TEST(LanguageFiles, ListOffersEveryFolderOnce) {
         folders.insert(MultiLanguageManager::toString(info.languageType));
     }
     EXPECT_EQ(folders, std::set<std::string>(std::begin(kFolders), std::end(kFolders)));
-    MultiLanguageManager::destroyInstance();
-    CSingleton<CStrinCfg>::destroyInstance();
-    engine::UserDefault::destroyInstance();
-    engine::UserDefault::setDatabasePath("");
-    engine::FileUtils::destroyInstance();
+    engine::GlobalState::shutdown();
 }
 
 TEST(LanguageFiles, EveryTableHoldsEveryKeyTheGameUses) {
@@ -174,15 +169,7 @@ protected:
         engine::UserDefault::setDatabasePath((fs::temp_directory_path() / "korvane_i18n_text.sqlite").string());
         MultiLanguageManager::getInstance()->init("data/language_support.json");
     }
-    void TearDown() override {
-        MultiLanguageManager::destroyInstance();
-        CSingleton<CStrinCfg>::destroyInstance();
-        CStrinCfg::setStringFile("language/chinese/strMap.xml");
-        engine::FontRegistry::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        engine::UserDefault::setDatabasePath("");
-        engine::FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::GlobalState::shutdown(); }
     static void useLanguage(const std::string& folder) {
         for (int code = 0; code < MultiLanguageManager::kMaxLanguages; ++code) {
             if (folder == MultiLanguageManager::toString(code) &&

@@ -14,11 +14,11 @@
 #include "engine/network/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/services/AppConfig.h"
-#include "i18n/CSingleton.h"
 #include "online/CHttpServer.h"
 #include "online/COnlineParamsManager.h"
 #include "online/CWorldBestRecordManager.h"
 #include "online/OnlineProtocol.h"
+#include "platform/ConfigKeys.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -43,15 +43,7 @@ protected:
         GameTestFixture::SetUp();
         ASSERT_GT(server->port(), 0) << "the maker's server must start";
         ASSERT_TRUE(server->admin("/admin/reset"));
-        engine::AppConfig::set(engine::AppConfig::SERVER_BASE, server->base());
-    }
-    void TearDown() override {
-        COnlineParamsManager::destroyInstance();
-        CWorldBestRecordManager::destroyInstance();
-        CSingleton<CHttpServer>::destroyInstance();
-        engine::network::HttpClient::destroyInstance();
-        engine::AppConfig::clear();
-        GameTestFixture::TearDown();
+        engine::AppConfig::set(ConfigKeys::SERVER_BASE, server->base());
     }
 
     /// Runs frames in real time until `done` or 10 s.

@@ -1,5 +1,5 @@
-// What a desktop player expects of the program around the game: flags for the window and the volumes,
-// the window as it was left, --version, and an install that runs on its own.
+// What a desktop player expects of the program around the game: flags for the window, the volumes and the
+// frame cap, the window as it was left, --version, and an install that runs on its own.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,11 +10,13 @@
 #include "host/desktop/Calibration.h"
 #include "host/desktop/CalibrationScene.h"
 #include "host/desktop/CommandLine.h"
+#include "host/desktop/DesktopConfigKeys.h"
 #include "host/desktop/HostConfig.h"
 #include "host/desktop/WindowState.h"
 #include "tests/engine/TempDir.h"
 
 using host::CommandLine;
+using host::DesktopConfigKeys;
 using host::WindowState;
 
 namespace {
@@ -33,7 +35,7 @@ TEST(DesktopFlags, WindowVolumeVersionAndShortHelp) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--window", "540x960", "--fullscreen", "--music-volume", "40", "--effects-volume=0"},
+        {{"--window", "540x960", "--fullscreen", "--music-volume", "40", "--effects-volume=0", "--max-fps", "12"},
          CommandLine::Result::Run,
          ""},
         {{"-h"}, CommandLine::Result::Help, ""},
@@ -44,6 +46,10 @@ TEST(DesktopFlags, WindowVolumeVersionAndShortHelp) {
         {{"--music-volume", "101"}, CommandLine::Result::Error, "bad N for --music-volume"},
         {{"--effects-volume", "-1"}, CommandLine::Result::Error, "bad N for --effects-volume"},
         {{"--music-volume", "5x"}, CommandLine::Result::Error, "bad N for --music-volume"},
+        {{"--max-fps", "9"}, CommandLine::Result::Error, "bad N for --max-fps"},
+        {{"--max-fps", "1001"}, CommandLine::Result::Error, "bad N for --max-fps"},
+        {{"--max-fps", "12.5"}, CommandLine::Result::Error, "bad N for --max-fps"},
+        {{"--max-fps"}, CommandLine::Result::Error, "--max-fps needs N"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"korvane"};
@@ -53,11 +59,15 @@ TEST(DesktopFlags, WindowVolumeVersionAndShortHelp) {
         EXPECT_EQ(CommandLine::parse(static_cast<int>(argv.size()), argv.data(), options, error), c.result) << c.says;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         if (c.result == CommandLine::Result::Run) {
-            EXPECT_EQ(options.windowWidth, 540);
-            EXPECT_EQ(options.windowHeight, 960);
-            EXPECT_TRUE(options.fullscreen);
-            EXPECT_EQ(options.musicVolume, 40);
-            EXPECT_EQ(options.effectsVolume, 0);
+            host::HostConfig config;
+            std::vector<std::string> messages;
+            config.applyCommandLine(options, messages);
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(config.get(DesktopConfigKeys::WINDOW_SIZE), "540x960");
+            EXPECT_EQ(config.get(DesktopConfigKeys::FULLSCREEN), "1");
+            EXPECT_EQ(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME), 40);
+            EXPECT_EQ(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME), 0);
+            EXPECT_EQ(config.getInteger(DesktopConfigKeys::MAX_FPS), 12);
         }
     }
 }
@@ -72,9 +82,12 @@ TEST(DesktopConfig, WindowAndVolumeKeysAreChecked) {
     EXPECT_FALSE(config.set("fullscreen", "yes", "test", messages));
     EXPECT_TRUE(config.set("music_volume", "0", "test", messages));
     EXPECT_FALSE(config.set("effects_volume", "150", "test", messages));
-    EXPECT_EQ(config.get("fullscreen"), "1");
-    EXPECT_EQ(config.get("music_volume"), "0");
-    EXPECT_EQ(config.get("effects_volume"), "100");
+    EXPECT_TRUE(config.set("max_fps", "1000", "test", messages));
+    EXPECT_FALSE(config.set("max_fps", "5", "test", messages));
+    EXPECT_EQ(config.get(DesktopConfigKeys::FULLSCREEN), "1");
+    EXPECT_EQ(config.get(DesktopConfigKeys::MUSIC_VOLUME), "0");
+    EXPECT_EQ(config.get(DesktopConfigKeys::EFFECTS_VOLUME), "100");
+    EXPECT_EQ(config.getInteger(DesktopConfigKeys::MAX_FPS), 1000);
 }
 
 TEST(WindowStateFile, RoundTripsAndABrokenFileGivesTheDefaults) {
@@ -109,22 +122,33 @@ TEST(WindowStateFile, FlagsBeatTheConfigurationWhichBeatsTheRememberedWindow) {
     remembered.height = 900;
     remembered.fullscreen = true;
     struct Case {
-        int flagW, flagH;
-        bool flagFullscreen;
+        std::vector<const char*> flags;
         const char* configSize;
         const char* configFullscreen;
         int width, height;
         bool fullscreen;
     };
     const Case cases[] = {
-        {0, 0, false, "", "", 500, 900, true},                  // as it was left
-        {0, 0, false, "720x1280", "0", 720, 1280, false},       // the configuration
-        {640, 1136, false, "720x1280", "0", 640, 1136, false},  // the command line's size
-        {0, 0, true, "", "0", 500, 900, true},                  // --fullscreen
+        {{}, "", "", 500, 900, true},                                   // as it was left
+        {{}, "720x1280", "0", 720, 1280, false},                        // the configuration
+        {{"--window", "640x1136"}, "720x1280", "0", 640, 1136, false},  // the command line's size
+        {{"--fullscreen"}, "", "0", 500, 900, true},                    // --fullscreen
     };
     for (const Case& c : cases) {
-        WindowState w =
-            WindowState::choose(remembered, c.flagW, c.flagH, c.flagFullscreen, c.configSize, c.configFullscreen);
+        std::vector<const char*> argv = {"korvane"};
+        argv.insert(argv.end(), c.flags.begin(), c.flags.end());
+        host::HostOptions options;
+        std::string error;
+        ASSERT_EQ(CommandLine::parse(static_cast<int>(argv.size()), argv.data(), options, error),
+                  CommandLine::Result::Run);
+        host::HostConfig config;
+        std::vector<std::string> messages;
+        config.set(DesktopConfigKeys::WINDOW_SIZE, c.configSize, "file", messages);
+        config.set(DesktopConfigKeys::FULLSCREEN, c.configFullscreen, "file", messages);
+        config.applyCommandLine(options, messages);
+        EXPECT_TRUE(messages.empty());
+        WindowState w = WindowState::choose(remembered, config.get(DesktopConfigKeys::WINDOW_SIZE),
+                                            config.get(DesktopConfigKeys::FULLSCREEN));
         EXPECT_EQ(w.width, c.width);
         EXPECT_EQ(w.height, c.height);
         EXPECT_EQ(w.fullscreen, c.fullscreen);

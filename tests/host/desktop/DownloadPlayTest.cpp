@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/engine/TempDir.h"
-#include "tests/tools/song-cdn/CdnProcess.h"
+#include "tests/support/CdnProcess.h"
 
 namespace {
 

@@ -12,13 +12,10 @@
 
 #include "AssetChecks.h"
 #include "app/DataDecode.h"
-#include "engine/armature/ArmatureDataManager.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/render/BMFontConfiguration.h"
+#include "engine/base/GlobalState.h"
 #include "engine/render/Image.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
+#include "tests/engine/TempDir.h"
 
 namespace {
 
@@ -56,14 +53,7 @@ protected:
         files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
         files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
     }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        ArmatureDataManager::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        BMFontConfiguration::purgeCachedData();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::GlobalState::shutdown(); }
 };
 
 TEST(AssetManifest, ExpandsEveryPatternTheGameFormats) {
@@ -105,13 +95,8 @@ TEST(AssetTree, EveryPictureIsProtectedAsTheBuildSays) {
 class BrokenTree : public EngineTree {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / ("korvane-assets-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "game");
         useTree(root.string());
-    }
-    void TearDown() override {
-        EngineTree::TearDown();
-        std::filesystem::remove_all(root);
     }
 
     void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel, std::ios::binary) << text; }
@@ -154,7 +139,8 @@ protected:
         return false;
     }
 
-    std::filesystem::path root;
+    TempDir scratch{"korvane-assets"};
+    const std::filesystem::path root = scratch.path();
 };
 
 TEST_F(BrokenTree, AnEntryMissingFromTheTreeFails) {

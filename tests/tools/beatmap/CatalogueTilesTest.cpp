@@ -9,6 +9,7 @@
 #include "BeatmapSource.h"
 #include "CatalogueTiles.h"
 #include "SongCatalogue.h"
+#include "tests/engine/TempDir.h"
 
 namespace {
 
@@ -20,12 +21,10 @@ const std::string kHeader =
 class SongsFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir);
-        std::filesystem::copy_file(std::string(KORVANE_FIXTURE_DIR) + "/small.json", dir + "/7.json",
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(std::string(KORVANE_FIXTURE_DIR) + "/small.json", dir + "/7.json");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    const std::string dir = testing::TempDir() + "/korvane_catalogue_songs";
+    TempDir scratch{"korvane-catalogue-songs"};
+    const std::string dir = scratch.path();
 };
 
 TEST_F(SongsFolder, FillsTheColumnFromTheLoadersCountAndKeepsTheRest) {
