@@ -163,7 +163,9 @@ bool DesktopHost::begin() {
     m_autoplay->setEnabled(m_options.autoplay);
     if (m_script) m_script->setAutoplayHandler([this](bool on) { m_autoplay->setEnabled(on); });
     if (m_options.playSong != 0) {
-        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_autoplay.get(), m_options.playRepeat);
+        // A replay's touches are its record's: the host's player stays out of it.
+        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_options.replay ? nullptr : m_autoplay.get(),
+                                                m_options.playRepeat, m_options.replay);
         m_playMode->install();
     } else if (!m_options.calibrate) {
         installFirstRunCheck();

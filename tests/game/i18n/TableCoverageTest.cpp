@@ -131,9 +131,23 @@ TEST(LanguageFiles, ErrorFormatHasExactlyOneNumber) {
         EXPECT_EQ(numbers, 1u) << folder << ": " << code3;
         EXPECT_EQ(conversions, 1u) << folder << ": " << code3;
         for (const auto& [key, value] : readTable(folder)) {
-            if (key != "code3") {
+            // The accuracy's per cent sign is a sign, not a conversion: its number is a "{n}" mark.
+            if (key != "code3" && key != "result_accuracy") {
                 EXPECT_EQ(value.find('%'), std::string::npos) << folder << ": " << key;
             }
+        }
+    }
+}
+
+// The result's landings put their number where the translation's one "{n}" stands.
+TEST(LanguageFiles, LandingCountsHaveExactlyOneNumberMark) {
+    for (const char* folder : kFolders) {
+        Table table = readTable(folder);
+        for (const char* key : {"result_perfect", "result_good", "result_miss", "result_streak", "result_accuracy"}) {
+            const std::string& value = table[key];
+            const size_t first = value.find("{n}");
+            EXPECT_NE(first, std::string::npos) << folder << ": " << key;
+            EXPECT_EQ(value.find("{n}", first + 1), std::string::npos) << folder << ": " << key;
         }
     }
 }
