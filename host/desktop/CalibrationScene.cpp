@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -15,6 +16,7 @@
 #include "engine/services/UserDefault.h"
 #include "game/data/GameData.h"
 #include "game/platform/ConfigKeys.h"
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -113,7 +115,13 @@ void CalibrationScene::finish() {
 }
 
 bool CalibrationScene::loadStored(const std::string& path, int& offsetMs) {
-    std::ifstream in(path);
+    std::string contents, error;
+    HostFile::Result result = HostFile::read(path, contents, error);
+    if (result != HostFile::Result::Read) {
+        if (result == HostFile::Result::Refused) engine::log("korvane: no stored audio offset: %s", error.c_str());
+        return false;
+    }
+    std::istringstream in(contents);
     std::string line;
     while (std::getline(in, line)) {
         char text[32];

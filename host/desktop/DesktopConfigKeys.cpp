@@ -27,11 +27,14 @@ const ConfigKey DesktopConfigKeys::WINDOW_SIZE =
         .orEmpty();
 const ConfigKey DesktopConfigKeys::FULLSCREEN =
     ConfigKey::choice("fullscreen", "", "0|1", "1 starts fullscreen, 0 in a window; empty: as it was left").orEmpty();
+const ConfigKey DesktopConfigKeys::MAX_FPS =
+    ConfigKey::integer("max_fps", "", 10, 1000, "at most this many frames a second, 10 to 1000; empty: no cap")
+        .orEmpty();
 
 const std::vector<const ConfigKey*>& DesktopConfigKeys::all() {
     static const std::vector<const ConfigKey*> keys = {
-        &ADS_MODE,  &ADS_DEMO_SECONDS, &FONT_LATIN,     &FONT_ARABIC, &FONT_HEBREW,
-        &FONT_THAI, &FONT_CJK,         &FONT_CJK_INDEX, &WINDOW_SIZE, &FULLSCREEN,
+        &ADS_MODE,  &ADS_DEMO_SECONDS, &FONT_LATIN,     &FONT_ARABIC, &FONT_HEBREW, &FONT_THAI,
+        &FONT_CJK,  &FONT_CJK_INDEX,   &WINDOW_SIZE,    &FULLSCREEN,  &MAX_FPS,
     };
     return keys;
 }

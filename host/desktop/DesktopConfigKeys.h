@@ -22,6 +22,8 @@ struct DesktopConfigKeys {
     static const engine::ConfigKey WINDOW_SIZE;
     /// Empty: as it was left.
     static const engine::ConfigKey FULLSCREEN;
+    /// Empty: no cap on the frame rate.
+    static const engine::ConfigKey MAX_FPS;
 
     /// Every key above.
     static const std::vector<const engine::ConfigKey*>& all();
