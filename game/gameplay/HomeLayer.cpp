@@ -438,9 +438,10 @@ void HomeLayer::onStopGame(engine::Ref*) {
 }
 
 // A started run that stands still waiting for a touch says so, unless a panel over it (the pause panel, the
-// revival offer) has the player's attention.
+// revival offer) has the player's attention. A replay's touches are the record's: it asks nothing.
 void HomeLayer::showResumePrompt() {
-    if (m_isNotStarted || m_isStopped || m_isFinished || !m_isPaused || getChildByName("mResumePrompt")) return;
+    if (isReplay() || m_isNotStarted || m_isStopped || m_isFinished || !m_isPaused) return;
+    if (getChildByName("mResumePrompt")) return;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene && scene->getChildByName("mBgLayer")) return;
     engine::Node* ball = getChildByName("mCrosshair");
