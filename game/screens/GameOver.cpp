@@ -295,11 +295,12 @@ void stampIn(engine::Node* node, float delay, float scale) {
     node->setScale(0);
     node->setOpacity(0);
     node->runAction(engine::Sequence::create(
-        engine::DelayTime::create(delay),
-        engine::CallFuncN::create([scale](engine::Node* n) { n->setScale(1.8f * scale); }),
-        engine::Spawn::create(engine::EaseExponentialOut::create(engine::ScaleTo::create(0.25f, scale)),
-                              engine::FadeIn::create(0.15f)),
-        engine::CallFunc::create([] { GameData::getInstance()->playEffect("over/che2.mp3"); })));
+                        engine::DelayTime::create(delay),
+                        engine::CallFuncN::create([scale](engine::Node* n) { n->setScale(1.8f * scale); }),
+                        engine::Spawn::create(engine::EaseExponentialOut::create(engine::ScaleTo::create(0.25f, scale)),
+                                              engine::FadeIn::create(0.15f)),
+                        engine::CallFunc::create([] { GameData::getInstance()->playEffect("over/che2.mp3"); })))
+        ->setTag(kIntroTag);  // part of the entrance a tap finishes
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ const ConfigKey DesktopConfigKeys::MAX_FPS =
 
 const std::vector<const ConfigKey*>& DesktopConfigKeys::all() {
     static const std::vector<const ConfigKey*> keys = {
-        &ADS_MODE,  &ADS_DEMO_SECONDS, &FONT_LATIN,     &FONT_ARABIC, &FONT_HEBREW, &FONT_THAI,
-        &FONT_CJK,  &FONT_CJK_INDEX,   &WINDOW_SIZE,    &FULLSCREEN,  &MAX_FPS,
+        &ADS_MODE, &ADS_DEMO_SECONDS, &FONT_LATIN,  &FONT_ARABIC, &FONT_HEBREW, &FONT_THAI,
+        &FONT_CJK, &FONT_CJK_INDEX,   &WINDOW_SIZE, &FULLSCREEN,  &MAX_FPS,
     };
     return keys;
 }

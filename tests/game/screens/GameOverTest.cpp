@@ -386,6 +386,13 @@ TEST_F(GameOverTest, ATapDuringTheEntranceFinishesItAndTheButtonsWorkAtOnce) {
             ASSERT_NE(node, nullptr) << path;
             EXPECT_EQ(node->getOpacity(), 255) << path;
         }
+        // The first result on the song is a new best (the second, of the same score, is not).
+        if (engine::Node* best = findNode("mGameOver/overPrompt/sNode/mNewBest")) {
+            EXPECT_EQ(best->getOpacity(), 255) << "the stamp is down";
+            EXPECT_FLOAT_EQ(best->getScale(), 0.85f);
+        } else {
+            EXPECT_GT(tapAt, 1.0f) << "no new-best stamp";
+        }
         for (const char* path : {"adReceiveSp", "mContinueBtn", "mHomeBtn", "mSongLayer/mNextSong"}) {
             engine::Node* node = findNode(std::string("mGameOver/overPrompt/") + path);
             ASSERT_NE(node, nullptr) << path;
