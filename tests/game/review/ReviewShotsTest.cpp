@@ -1,6 +1,7 @@
-// Every interface language on the screens that show the most words: each localised text must fit the
-// place it stands in. With KORVANE_REVIEW_DIR set, each screen is also drawn through the GL renderer
-// (offscreen) and saved as <dir>/<NN>-<language>/<screen>.png for a person to look at.
+// Every interface language on the screens that show the most words, and on the revival dialog's last chance,
+// whose warning wraps: each localised text must fit the place it stands in. With KORVANE_REVIEW_DIR set, each screen is
+// also drawn through the GL renderer (offscreen) and saved as <dir>/<NN>-<language>/<screen>.png for a person to look
+// at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,10 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/RunRecord.h"
+#include "data/RunTally.h"
+#include "data/SongModel.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/Screenshot.h"
@@ -21,14 +26,18 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
 #include "engine/ui/TableView.h"
+#include "gameplay/HomeLayer.h"
 #include "gui/xomUITableView.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 #include "platform/CJavaHelper.h"
 #include "platform/HostCallbacks.h"
+#include "screens/CalibrationLayer.h"
 #include "screens/GameOver.h"
+#include "screens/GameReliveDialog.h"
 #include "screens/LanguageListItem.h"
 #include "screens/LanguageSetScene.h"
+#include "screens/OffsetStepper.h"
 #include "screens/SettingItem.h"
 #include "screens/SettingLayer.h"
 #include "screens/SongLayer.h"
@@ -36,6 +45,8 @@
 #include "tests/support/GameTestFixture.h"
 
 namespace {
+
+constexpr int kLockedSong = 20010;  // 200 gold, locked in the catalogue
 
 /// A node's rectangle in world space (no rotation on these screens).
 engine::Rect worldBox(const engine::Node* node) {
@@ -72,6 +83,23 @@ protected:
         fakeHost(ads, "showReardedAd", "(Ljava/lang/String;Ljava/lang/String;)V");
     }
 
+    void tapCentre(engine::Node* node) {
+        const engine::Size& size = node->getContentSize();
+        tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+        step(0.25f);  // past the row buttons' debounce
+    }
+
+    /// The gold button of the locked song's row in the list's visible cells.
+    static engine::Node* lockedGoldButton(SongLayer* list) {
+        for (engine::Node* cell : list->getTableView()->getTableView()->getContainer()->getChildren()) {
+            engine::Node* content = cell->getChildByName("content");
+            engine::Node* bg = content ? content->getChildByName("bg") : nullptr;
+            engine::Node* gold = bg ? bg->getChildByName("Gold") : nullptr;
+            if (gold && gold->isVisible() && gold->getTag() == kLockedSong) return gold;
+        }
+        return nullptr;
+    }
+
     void shoot(const std::string& folder, const std::string& screen) {
         if (shotDir.empty()) return;
         engine::Director::getInstance()->drawScene();
@@ -88,6 +116,29 @@ protected:
         EXPECT_GE(a.getMinX(), b.getMinX() + margin - 0.5f) << describe(inner) << " runs out of " << describe(outer);
         EXPECT_LE(a.getMaxX(), b.getMaxX() - margin + 0.5f) << describe(inner) << " runs out of " << describe(outer);
     }
+    /// A localised text squeezed to fit its place keeps at least 70 % of its size.
+    static void expectReadable(const engine::Node* node) {
+        auto* label = dynamic_cast<const MultiLangLabelTTF*>(node);
+        if (!label) return;
+        EXPECT_GE(label->getSystemFontSize(), 0.7f * label->getBaseFontSize())
+            << describe(label) << " is squeezed too small";
+    }
+    /// `upper` stands wholly above `lower`, `gap` units clear of it. A text's box is taken without the air
+    /// above and below its glyphs (a fifth of its height each way, more than any script here needs).
+    static void expectAbove(const engine::Node* upper, const engine::Node* lower, float gap = 0) {
+        ASSERT_TRUE(upper && lower);
+        auto glyphs = [](const engine::Node* node) {
+            engine::Rect box = worldBox(node);
+            if (dynamic_cast<const engine::Label*>(node)) {
+                const float air = 0.2f * box.size.height;
+                box.origin.y += air;
+                box.size.height -= 2 * air;
+            }
+            return box;
+        };
+        EXPECT_GE(glyphs(upper).getMinY(), glyphs(lower).getMaxY() + gap - 0.5f)
+            << describe(upper) << " runs into " << describe(lower);
+    }
     /// `a` and `b` do not overlap from left to right and keep `gap` units between them.
     static void expectApart(const engine::Node* a, const engine::Node* b, float gap = 0) {
         ASSERT_TRUE(a && b);
@@ -98,12 +149,34 @@ protected:
 
     void checkSettings() {
         const std::string rows = "SettingLayer/mScrollView/mRows/";
-        for (const char* name : {"mAboutItem", "mLanguageItem", "mSoundItem"}) {
+        for (const char* name : {"mAboutItem", "mLanguageItem", "mSoundItem", "mMusicItem", "mEffectsItem",
+                                 "mOffsetItem", "mCalibrateItem"}) {
             auto* item = dynamic_cast<SettingItem*>(findNode(rows + name));
             ASSERT_NE(item, nullptr) << name;
             expectInside(item->getTitleTTF(), item, 8);
             expectApart(item->getTitleTTF(), item->getIcon(), 8);
+            expectReadable(item->getTitleTTF());
+            // Whatever else stands in the row (a slider, its value, the offset's buttons) keeps clear of
+            // the title and inside the row.
+            for (engine::Node* child : item->getChildren()) {
+                if (child == item->getTitleTTF() || child == item->getIcon()) continue;
+                expectApart(child, item->getTitleTTF(), 8);
+                expectInside(child, item, 4);
+            }
         }
+        for (const char* name : {"mMusicItem", "mEffectsItem"}) {
+            expectApart(findNode(rows + name + "/mSlider"), findNode(rows + name + "/mValueLabel"), 8);
+        }
+        // The widest value stays between the stepper's buttons.
+        auto* stepper = dynamic_cast<OffsetStepper*>(findNode(rows + "mOffsetItem/mOffsetStepper"));
+        ASSERT_NE(stepper, nullptr);
+        const int shown = stepper->getValue();
+        stepper->setValue(-OffsetStepper::kLimit);
+        expectApart(findNode(rows + "mOffsetItem/mOffsetStepper/mOffsetLabel"),
+                    findNode(rows + "mOffsetItem/mOffsetStepper/mMinusBtn"), 2);
+        expectApart(findNode(rows + "mOffsetItem/mOffsetStepper/mOffsetLabel"),
+                    findNode(rows + "mOffsetItem/mOffsetStepper/mPlusBtn"), 2);
+        stepper->setValue(shown);
         expectApart(findNode(rows + "mAboutItem/mVersionLabel"),
                     dynamic_cast<SettingItem*>(findNode(rows + "mAboutItem"))->getTitleTTF(), 8);
         expectApart(findNode(rows + "mSoundItem/mSwitcher"),
@@ -162,6 +235,26 @@ protected:
         }
     }
 
+    /// The calibration over the settings, finished: its title, hint and result texts inside the window.
+    void checkCalibration() {
+        const std::string page = "SettingLayer/mCalibrationLayer/";
+        for (const char* name : {"mTitleLabel", "mHintLabel", "mResultLabel", "mSavedLabel"}) {
+            expectInside(findNode(page + name), scene(), 24);
+            expectReadable(findNode(page + name));
+        }
+        expectInside(findNode(page + "mCounterLabel"), findNode(page + "mTapRing"), 30);
+    }
+
+    /// The first localised label under `root` showing `key`.
+    static const MultiLangLabelTTF* labelOf(const engine::Node* root, const std::string& key) {
+        for (const engine::Node* child : root->getChildren()) {
+            auto* label = dynamic_cast<const MultiLangLabelTTF*>(child);
+            if (label && label->getLocalStringKey() == key) return label;
+            if (const MultiLangLabelTTF* found = labelOf(child, key)) return found;
+        }
+        return nullptr;
+    }
+
     std::string shotDir;
 };
 
@@ -170,6 +263,16 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
     GameData::getInstance()->setCurSong(20004);
     GameData::getInstance()->setGoldNum(250);
     GameData::getInstance()->addBg(scene(), false);  // the home scene's sky behind the song list
+    SongModel* song = GameData::getInstance()->getSongByID(20004);
+    song->setSongFullCombo(true);  // its row shows the mark
+    // A run without a miss that beats the best: the result shows its line, the banner, the seal, and
+    // (kept as the best run) Watch best run.
+    const RunTally landings = RunTally::fromCounts(180, 6, 0, 120);
+    auto record = std::make_shared<RunRecord>(20004, 1u);
+    record->addFrame(1.0f / 60);
+    RunRecord::Summary summary;
+    summary.passed = summary.blocks = 186;
+    record->setSummary(summary);
     for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
         const LanguageInfo& language = languages->getDisplayNameList()[i];
         char folder[64];
@@ -191,33 +294,108 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
         checkLabelsUnder(list);
         checkLabelsUnder(bar);
         shoot(folder, "song_list");
+
         // The last rows of every tab, where the newest songs of the catalogue are listed.
         for (const char* tab : {"Shoot", "Smash", "Piano", "AllSong"}) {
             engine::Node* area = findNode(std::string("mSongLayer/mSongsTypeNode/") + tab);
             ASSERT_NE(area, nullptr) << tab;
-            const engine::Size& size = area->getContentSize();
-            tap(area->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+            tapCentre(area);
             step(0.1f);
             list->getTableView()->getTableView()->setContentOffset(engine::Vec2(0, 0), false);
             step(0.1f);
             checkLabelsUnder(list);
         }
         shoot(folder, "song_list_end");
+        engine::TableView* table = list->getTableView()->getTableView();
+        table->setContentOffset(engine::Vec2(0, table->minContainerOffset().y), false);
+        step(0.1f);
+
+        // The locked row's gold button asks, then the row shows the unlock: each text fits its button.
+        engine::Node* gold = lockedGoldButton(list);
+        ASSERT_NE(gold, nullptr);
+        tapCentre(gold);
+        ASSERT_NE(gold->getChildByName("mAskLabel"), nullptr);
+        step(0.4f);
+        checkLabelsUnder(list);
+        expectReadable(gold->getChildByName("mAskLabel"));
+        shoot(folder, "song_list_unlock");
+        tapCentre(gold);
+        step(0.3f);
+        engine::Node* unlocked = gold->getParent()->getChildByName("Start")->getChildByName("mUnlockedLabel");
+        ASSERT_NE(unlocked, nullptr);
+        checkLabelsUnder(list);
+        expectReadable(unlocked);
+        shoot(folder, "song_list_unlocked");
         list->removeFromParent();
+        GameData::getInstance()->getSongByID(kLockedSong)->setSongIsGet(1);  // locked again for the next language
+        GameData::getInstance()->setGoldNum(250);
 
         GameOver* result = GameOver::create();
         result->setName("mGameOver");
         scene()->addChild(result, 100);
-        result->setScore(120);
+        song->setSongBestTiles(0);
+        result->setScore(186);
         result->setBlockCount(186);
-        result->setStars(2);
+        result->setStars(3);
         result->setBonusGold(2);
+        result->setTally(landings);
+        result->setRunRecord(record);
+        result->setWatchCallback([](engine::Ref*) {});
         result->initView();
         step(8.0f);
         checkLabelsUnder(result);
+        const std::string on = "mGameOver/overPrompt/";
+        engine::Node* line = findNode(on + "sNode/mSkillLine");
+        expectInside(line, findNode("mGameOver/overPrompt"), 16);
+        expectAbove(findNode(on + "sNode/scoreLabel"), line, 4);
+        expectAbove(line, findNode(on + "jb"));
+        expectApart(findNode(on + "sNode/mNewBest"), findNode(on + "sNode/scoreLabel"), 8);
+        expectApart(findNode(on + "sNode/mFullCombo"), findNode(on + "sNode/scoreLabel"), 8);
+        expectApart(findNode(on + "sNode/mFullComboLabel"), findNode(on + "sNode/scoreLabel"), 8);
+        expectAbove(findNode(on + "sNode/mFullComboLabel"), line, 2);
+        expectAbove(findNode(on + "sNode/mFullCombo"), findNode(on + "sNode/mFullComboLabel"));
+        expectInside(findNode(on + "mWatchLabel"), findNode("mGameOver/overPrompt"), 8);
+        expectAbove(findNode(on + "mContinueBtn"), findNode(on + "mWatchLabel"));
         shoot(folder, "result");
         result->removeFromParent();
         bar->removeFromParent();
+        step(0.1f);
+    }
+}
+
+TEST_F(ReviewShots, EveryLanguageFitsTheRunsPromptAndItsSongCompleteMoment) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    GameData::getInstance()->setCurSong(20004);
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "%02d-%s", i + 1, MultiLanguageManager::toString(language.languageType));
+        SCOPED_TRACE(folder);
+        languages->changeLanguage(language.languageType);
+
+        HomeLayer* run = HomeLayer::create();
+        run->setName("mHomeLayer");
+        scene()->addChild(run);
+        step(0.1f);
+        tap(engine::Vec2(360, 300));  // the first touch starts the run and takes the hint away
+        step(1.5f);
+        engine::NotificationCenter::getInstance()->postNotification("StopGame");  // back from the background
+        step(0.1f);
+        engine::Node* prompt = findNode("mHomeLayer/mResumePrompt");
+        ASSERT_NE(prompt, nullptr);
+        expectInside(findNode("mHomeLayer/mResumePrompt/mResumePlate/mResumeLabel"),
+                     findNode("mHomeLayer/mResumePrompt/mResumePlate"), 16);
+        expectInside(findNode("mHomeLayer/mResumePrompt/mResumePlate"), scene(), 16);
+        expectReadable(findNode("mHomeLayer/mResumePrompt/mResumePlate/mResumeLabel"));
+        shoot(folder, "run_paused");
+
+        tap(engine::Vec2(360, 300));  // the touch resumes the run
+        run->showSongComplete();
+        step(0.35f);
+        expectInside(findNode("mHomeLayer/mSongComplete"), scene(), 24);
+        expectReadable(findNode("mHomeLayer/mSongComplete"));
+        shoot(folder, "run_song_complete");
+        run->removeFromParent();
         step(0.1f);
     }
 }
@@ -232,18 +410,65 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSettingsAndTheLanguageList) {
         SCOPED_TRACE(folder);
         languages->changeLanguage(language.languageType);
 
+        GameData::getInstance()->setAudioOffsetMs(40);  // as a player's calibration left it
         SettingLayer* settings = SettingLayer::create();
         settings->setName("SettingLayer");
         scene()->addChild(settings, 2001);
-        step(0.1f);
+        step(0.4f);
         checkSettings();
         shoot(folder, "settings");
+
+        settings->onCalibrateClick(nullptr);
+        step(0.8f);  // past the half-beat before the first click, from which taps count
+        auto* calibration = dynamic_cast<CalibrationLayer*>(findNode("SettingLayer/mCalibrationLayer"));
+        ASSERT_NE(calibration, nullptr);
+        for (int tap = 0; tap < 16; ++tap) calibration->tap();
+        step(0.1f);
+        checkCalibration();
+        shoot(folder, "calibration");
+        step(2.0f);  // it closes itself
 
         settings->onLanguageSetClick(nullptr);
         step(0.6f);
         checkLanguageList();
         shoot(folder, "language_list");
         settings->removeFromParent();
+        step(0.1f);
+    }
+}
+
+TEST_F(ReviewShots, EveryLanguageFitsTheLastChanceAndItsWrappedWarning) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "%02d-%s", i + 1, MultiLanguageManager::toString(language.languageType));
+        SCOPED_TRACE(folder);
+        languages->changeLanguage(language.languageType);
+
+        GameReliveDialog* dialog = GameReliveDialog::create();
+        dialog->setName("mReliveDialog");
+        scene()->addChild(dialog, 1000);
+        dialog->setRunProgress(73);
+        dialog->initView();
+        dialog->noBtnCallback(nullptr);
+        step(2.6f);  // both buttons popped in
+        ASSERT_TRUE(dialog->isLastChanceShown());
+        // The warning wraps inside the screen and stays clear of the buttons below it.
+        const engine::Node* panel = findNode("mReliveDialog/topPNG1");
+        ASSERT_NE(panel, nullptr);
+        const MultiLangLabelTTF* warning = labelOf(panel, "lose_progress");
+        ASSERT_NE(warning, nullptr);
+        const engine::Rect box = worldBox(warning);
+        EXPECT_GE(box.getMinX(), 8) << describe(warning) << " runs out of the screen";
+        EXPECT_LE(box.getMaxX(), 720 - 8) << describe(warning) << " runs out of the screen";
+        for (const char* button : {"videoBtn", "noBtn"}) {
+            const engine::Node* node = findNode(std::string("mReliveDialog/topPNG1/") + button);
+            ASSERT_NE(node, nullptr) << button;
+            EXPECT_GE(box.getMinY(), worldBox(node).getMaxY()) << describe(warning) << " runs into " << button;
+        }
+        shoot(folder, "last_chance");
+        dialog->removeFromParent();
         step(0.1f);
     }
 }
