@@ -43,7 +43,7 @@ using homelayer::urand;
 HomeLayer::HomeLayer() {
     m_baseY = 0.4f * winH();
     engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { onStopGame(object); }, "StopGame");
+        this, [this](engine::Ref* object) { onBackFromBackground(object); }, "StopGame");
 }
 
 HomeLayer::~HomeLayer() {
@@ -374,6 +374,14 @@ void HomeLayer::onStartGame(engine::Ref*) {
                 engine::Sequence::create(engine::MoveBy::create(1.0f, Vec2(0, -winH())), engine::Hide::create()));
         }
     }
+}
+
+// A run that was playing when the app went away comes back paused with its panel up, as if the player
+// had pressed pause: a frozen run with nothing on it reads as a hang.
+void HomeLayer::onBackFromBackground(engine::Ref* object) {
+    const bool wasPlaying = !m_isStopped && !m_isPaused && !m_isFinished;
+    onStopGame(object);
+    if (wasPlaying) showPausePanel();
 }
 
 void HomeLayer::onStopGame(engine::Ref*) {

@@ -26,8 +26,12 @@ void HomeLayer::onZtCallback(engine::Ref*) {
     if (m_isStopped) return;
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     if (!m_isPaused) onStopGame(nullptr);
+    showPausePanel();
+}
+
+void HomeLayer::showPausePanel() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return;
+    if (!scene || scene->getChildByName("mBgLayer")) return;
     engine::Node* mask = create_9scale_mask(scene);
     mask->setName("mBgLayer");
     scene->reorderChild(mask, 1000);

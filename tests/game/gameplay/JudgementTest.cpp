@@ -264,6 +264,25 @@ TEST_F(PauseTest, ReturningFromTheBackgroundPausesTheRunEvenWithSoundOff) {
     EXPECT_EQ(audio()->getCallLines(), (std::vector<std::string>{"pauseBackgroundMusic()"}));
 }
 
+TEST_F(PauseTest, BackFromTheBackgroundAPlayingRunShowsThePanelOnce) {
+    auto panels = [this] {
+        int count = 0;
+        for (engine::Node* child : scene()->getChildren()) count += child->getName() == "mBgLayer" ? 1 : 0;
+        return count;
+    };
+    GameApplication app;
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(layer->m_isPaused);
+    EXPECT_EQ(panels(), 1);
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(panels(), 1) << "a second return finds the panel already up";
+
+    // A run the player has paused and left without the panel stays as they left it.
+    layer->onJixuCallback(nullptr);
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(panels(), 0);
+}
+
 TEST_F(PauseTest, PauseButtonPanelContinuesPausedAndEndsWithTheScoreSoFar) {
     layer->m_passedCount = 3;
     layer->onZtCallback(nullptr);
