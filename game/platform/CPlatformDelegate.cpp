@@ -38,6 +38,10 @@ void retainInto(engine::ActionInstant*& slot, engine::ActionInstant* action) {
 
 }  // namespace
 
+bool CPlatformDelegate::isDeviceIPhoneX() const {
+    return platform()->isDeviceNotched();
+}
+
 CPlatformDelegate* CPlatformDelegate::getInstance() {
     if (!g_instance) g_instance = new CPlatformDelegate();
     return g_instance;
