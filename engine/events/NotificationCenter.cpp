@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/Log.h"
+#include "engine/base/Assert.h"
 
 namespace engine {
 
@@ -21,10 +21,7 @@ void NotificationCenter::destroyInstance() {
 }
 
 void NotificationCenter::addObserver(const void* target, Callback callback, const std::string& name, Ref* sender) {
-    if (hasObserver(target, name)) {
-        log("NotificationCenter: %p already observes \"%s\"; second observer ignored", target, name.c_str());
-        return;
-    }
+    if (!KORVANE_ASSERT(!hasObserver(target, name), "NotificationCenter: a target observes one name twice")) return;
     m_observers.push_back(std::make_shared<Observer>(Observer{target, name, sender, std::move(callback)}));
 }
 

@@ -230,8 +230,8 @@ void Director::runLoop() {
         auto start = clock::now();
         if (!step()) break;
         if (!m_manualClock) {
-            auto next =
-                start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(m_animationInterval));
+            const double interval = std::max(m_animationInterval, m_minFrameInterval);
+            auto next = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
             std::this_thread::sleep_until(next);
         }
     }

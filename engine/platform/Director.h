@@ -47,6 +47,11 @@ public:
 
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return m_animationInterval; }
+    /// The least time a frame of runLoop() takes, whatever the animation interval: a cap on the frame rate
+    /// (a battery's choice, or a slow device played on a fast machine). 0, the default, caps nothing. The
+    /// manual clock never sleeps, so it is not capped.
+    void setMinFrameInterval(double seconds) { m_minFrameInterval = seconds > 0 ? seconds : 0; }
+    double getMinFrameInterval() const { return m_minFrameInterval; }
     /// Stops ticking and drawing (the app went to the background); tasks still run.
     void stopAnimation() { m_animating = false; }
     void startAnimation();
@@ -112,6 +117,7 @@ private:
     std::vector<Scene*> m_stack;  // retained
 
     double m_animationInterval = 1.0 / 60.0;
+    double m_minFrameInterval = 0;
     bool m_animating = true;
     bool m_ending = false;
     bool m_manualClock = false;

@@ -7,11 +7,11 @@
 
 #include <functional>
 
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
 
-class EventListenerTouchOneByOne;
 class ScrollView;
 class Touch;
 
@@ -102,7 +102,7 @@ private:
     Vec2 m_velocity;
     ScrollViewDelegate* m_delegate = nullptr;
     MoveCheck m_moveCheck;
-    EventListenerTouchOneByOne* m_listener = nullptr;
+    ListenerHandle m_touch;  // while on the stage
 };
 
 }  // namespace engine

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kFirstRunSong = 20004;
 constexpr int kTopBarZ = 200;
 constexpr int kRunZ = 100;
 constexpr int kResultZ = 100;

@@ -12,6 +12,9 @@ class Ref;
 
 class HomeScene : public CSceneEx {
 public:
+    /// The song a new player's first run plays, straight from the splash.
+    static constexpr int kFirstRunSong = 20004;
+
     /// The whole screen, built at once (autoreleased); nullptr on failure.
     static HomeScene* create();
 

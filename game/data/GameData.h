@@ -97,7 +97,8 @@ public:
     void removeVideoMc();
     void onVideoMc(engine::Ref*) {}
     int IsNeedDownLoad(int songId);
-    /// Whether the writable folder's "mp3/<fileName>" can be read; with `preload` it is also preloaded as music.
+    /// Whether the writable folder's "mp3/<fileName>" is a whole song (the check a download passes); with
+    /// `preload` it is also preloaded as music.
     int isHaveFileData(const std::string& fileName, bool preload);
     int isDownLoaDingSongString(const std::string& fileName) const;
     engine::Size getRecordSize(engine::Ref*, const engine::Size& size) const { return size; }

@@ -228,7 +228,7 @@ void HomeLayer::onInitNumber() {
     m_jumpTime = 0;
     m_isNotStarted = true;
     m_isPaused = true;
-    m_songTime = 0;
+    setSongTime(0);
     m_spawnIndex = 0;
     m_progressFull = 100;
     m_starMarkCount = 0;
@@ -415,7 +415,7 @@ void HomeLayer::pauseOrResumeBlock(BlockSprite* block, bool pause) {
 void HomeLayer::holdClockToMusic() {
     if (!engine::AudioEngine::getInstance()->isMusicPositionLive()) return;
     engine::Director::getInstance()->setFrameTimeFilter(this, [this](float dt) { return steerFrame(dt); });
-    m_clockFresh = true;
+    m_clock.startWithMusic();
     // How much later than played the music reaches the player's ears: the run (its visuals and its
     // judgement) follows the music as heard.
     m_audioOffset = static_cast<float>(engine::AppConfig::getInteger(ConfigKeys::AUDIO_OFFSET_MS)) / 1000.0f;
@@ -426,38 +426,25 @@ void HomeLayer::releaseClock() {
     engine::Director::getInstance()->clearFrameTimeFilter(this);
 }
 
-// The run advances by frame time, as ever, plus a share of its distance from the music when that is more
-// than a couple of milliseconds. One frame never moves the run by more than two usual frames, so a stall
-// of the frame loop is caught up over the next frames instead of in one jump.
+// The run advances by frame time, as ever, corrected toward the music's position as heard (RunClock says
+// how), so a slow or stalled frame loop plays the same song as the music.
 float HomeLayer::steerFrame(float dt) {
-    constexpr float kDeadBand = 0.002f;
-    constexpr float kGain = 0.25f;
     auto* audio = engine::AudioEngine::getInstance();
     if (m_isStopped || m_isPaused || !audio->isMusicPositionLive()) {
         // The song is over (or the run halted): the clock goes on by frame time alone.
         releaseClock();
         return dt;
     }
-    const float interval = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
-    if (m_typicalFrame <= 0) m_typicalFrame = interval;
-    const float typical = std::max(interval, m_typicalFrame);
-    if (dt < 2 * typical) m_typicalFrame += 0.05f * (dt - m_typicalFrame);
-
-    const float music = audio->getMusicPosition() - m_audioOffset;
-    float step;
-    if (m_clockFresh) {
-        // The clock starts (or resumes) with the music, not with the long frame that started it.
-        m_clockFresh = false;
-        step = std::clamp(music - m_songTime, 0.0f, 2 * typical);
-    } else {
-        const float base = std::min(dt, 2 * typical);
-        const float error = music - (m_songTime + base);
-        float correction = 0;
-        if (std::abs(error) > kDeadBand) correction = std::clamp(kGain * error, -0.5f * base, typical);
-        step = std::clamp(base + correction, 0.0f, 2 * typical);
-    }
-    m_worstAvDrift = std::max(m_worstAvDrift, std::abs(music - (m_songTime + step)));
+    const double music = static_cast<double>(audio->getMusicPosition() - m_audioOffset);
+    const float step = m_clock.steer(dt, music);
+    const double drift = std::abs(music - (m_clock.seconds() + static_cast<double>(step)));
+    m_worstAvDrift = std::max(m_worstAvDrift, static_cast<float>(drift));
     return step;
+}
+
+void HomeLayer::setSongTime(double seconds) {
+    m_clock.set(seconds);
+    m_songTime = static_cast<float>(seconds);
 }
 
 void HomeLayer::showSong() {

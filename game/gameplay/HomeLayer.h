@@ -12,6 +12,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/scene/Layer.h"
+#include "gameplay/RunClock.h"
 
 namespace engine {
 class Event;
@@ -117,7 +118,7 @@ public:
     float m_jumpTime = 0.0f;
     bool m_isNotStarted = true;
     bool m_isPaused = true;
-    float m_songTime = 0.0f;
+    float m_songTime = 0.0f;  // the run clock's reading, as the rules compare it (set it with setSongTime)
     int m_spawnIndex = 0;
     float m_progressFull = 100.0f;
     int m_starMarkCount = 0;
@@ -135,6 +136,9 @@ public:
         std::function<void(int vectorNum, int judgement)> onJudge;
     };
     void setObserver(Observer observer) { m_observer = std::move(observer); }
+
+    /// Moves the run clock (m_songTime follows).
+    void setSongTime(double seconds);
 
     /// The worst |run clock - music position| seen while the run played against music whose position is
     /// live (not on the null audio back end), in seconds; negative when it was never measured.
@@ -168,7 +172,7 @@ private:
     void flashSp6(BlockSprite* block);
 
     // The run's clock is held to the music: while the run plays against live music, every frame's dt goes
-    // through steerFrame, which adds a small share of the difference (never a visible jump).
+    // through steerFrame, which lets the clock (m_clock) choose the step that follows the music.
     void holdClockToMusic();
     void releaseClock();
     float steerFrame(float dt);
@@ -184,8 +188,7 @@ private:
     float m_landingBeat = 0;
     bool m_holdDue = false;
     float m_holdEnd = 0;
-    bool m_clockFresh = false;     // the first steered frame after a start or resume
-    float m_typicalFrame = 0;      // the usual frame time, so a stall is seen as one
+    RunClock m_clock;
     float m_worstAvDrift = -1.0f;  // seconds; negative until measured
     float m_audioOffset = 0;       // seconds the sound takes to reach the player (the audio offset setting)
 };

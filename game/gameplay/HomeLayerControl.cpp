@@ -102,6 +102,9 @@ void HomeLayer::addCrosshairJump() {
     if (found) {
         m_landingDue = true;
         m_landingBeat = beat;
+        // A jump set up while the run is halted (after a miss) waits for the resume. Pausing the ball
+        // when the miss halted it paused nothing if its last jump had just ended on that very frame.
+        if (m_isPaused) homelayer::actions()->pauseTarget(ball);
     }
     if (m_observer.onJump) m_observer.onJump(m_jumpIndex, m_jumpTime);
     ++m_jumpIndex;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/BlockAttribute.h"
+#include "engine/platform/Director.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/HomeLayer.h"
 #include "gameplay/HomeLayerShared.h"
@@ -28,7 +29,8 @@ void HomeLayer::updateBlocks(float dt) {
         }
     }
 
-    m_songTime += dt;
+    m_clock.advance(dt, engine::Director::getInstance()->getAnimationInterval());
+    m_songTime = static_cast<float>(m_clock.seconds());
     // Landings come before scrolling and spawning, in the first frame whose clock reaches their beat: a
     // landing that halts the run ends this frame's work.
     handleDueLandings();

@@ -30,12 +30,6 @@ void runInstant(engine::ActionInstant* action) {
     action->stop();
 }
 
-void retainInto(engine::ActionInstant*& slot, engine::ActionInstant* action) {
-    if (action) action->retain();
-    if (slot) slot->release();
-    slot = action;
-}
-
 }  // namespace
 
 bool CPlatformDelegate::isDeviceIPhoneX() const {
@@ -61,15 +55,13 @@ CPlatformDelegate::~CPlatformDelegate() {
     if (engine::Director* director = engine::Director::peekInstance()) {
         director->getScheduler()->unscheduleAllForTarget(this);
     }
-    retainInto(m_bannerShowCall, nullptr);
-    retainInto(m_rateTouchCall, nullptr);
 }
 
 void CPlatformDelegate::setBannerShowCall(engine::ActionInstant* action) {
-    retainInto(m_bannerShowCall, action);
+    m_bannerShowCall = action;
 }
 void CPlatformDelegate::setRateTouchCallBack(engine::ActionInstant* action) {
-    retainInto(m_rateTouchCall, action);
+    m_rateTouchCall = action;
 }
 
 void CPlatformDelegate::doShake(int strength) {
@@ -115,7 +107,7 @@ void CPlatformDelegate::setEnableShake(bool enabled) {
 }
 
 void CPlatformDelegate::doRate() {
-    runInstant(m_rateTouchCall);
+    runInstant(m_rateTouchCall.get());
     platform()->doRate();
 }
 
@@ -272,7 +264,7 @@ void CPlatformDelegate::afterBannerShown() {
     engine::NotificationCenter::getInstance()->postNotification("BannerShow2");
     // A banner the game hid before it finished loading would otherwise stay on screen.
     if (!m_bannerVisible) setBannerVisible(false);
-    runInstant(m_bannerShowCall);
+    runInstant(m_bannerShowCall.get());
 }
 
 void CPlatformDelegate::onFullAdClose() {

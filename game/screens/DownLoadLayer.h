@@ -12,10 +12,6 @@
 
 #include "engine/scene/Layer.h"
 
-namespace engine {
-class EventListenerTouchOneByOne;
-}
-
 class MultiLangLabelTTF;
 class MySelfLabelTTF;
 class MySprite;
@@ -71,8 +67,7 @@ private:
     bool m_resultSeen = false;
     FinishCallback m_finishCallback;
     ResultCallback m_resultCallback;
-    engine::EventListenerTouchOneByOne* m_touchListener = nullptr;  // owned by the dispatcher
-    MySprite* m_closeBtn = nullptr;                                 // child
-    MySelfLabelTTF* m_percentLabel = nullptr;                       // child
-    MultiLangLabelTTF* m_noticeLabel = nullptr;                     // child
+    MySprite* m_closeBtn = nullptr;              // child
+    MySelfLabelTTF* m_percentLabel = nullptr;    // child
+    MultiLangLabelTTF* m_noticeLabel = nullptr;  // child
 };

@@ -20,6 +20,9 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
 #include "game/app/GameApplication.h"
+#include "game/app/HomeScene.h"
+#include "game/app/SplashScene.h"
+#include "game/data/GameData.h"
 #include "game/platform/ConfigKeys.h"
 #include "game/screens/HttpDownLoadingHelper.h"
 #include "host/desktop/AdsHost.h"
@@ -31,6 +34,7 @@
 #include "host/desktop/DeviceInfo.h"
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
+#include "host/desktop/HostFile.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
 #include "host/desktop/ServicesHost.h"
@@ -160,6 +164,8 @@ bool DesktopHost::begin() {
     if (m_options.playSong != 0) {
         m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_autoplay.get(), m_options.playRepeat);
         m_playMode->install();
+    } else if (!m_options.calibrate) {
+        installFirstRunCheck();
     }
 
     auto* director = engine::Director::getInstance();
@@ -168,6 +174,7 @@ bool DesktopHost::begin() {
         director->setDrawEnabled(!m_options.screenshotFile.empty());
         if (m_script) m_script->setDrawOnDemand(true);
     }
+    if (m_maxFps > 0) director->setMinFrameInterval(1.0 / m_maxFps);
     director->setAfterFrameHook([this] { afterFrame(); });
     if (m_options.calibrate) {
         startCalibration();
@@ -241,6 +248,7 @@ bool DesktopHost::configure(HostConfig& config) {
     m_windowFullscreen = config.get(DesktopConfigKeys::FULLSCREEN);
     m_musicVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME));
     m_effectsVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME));
+    m_maxFps = static_cast<int>(config.getInteger(DesktopConfigKeys::MAX_FPS));  // 0 when empty: no cap
     // The audio offset the game judges with: the command line or the configuration, else the calibration.
     int offset = static_cast<int>(config.getInteger(ConfigKeys::AUDIO_OFFSET_MS));
     if (config.get(ConfigKeys::AUDIO_OFFSET_MS).empty())
@@ -265,9 +273,11 @@ bool DesktopHost::openView() {
     options.fullscreen = window.fullscreen;
     // A portrait game: a wide window or a fullscreen desktop shows it in a phone-shaped frame.
     options.widestAspect = 9.0f / 16.0f;
-    std::string icon =
-        engine::FileUtils::getInstance()->getStringFromFile(m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png");
-    if (!icon.empty()) options.iconPng = std::move(icon);
+    std::string icon, error;
+    const std::string iconPath = m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png";
+    HostFile::Result read = HostFile::read(iconPath, icon, error, HostFile::kPictureCap);
+    if (read == HostFile::Result::Read && !icon.empty()) options.iconPng = std::move(icon);
+    if (read == HostFile::Result::Refused) engine::log("korvane: the window has no icon: %s", error.c_str());
     m_view = engine::GLViewImpl::create(options);
     if (!m_view) {
         if (engine::GLViewImpl::lastFailure() == engine::GLViewImpl::Failure::NO_DISPLAY) {
@@ -300,6 +310,24 @@ void DesktopHost::startCalibration() {
     director->setAnimationInterval(1.0 / 60);
     std::string store = engine::FileUtils::getInstance()->getWritablePath() + "audio-offset.conf";
     director->runWithScene(CalibrationScene::create(store, [this](int) { m_calibrationResult = 0; }));
+}
+
+void DesktopHost::installFirstRunCheck() {
+    SplashScene::setNextSceneFactory([this]() -> engine::Scene* {
+        // A new player's first run starts from the splash. With nothing to play it would end at once and
+        // leave autoplay working the song list under a run that "succeeded": it is --play's error instead.
+        if (GameData::getInstance()->getFirstGame() == 1) {
+            const std::string problem = PlayMode::beatmapProblem(HomeScene::kFirstRunSong);
+            if (!problem.empty()) {
+                std::fprintf(stderr, "korvane: a new player's first run, song %d: %s\n", HomeScene::kFirstRunSong,
+                             problem.c_str());
+                m_exitCode = 1;
+                engine::Director::getInstance()->end();
+                return engine::Scene::create();
+            }
+        }
+        return HomeScene::create();
+    });
 }
 
 std::string DesktopHost::windowStatePath() const {
@@ -359,6 +387,7 @@ void DesktopHost::afterFrame() {
 
 // The game and its scenes go first: they may still call host methods while they are torn down.
 void DesktopHost::shutDown() {
+    if (!m_playMode) SplashScene::setNextSceneFactory(nullptr);  // the first-run check holds this host
     m_app.reset();
     m_playMode.reset();
     m_autoplay.reset();

@@ -9,6 +9,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
+#include "screens/SongStarter.h"
 
 PlayMode::PlayMode(int songId, Autoplay* autoplay, int repeat)
     : m_songId(songId), m_autoplay(autoplay), m_repeat(repeat < 1 ? 1 : repeat) {}
@@ -56,6 +57,16 @@ void PlayMode::install() {
         }
         return makeRun();
     });
+}
+
+std::string PlayMode::beatmapProblem(int songId) {
+    GameData* data = GameData::getInstance();
+    // The beatmap is timed by the current song's tempo, so it can be read only once the song is current; a
+    // song still to be downloaded is checked by its run once the file is in.
+    if (data->IsNeedDownLoad(songId) == 1) return "";
+    SongStarter::start(songId, nullptr, nullptr);
+    if (!data->getBlockAttributeMap(std::to_string(songId)).empty()) return "";
+    return "cvsong/" + std::to_string(songId) + " has no playable beatmap";
 }
 
 engine::Scene* PlayMode::makeRun() {

@@ -37,6 +37,9 @@ public:
     static std::string formatResult(int passed, int blocks, int stars, int diamonds, int songId, float avDriftMs = -1);
     /// {"error":"MESSAGE","song":ID}
     static std::string formatError(const std::string& message, int songId);
+    /// Empty when the catalogue song `songId` has events to play; else "cvsong/ID has no playable beatmap"
+    /// (its beatmap is missing, unreadable or empty). Makes it the current song, whose tempo times it.
+    static std::string beatmapProblem(int songId);
     /// {"song":ID,"error":[CODE,INTERNAL]} for a failed download, {"song":ID,"error":"closed"} for a closed one.
     static std::string formatDownloadFailure(int songId, bool closed, int code, int internalCode);
 

@@ -92,7 +92,7 @@ TEST_F(WholeRunTest, FixedSeedAndStepGiveTheSameTimeline) {
     // The golden value: a change to spawning, jumps, judgement, the beatmap of 20004, the asset sizes
     // that place the reference points, or the order of random draws shows up here. Update it only
     // for a change meant to alter the timeline.
-    EXPECT_EQ(first.hash, 9474753269801836843ull) << "timeline of song 20004 with seed 7 changed";
+    EXPECT_EQ(first.hash, 1135538128382695116ull) << "timeline of song 20004 with seed 7 changed";
     Outcome other = playThrough(20004, 8);
     EXPECT_NE(first.hash, other.hash) << "the seed must reach the spawner";
 }

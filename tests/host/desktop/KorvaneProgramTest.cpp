@@ -1,8 +1,10 @@
 // Runs the built korvane program as a user would, headless.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/desktop/CommandLine.h"
 #include "tests/engine/TempDir.h"
@@ -17,8 +19,9 @@ struct Outcome {
 };
 
 Outcome korvane(const TempDir& dir, const std::string& args) {
+    // A run that should have stopped at once but hangs is ended (exit 124) rather than holding up the suite.
     std::string command =
-        "cd '" + dir.path() + "' && '" KORVANE_BINARY_DIR "/korvane' " + args + " > out.txt 2> err.txt";
+        "cd '" + dir.path() + "' && timeout -k 5 60 '" KORVANE_BINARY_DIR "/korvane' " + args + " > out.txt 2> err.txt";
     int status = std::system(command.c_str());
     Outcome o;
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -58,6 +61,23 @@ TEST(KorvaneProgram, BadUsageExitsWithTwoAndSaysWhy) {
     o = korvane(dir, kRun + "--script bad.script");
     EXPECT_EQ(o.code, 2);
     EXPECT_NE(o.err.find("bad.script: line 2: unknown command \"fly\""), std::string::npos) << o.err;
+}
+
+// A script or a configuration that is no file (a folder, a device, a pipe, far too big) stops the start
+// with a message naming it, instead of reading as empty, filling the memory or never starting.
+TEST(KorvaneProgram, AScriptOrConfigurationThatIsNoFileStopsTheStart) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    dir.write("huge.script", std::string(5 * 1024 * 1024, '#'));
+    for (const char* flag : {"--script", "--config"}) {
+        for (const char* file : {"folder", "pipe", "/dev/zero", "/dev/urandom", "huge.script"}) {
+            SCOPED_TRACE(std::string(flag) + " " + file);
+            Outcome o = korvane(dir, "--headless --fixed-step --data-dir data " + std::string(flag) + " " + file);
+            EXPECT_EQ(o.code, 2) << o.err;
+            EXPECT_NE(o.err.find(std::string("\"") + file + "\""), std::string::npos) << o.err;
+        }
+    }
 }
 
 TEST(KorvaneProgram, WithoutADisplayOrHeadlessItStopsAndSaysSo) {
@@ -142,7 +162,13 @@ TEST(CommandLine, ArgumentsAreCheckedPerFlag) {
         {{"--headless", "--fixed-step", "--seed", "42", "--data-dir=d", "--play=20004", "--autoplay"},
          CommandLine::Result::Run,
          ""},
-        {{"--help", "--bogus"}, CommandLine::Result::Help, ""},
+        {{"--headless", "--help"}, CommandLine::Result::Help, ""},
+        {{"--help", "--bogus"}, CommandLine::Result::Error, "unknown argument \"--bogus\""},
+        {{"-h", "x"}, CommandLine::Result::Error, "unknown argument \"x\""},
+        {{"--version", "x"}, CommandLine::Result::Error, "unknown argument \"x\""},
+        {{"--version=2"}, CommandLine::Result::Error, "--version takes no value"},
+        {{"--calibrate", "--headless", "--fixed-step"}, CommandLine::Result::Error, "--calibrate needs someone"},
+        {{"--calibrate", "--fixed-step"}, CommandLine::Result::Error, "not with --fixed-step"},
         {{"--seed"}, CommandLine::Result::Error, "--seed needs N"},
         {{"--seed", "-1"}, CommandLine::Result::Error, "bad N for --seed"},
         {{"--seed", "4294967296"}, CommandLine::Result::Error, "bad N for --seed"},

@@ -75,12 +75,12 @@ TEST(SongCdnProgram, HelpDocumentsEveryFlagAndBadFlagsFail) {
     while (size_t got = fread(buffer, 1, sizeof buffer, help)) text.append(buffer, got);
     EXPECT_EQ(pclose(help), 0);
     for (const char* flag : {"--host", "--port", "--root", "--key", "--window", "--clock-offset", "--admin",
-                             "--drop-after", "--delay-ms", "--slow-ms", "--status", "--wrong-length", "--bad-time-json",
-                             "--allow-origin", "--help", "KORVANE_CDN_KEY", "/rest/api3.do"}) {
+                             "--drop-after", "--delay-ms", "--slow-ms", "--status", "--wrong-length", "--unframed",
+                             "--bad-time-json", "--allow-origin", "--help", "KORVANE_CDN_KEY", "/rest/api3.do"}) {
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
     }
     for (const char* bad :
-         {" --port", " --port 70000", " --status 42", " --bad-time-json maybe", " --nope 1",
+         {" --port", " --port 70000", " --status 42", " --unframed yes", " --bad-time-json maybe", " --nope 1",
           " --allow-origin 127.0.0.1:80", " --allow-origin http://a/b", " --allow-origin 'http://a b'"}) {
         std::string command = std::string(SONG_CDN_EXE) + bad + " 2>/dev/null";
         EXPECT_NE(std::system(command.c_str()), 0) << bad;
@@ -199,6 +199,8 @@ TEST_F(SongCdnTest, FaultSwitchesBreakDownloadsAndTheDownloaderLeavesNoFile) {
         {"drop-after=100000", 18},
         {"wrong-length=100", 18},
         {"status=503", 22},
+        // A downloader without a content check cannot prove a body that ends with the connection whole.
+        {"unframed=1", 8},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(admin.Post("/admin/reset", "", "text/plain"));
