@@ -24,6 +24,7 @@ std::unique_ptr<host::DesktopHost> g_host;
 host::PageBridge g_page;
 bool g_firstFrame = true;
 bool g_held = false;
+double g_lastStepMs = 0;
 
 // How long a fixed-step run may compute frames before it hands the browser its turn.
 constexpr double kFixedStepBudgetMs = 12;
@@ -38,8 +39,19 @@ void finish() {
     report(code);
 }
 
+// A frame cap (--max-fps, max_fps) on the browser's frames: a browser frame steps the game only once the
+// interval has passed, less a quarter of a 60 Hz frame so that 12 a second is every fifth display frame.
+bool capWaits(const engine::Director* director) {
+    const double interval = director->getMinFrameInterval() * 1000.0;
+    const double now = emscripten_get_now();
+    if (interval > 0 && !g_host->fixedStep() && g_lastStepMs > 0 && now - g_lastStepMs < interval - 4.0) return true;
+    g_lastStepMs = now;
+    return false;
+}
+
 void frame() {
     auto* director = engine::Director::getInstance();
+    if (capWaits(director)) return;
     // The first frame always runs, so the splash is up under the page's "Tap to start".
     if (!g_firstFrame) {
         g_page.updateTexts();

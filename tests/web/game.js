@@ -441,6 +441,15 @@ async function phoneChecks(server) {
     console.log(`GAME frames ${JSON.stringify(frames)}`);
     check('frames-measured', frames.frames > 100, `only ${frames.frames} frames in 10 s`);
 
+    // A whole song at 12 frames a second (the frame cap): every block passes and the run's clock stays
+    // within one frame interval (83 ms) of the music once the first second is over (av_drift_ms).
+    const slow = await open(page, server, {args: '--play 20004 --autoplay --seed 1 --max-fps 12'});
+    checkRun('play-20004-at-12-fps', slow, 20004);
+    const slowResult = resultOf(slow.lines) || {};
+    check('drift-at-12-fps', typeof slowResult.av_drift_ms === 'number' && slowResult.av_drift_ms <= 1000 / 12,
+          `av_drift_ms ${slowResult.av_drift_ms}`);
+    console.log(`GAME drift-at-12-fps ${JSON.stringify({av_drift_ms: slowResult.av_drift_ms})}`);
+
     // A second visit without a network: the service worker (registered after the first frames) serves the
     // page, and the shipped song and the downloaded one (kept in IndexedDB) both play.
     const worker = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active));
