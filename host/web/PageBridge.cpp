@@ -19,11 +19,7 @@ bool songStillStreaming(int songId) {
 }
 
 bool audioWaitsForActivation() {
-    // "suspended" until a user activation; "interrupted" on some phones after a call. "none": no audio.
-    return EM_ASM_INT({
-               var state = Module.korvaneAudioState ? Module.korvaneAudioState() : "none";
-               return state == = "suspended" || state == = "interrupted" ? 1 : 0;
-           }) != 0;
+    return EM_ASM_INT({ return Module.korvaneAudioWaits ? Module.korvaneAudioWaits() : 0; }) != 0;
 }
 
 std::string jsonString(const char* text) {

@@ -152,6 +152,12 @@
     var audio = audioContext();
     return audio ? audio.state : "none";
   };
+  // "suspended" until a user activation; "interrupted" on some phones after a call. Decided here, not in
+  // the host's EM_ASM: clang-format splits JavaScript's === there into a token the minifier rejects.
+  Module.korvaneAudioWaits = function () {
+    var state = Module.korvaneAudioState();
+    return state === "suspended" || state === "interrupted" ? 1 : 0;
+  };
   if (inPage) {
     var resume = function () {
       var audio = audioContext();
