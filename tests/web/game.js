@@ -175,18 +175,21 @@ function percentile(sorted, p) {
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))] : NaN;
 }
 
-// Times every animation-frame callback of the page (the main loop's frames) and the gaps between frames,
-// from before the page's own scripts run.
+// Times every animation-frame callback of the page from before the page's own scripts run, with the
+// display frame it belongs to (the callback's timestamp, shared by every callback of one display frame) and
+// whether the game stepped in it (a held or capped frame does not).
 function frameTimer() {
   const frames = [];
   window.korvaneFrames = frames;
   const request = window.requestAnimationFrame.bind(window);
+  const stepped = () => (window.Module && Module.korvaneFrameCount ? Module.korvaneFrameCount() : 0);
   window.requestAnimationFrame = (callback) => request((time) => {
     const start = performance.now();
+    const before = stepped();
     try {
       callback(time);
     } finally {
-      frames.push({at: start, work: performance.now() - start});
+      frames.push({at: start, time, work: performance.now() - start, stepped: stepped() !== before});
     }
   });
 }
@@ -212,18 +215,27 @@ function launch(extra) {
   return puppeteer.launch({executablePath: chromium(), headless: 'new', args});
 }
 
-// Summary figures of the frames a page timed (frameTimer) between `from` and `to` ms after it opened.
+// Summary figures of the frames a page timed (frameTimer) between `from` and `to` ms after it opened: the
+// display frames in which the game stepped, however many callbacks each had (`callbacks` counts them all).
 async function frameFigures(page, from, to) {
   await page.waitForFunction((t) => performance.now() > t, {timeout: 90000, polling: 250}, to);
-  const frames = await page.evaluate((a, b) => window.korvaneFrames.filter((f) => f.at > a && f.at < b), from, to);
+  const callbacks = await page.evaluate((a, b) => window.korvaneFrames.filter((f) => f.at > a && f.at < b), from, to);
+  const displayed = new Map();
+  for (const f of callbacks) {
+    const frame = displayed.get(f.time) || {at: f.at, work: 0, stepped: false};
+    frame.work += f.work;
+    frame.stepped = frame.stepped || f.stepped;
+    displayed.set(f.time, frame);
+  }
+  const frames = [...displayed.values()].filter((f) => f.stepped);
   const steps = await page.evaluate((n) => (window.korvaneFrameMs || []).slice(-n), frames.length);
   steps.sort((a, b) => a - b);
   const work = frames.map((f) => f.work).sort((a, b) => a - b);
   const gaps = frames.slice(1).map((f, i) => f.at - frames[i].at).sort((a, b) => a - b);
-  const figures = {frames: frames.length, fps: frames.length / ((to - from) / 1000), work_ms_median: percentile(work, 0.5),
-                   work_ms_p95: percentile(work, 0.95), gap_ms_median: percentile(gaps, 0.5),
-                   gap_ms_p95: percentile(gaps, 0.95), step_ms_median: percentile(steps, 0.5),
-                   step_ms_p95: percentile(steps, 0.95)};
+  const figures = {frames: frames.length, callbacks: callbacks.length, fps: frames.length / ((to - from) / 1000),
+                   work_ms_median: percentile(work, 0.5), work_ms_p95: percentile(work, 0.95),
+                   gap_ms_median: percentile(gaps, 0.5), gap_ms_p95: percentile(gaps, 0.95),
+                   step_ms_median: percentile(steps, 0.5), step_ms_p95: percentile(steps, 0.95)};
   for (const key of Object.keys(figures)) figures[key] = Math.round(figures[key] * 100) / 100;
   return figures;
 }
@@ -308,7 +320,8 @@ async function phoneChecks(server) {
     await gated.close();
   }
 
-  // The frame rate at the phone's full pixel ratio against ratio 1, in a real-time run.
+  // The frame rate at the phone's full pixel ratio against ratio 1, in a real-time run, over 10 s once the
+  // page's adaptive ratio has held for 4 s (from 8 s after the page opened; the splash is over by 3 s).
   const rates = {};
   for (const scale of [1, 3]) {
     const browser = await launch(['--autoplay-policy=no-user-gesture-required']);
@@ -318,15 +331,32 @@ async function phoneChecks(server) {
       await page.evaluateOnNewDocument(frameTimer);
       await page.goto(server.page + '?sw=0&args=' + encodeURIComponent('--play 20004 --autoplay --seed 1'));
       await page.waitForFunction(() => window.korvaneReady === true, {timeout: 60000});
-      rates[scale] = await frameFigures(page, 8000, 18000);
+      const from = await page.evaluate(() => new Promise((resolve) => {
+        let ratio = window.korvaneRatio(), since = performance.now();
+        const watch = setInterval(() => {
+          const now = performance.now();
+          if (window.korvaneRatio() !== ratio) {
+            ratio = window.korvaneRatio();
+            since = now;
+          } else if ((now >= 8000 && now - since >= 4000) || now >= 40000) {
+            clearInterval(watch);
+            resolve(now);
+          }
+        }, 100);
+      }));
+      rates[scale] = await frameFigures(page, from, from + 10000);
       rates[scale].canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      rates[scale].ratio = await page.evaluate(() => window.korvaneRatio());
     } finally {
       await browser.close();
     }
   }
+  rates.fps_ratio = Math.round((rates[3].fps / rates[1].fps) * 1000) / 1000;
   console.log(`GAME phone-frames ${JSON.stringify(rates)}`);
   fs.writeFileSync(path.join(options.out, 'phone-frames.json'), JSON.stringify(rates) + '\n');
-  check('phone-frame-rate', rates[3].fps >= 0.9 * rates[1].fps, `${rates[3].fps} fps at ratio 3, ${rates[1].fps} at 1`);
+  check('phone-frame-rate', rates.fps_ratio >= 0.9,
+        `${rates[3].fps} fps at a device ratio of 3 (canvas ${rates[3].canvas.join(' x ')}), ${rates[1].fps} at 1: ` +
+        `${rates.fps_ratio}`);
 
   // The first load of a new player (English): the bytes on the wire until the first frame, and the time to
   // that frame on a 20 Mbit/s line with 40 ms of latency (a figure, not a check).
