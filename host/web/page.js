@@ -60,8 +60,8 @@
   // SDL draws at the canvas's CSS size times devicePixelRatio, read again on every resize. A phone's full
   // ratio (3) is nine times the pixels of ratio 1 for no visible gain on a 720 x 1280 design: the page
   // answers SDL a ratio that keeps the backing store within a budget of about one pixel per design unit,
-  // lowers it a step while frames come slow and raises it again once they would not be slower for it. The screen's own
-  // ratio is window.korvaneDeviceRatio; `?ratio=N` fixes the ratio (no adapting), for measurements.
+  // lowers it a step while frames come slow and raises it again once they would not be slower for it. The
+  // screen's own ratio is window.korvaneDeviceRatio; `?ratio=N` fixes the ratio (no adapting), for measurements.
   var deviceRatio = window.devicePixelRatio || 1;
   var BUDGET = 720 * 1280, STEP = 0.8, FLOOR = 0.5;
   var fixed = Number(query.get("ratio")) > 0 ? Number(query.get("ratio")) : 0;
@@ -89,42 +89,71 @@
   window.addEventListener("resize", function () {
     if (!fixed && ratio > cap()) setRatio(cap());
   });
-  // Every two seconds the median gap between frames is judged. Frames slower than 50 a second lower the
-  // ratio a step. Otherwise the page probes: a step down that makes frames at least 5 % quicker shows the
-  // drawing is bound by its pixels, and the next step is tried; one that gains nothing is undone and the
-  // ratio holds for half a minute. A display that paces frames (vsync) gains nothing from fewer pixels, so
-  // there the ratio stays at its cap; a slow GPU walks down to where it keeps up.
-  var lastFrame = 0, gaps = [], probeFrom = 0, holdUntil = 0;
+  // Every two seconds the frames of the game are judged against the display: its interval is what the
+  // quickest frames show (a tenth of the gaps are that quick), and frames are slow when they come more
+  // than 8 % apart on average, dropped display frames included (a median would hide them); a stall of a
+  // quarter second or more (loading, a resize) is no frame rate and is left out. Slow frames lower the
+  // ratio a step, down to the floor, and hold it for half a minute before it rises a step again towards
+  // the cap (the next judgement finds whether that costs frames). At the cap the page probes: a step down
+  // that makes frames at least 5 % quicker shows the drawing is bound by its pixels, and the next step is
+  // tried; one that gains nothing is undone and held. A display that paces frames (vsync) keeps the cap
+  // when the device keeps up with it; a slow GPU walks down to where it does.
+  var frameTimes = [], probeFrom = 0, holdUntil = 0;
   // The game's own frames (pre.js calls this once a browser frame that ran one), not animation frames of
   // the page's: a held game shows no gaps.
   Module.korvaneOnFrame = function (now) {
-    if (lastFrame && now - lastFrame < 1000) gaps.push(now - lastFrame);
-    lastFrame = now;
+    frameTimes.push(now);
   };
-  setInterval(function () {
-    if (fixed || !window.korvaneReady || gaps.length < 20 || window.korvaneHeld) { gaps = []; return; }
-    var sorted = gaps.slice().sort(function (a, b) { return a - b; });
-    var gap = sorted[Math.floor(sorted.length / 2)];
-    gaps = [];
-    var now = performance.now();
-    if (probeFrom) {
-      var paid = gap < probeFrom.gap * 0.95;
+  function judged() {
+    var times = frameTimes, gaps = [], sum = 0;
+    frameTimes = [];
+    for (var i = 1; i < times.length; i++) {
+      var gap = times[i] - times[i - 1];
+      if (gap < 250) {
+        gaps.push(gap);
+        sum += gap;
+      }
+    }
+    if (gaps.length < 20) return null;
+    gaps.sort(function (x, y) { return x - y; });
+    var mean = sum / gaps.length;
+    var display = gaps[Math.floor(gaps.length / 10)];
+    return {mean: mean, display: display, slow: mean > 1.08 * display};
+  }
+  function lower() { setRatio(Math.max(floor(), ratio * STEP)); }
+  function judge(frames, now) {
+    if (frames.slow) {
+      probeFrom = 0;
+      if (ratio > floor()) lower();
+      holdUntil = now + 30000;
+    } else if (probeFrom) {
+      var paid = frames.mean < probeFrom.mean * 0.95;
       if (paid && ratio > floor()) {
-        probeFrom = {gap: gap, ratio: ratio};
-        setRatio(Math.max(floor(), ratio * STEP));
+        probeFrom = {mean: frames.mean, ratio: ratio};
+        lower();
       } else {
         if (!paid) setRatio(probeFrom.ratio);
         probeFrom = 0;
         holdUntil = now + 30000;
       }
-    } else if (gap > 20 && ratio > floor()) {
-      setRatio(Math.max(floor(), ratio * STEP));
-    } else if (now >= holdUntil && ratio > floor()) {
-      probeFrom = {gap: gap, ratio: ratio};
-      setRatio(Math.max(floor(), ratio * STEP));
-    } else if (now >= holdUntil && ratio < cap()) {
-      setRatio(Math.min(cap(), ratio / STEP));  // back towards the cap: the next probe finds if it costs
+    } else if (now < holdUntil) {
+      return;
+    } else if (ratio < cap()) {
+      setRatio(Math.min(cap(), ratio / STEP));
       holdUntil = now + 30000;
+    } else if (ratio > floor()) {
+      probeFrom = {mean: frames.mean, ratio: ratio};
+      lower();
+    }
+  }
+  setInterval(function () {
+    var frames = judged();
+    if (fixed || !window.korvaneReady || !frames || window.korvaneHeld) return;
+    var now = performance.now(), was = ratio;
+    judge(frames, now);
+    if (ratio !== was) {
+      console.debug("korvane: pixel ratio " + was + " -> " + ratio + " (frames " + frames.mean.toFixed(1) +
+                    " ms apart, the display's " + frames.display.toFixed(1) + " ms)");
     }
   }, 2000);
 

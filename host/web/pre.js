@@ -196,7 +196,11 @@
   Module.korvaneFrameCount = function () { return frameCount; };
   Module.korvaneFrameDone = function (ms) {
     frameCount += 1;
-    if (Module.korvaneOnFrame) Module.korvaneOnFrame(performance.now());
+    // The display frame's own time (what the animation callback was given), not when the game's work
+    // ended: gaps between those are the display's intervals, unblurred by how long each frame took.
+    var timeline = typeof document !== "undefined" && document.timeline;
+    var at = timeline && typeof timeline.currentTime === "number" ? timeline.currentTime : performance.now();
+    if (Module.korvaneOnFrame) Module.korvaneOnFrame(at);
     frames.push(ms);
     if (frames.length > 1200) frames.shift();
   };
