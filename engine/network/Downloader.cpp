@@ -125,9 +125,9 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
         }
         job->received += static_cast<long long>(size);
         int64_t chunk = static_cast<int64_t>(size), total = job->received, announced = expected > 0 ? expected : 0;
-        deliver(job, [chunk, total, announced](Downloader& owner, const DownloadTask& task) {
+        deliver(job, [chunk, total, announced](Downloader& owner, const DownloadTask& delivered) {
             auto callback = owner.onTaskProgress;
-            if (callback) callback(task, chunk, total, announced);
+            if (callback) callback(delivered, chunk, total, announced);
         });
         return true;
     };
@@ -175,9 +175,9 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
                  "cannot move into " + job->task->storagePath + ": " + std::strerror(error));
             return;
         }
-        deliver(job, [](Downloader& owner, const DownloadTask& task) {
+        deliver(job, [](Downloader& owner, const DownloadTask& delivered) {
             auto callback = owner.onFileTaskSuccess;
-            if (callback) callback(task);
+            if (callback) callback(delivered);
         });
     };
     m_worker->start(std::move(transfer));

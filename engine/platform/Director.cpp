@@ -5,6 +5,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
@@ -21,7 +22,10 @@ const bool g_stageMaker = (Stage::setMaker([] { Director::getInstance(); }), tru
 }  // namespace
 
 Director* Director::getInstance() {
-    if (!g_director) g_director = new Director();
+    if (!g_director) {
+        g_director = new Director();
+        GlobalState::add(GlobalState::DIRECTOR, "Director", &Director::destroyInstance);
+    }
     return g_director;
 }
 

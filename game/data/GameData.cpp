@@ -1,6 +1,7 @@
 // Sections: [singleton] [player state] [catalogue] [beatmaps] [services]
 #include "data/GameData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
+#include "i18n/GameGlobals.h"
 #include "platform/AdScreens.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FullAdsHandler.h"
@@ -94,6 +96,7 @@ engine::UserDefault* store() {
 GameData* GameData::getInstance() {
     if (!g_instance) {
         g_instance = new GameData();
+        engine::GlobalState::add(GameGlobals::GAME_DATA, "GameData", &GameData::destroyInstance);
         g_instance->initKey();
         AdScreens::setVideoResultSink([](int code) { getInstance()->setVideoCallbackNum(code, true); });
     }
@@ -184,6 +187,9 @@ void GameData::loadCatalogue() {
         song->setSongBestTiles(store()->getIntegerForKey(keyFor("SongBestTiles%d", id), 0));
         song->setSongStar(store()->getIntegerForKey(keyFor("mSongStar%d", id), 0));
         song->setSongIsLike(store()->getIntegerForKey(keyFor("mSongIsLike%d", id), 0) != 0);
+        // Stores from before these keys have neither: a song then has no accuracy and no full combo yet.
+        song->setSongBestAccuracy(std::clamp(store()->getIntegerForKey(keyFor("SongBestAccuracy%d", id), 0), 0, 1000));
+        song->setSongFullCombo(store()->getBoolForKey(keyFor("SongFullCombo%d", id), false));
         song->retain();
         m_songs.push_back(song);
     }

@@ -8,6 +8,7 @@
 #include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
 #include "i18n/CSingleton.h"
+#include "i18n/GameGlobals.h"
 #include "platform/CAndroidIosDelegate.h"
 #include "platform/CJavaHelper.h"
 
@@ -37,7 +38,10 @@ bool CPlatformDelegate::isDeviceIPhoneX() const {
 }
 
 CPlatformDelegate* CPlatformDelegate::getInstance() {
-    if (!g_instance) g_instance = new CPlatformDelegate();
+    if (!g_instance) {
+        g_instance = new CPlatformDelegate();
+        engine::GlobalState::add(GameGlobals::PLATFORM, "CPlatformDelegate", &CPlatformDelegate::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/network/HttpResponse.h"
 #include "engine/services/AppConfig.h"
 #include "engine/services/Scheduler.h"
+#include "i18n/GameGlobals.h"
 #include "platform/ConfigKeys.h"
 
 namespace {
@@ -77,6 +78,8 @@ struct HttpDownLoadingHelper::Attempt {
 HttpDownLoadingHelper* HttpDownLoadingHelper::getInstance() {
     if (!g_instance) {
         g_instance = new HttpDownLoadingHelper();
+        engine::GlobalState::add(GameGlobals::DOWNLOADS, "HttpDownLoadingHelper",
+                                 &HttpDownLoadingHelper::destroyInstance);
         g_instance->init();
     }
     return g_instance;

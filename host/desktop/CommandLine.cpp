@@ -63,6 +63,9 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.scriptFile, v); }},
         {"--play", "SONG_ID", "after the splash, play one run of that song; print its result as one JSON line and exit",
          toSongId},
+        {"--replay", "SONG_ID",
+         "after the splash, play back the stored best run of that song; print its result line as --play does",
+         [](HostOptions& o, const std::string& v) { return (o.replay = true) && toSongId(o, v); }},
         {"--repeat", "N", "with --play: play the run N times back to back in one process (1 to 10000)",
          [](HostOptions& o, const std::string& v) {
              char* end = nullptr;

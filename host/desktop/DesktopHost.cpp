@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Director.h"
@@ -162,7 +163,9 @@ bool DesktopHost::begin() {
     m_autoplay->setEnabled(m_options.autoplay);
     if (m_script) m_script->setAutoplayHandler([this](bool on) { m_autoplay->setEnabled(on); });
     if (m_options.playSong != 0) {
-        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_autoplay.get(), m_options.playRepeat);
+        // A replay's touches are its record's: the host's player stays out of it.
+        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_options.replay ? nullptr : m_autoplay.get(),
+                                                m_options.playRepeat, m_options.replay);
         m_playMode->install();
     } else if (!m_options.calibrate) {
         installFirstRunCheck();
@@ -385,14 +388,21 @@ void DesktopHost::afterFrame() {
         std::this_thread::sleep_for(std::chrono::duration<double>(director->getAnimationInterval()));
 }
 
-// The game and its scenes go first: they may still call host methods while they are torn down.
+// The game goes first, then every global of the engine and the game in their declared order
+// (engine/base/GlobalState.h), while the host's methods still answer: the game may call them while it is
+// torn down. The window's state is saved before the file layer, which knows the data folder, goes.
 void DesktopHost::shutDown() {
     if (!m_playMode) SplashScene::setNextSceneFactory(nullptr);  // the first-run check holds this host
     m_app.reset();
     m_playMode.reset();
     m_autoplay.reset();
-    if (engine::Director::peekInstance()) engine::Director::destroyInstance();
-    engine::AudioEngine::destroyInstance();
+    if (m_view && !m_options.headless) {
+        WindowState window;
+        m_view->getWindowedSize(window.width, window.height);
+        window.fullscreen = m_view->isFullscreen();
+        if (window.width > 0 && window.height > 0) window.save(windowStatePath());
+    }
+    engine::GlobalState::shutdown();
     m_script.reset();
     m_ads.reset();
     m_services.reset();
@@ -400,12 +410,6 @@ void DesktopHost::shutDown() {
     m_device.reset();
     m_analytics.reset();
     m_renderer.reset();
-    if (m_view && !m_options.headless) {
-        WindowState window;
-        m_view->getWindowedSize(window.width, window.height);
-        window.fullscreen = m_view->isFullscreen();
-        if (window.width > 0 && window.height > 0) window.save(windowStatePath());
-    }
     m_view.reset();
 }
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/render/BMFontConfiguration.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/CaptureRenderer.h"
@@ -17,12 +16,7 @@ namespace {
 class BMFontLabel : public ::testing::Test {
 protected:
     void SetUp() override { FileUtils::getInstance()->addSearchPath(KORVANE_SOURCE_DIR "/tests/fixtures/"); }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        BMFontConfiguration::purgeCachedData();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { GlobalState::shutdown(); }
 
     static std::vector<V2F_C4B_T2F_Quad> quadsOf(Label* label) {
         CaptureRenderer renderer;

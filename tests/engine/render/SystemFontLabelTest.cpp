@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Utf8.h"
 #include "engine/render/FontRegistry.h"
 #include "engine/render/TextRasterizer.h"
@@ -120,11 +120,7 @@ protected:
         FontRegistry::destroyInstance();
         FileUtils::destroyInstance();
     }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        FontRegistry::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { GlobalState::shutdown(); }
 };
 
 }  // namespace

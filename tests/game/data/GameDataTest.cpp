@@ -214,6 +214,24 @@ TEST_F(GameDataTest, ProgressSurvivesARestartOnTheSameStore) {
     EXPECT_FALSE(again->getSongByID(7)->getSongIsLike());
 }
 
+// A store written before the accuracy and full-combo keys existed keeps its bests; the new records start
+// empty. Values no run can have are brought into range.
+TEST_F(GameDataTest, AStoreWithoutTheSkillKeysLoadsWithEmptySkillRecords) {
+    catalogue("1,7,a,0,0,100,1,x,y,0,1\n2,8,b,0,0,100,1,x,y,0,1\n");
+    store()->setIntegerForKey("SongBestTiles7", 88);
+    store()->setIntegerForKey("mSongStar7", 2);
+    store()->setIntegerForKey("SongBestAccuracy8", 4000);
+    store()->setBoolForKey("SongFullCombo8", true);
+    restartGameSingletons();
+    SongModel* old = GameData::getInstance()->getSongByID(7);
+    EXPECT_EQ(old->getSongBestTiles(), 88);
+    EXPECT_EQ(old->getSongStar(), 2);
+    EXPECT_EQ(old->getSongBestAccuracy(), 0);
+    EXPECT_FALSE(old->getSongFullCombo());
+    EXPECT_EQ(GameData::getInstance()->getSongByID(8)->getSongBestAccuracy(), 1000);
+    EXPECT_TRUE(GameData::getInstance()->getSongByID(8)->getSongFullCombo());
+}
+
 // -- beatmaps --------------------------------------------------------------------------------------------
 
 TEST_F(GameDataTest, BeatmapCursorsRunAcrossPeriodsAndTheTracksMerge) {

@@ -11,6 +11,7 @@
 #include "RunFixture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/base/Random.h"
 #include "engine/services/AppConfig.h"
 #include "gameplay/RunClock.h"
 #include "host/desktop/Autoplay.h"
@@ -125,6 +126,8 @@ protected:
         auto backend = std::make_unique<LiveAudio>();
         live = backend.get();
         engine::AudioEngine::getInstance()->setBackend(std::move(backend));
+        // A run whose first pillars the resting ball lands on: it plays on through every case here.
+        engine::Random::shared().seed(5);
         makeRun(evenEvents(200, 1.0f, 0.5f));
         step(0);
     }

@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/FontRegistry.h"
+#include "engine/base/GlobalState.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
-#include "i18n/CStrinCfg.h"
 #include "i18n/MultiLanguageManager.h"
 
 namespace {
@@ -109,11 +108,7 @@ TEST(LanguageFiles, ListOffersEveryFolderOnce) {
         folders.insert(MultiLanguageManager::toString(info.languageType));
     }
     EXPECT_EQ(folders, std::set<std::string>(std::begin(kFolders), std::end(kFolders)));
-    MultiLanguageManager::destroyInstance();
-    CSingleton<CStrinCfg>::destroyInstance();
-    engine::UserDefault::destroyInstance();
-    engine::UserDefault::setDatabasePath("");
-    engine::FileUtils::destroyInstance();
+    engine::GlobalState::shutdown();
 }
 
 TEST(LanguageFiles, EveryTableHoldsEveryKeyTheGameUses) {
@@ -136,9 +131,23 @@ TEST(LanguageFiles, ErrorFormatHasExactlyOneNumber) {
         EXPECT_EQ(numbers, 1u) << folder << ": " << code3;
         EXPECT_EQ(conversions, 1u) << folder << ": " << code3;
         for (const auto& [key, value] : readTable(folder)) {
-            if (key != "code3") {
+            // The accuracy's per cent sign is a sign, not a conversion: its number is a "{n}" mark.
+            if (key != "code3" && key != "result_accuracy") {
                 EXPECT_EQ(value.find('%'), std::string::npos) << folder << ": " << key;
             }
+        }
+    }
+}
+
+// The result's landings put their number where the translation's one "{n}" stands.
+TEST(LanguageFiles, LandingCountsHaveExactlyOneNumberMark) {
+    for (const char* folder : kFolders) {
+        Table table = readTable(folder);
+        for (const char* key : {"result_perfect", "result_good", "result_miss", "result_streak", "result_accuracy"}) {
+            const std::string& value = table[key];
+            const size_t first = value.find("{n}");
+            EXPECT_NE(first, std::string::npos) << folder << ": " << key;
+            EXPECT_EQ(value.find("{n}", first + 1), std::string::npos) << folder << ": " << key;
         }
     }
 }
@@ -160,15 +169,7 @@ protected:
         engine::UserDefault::setDatabasePath((fs::temp_directory_path() / "korvane_i18n_text.sqlite").string());
         MultiLanguageManager::getInstance()->init("data/language_support.json");
     }
-    void TearDown() override {
-        MultiLanguageManager::destroyInstance();
-        CSingleton<CStrinCfg>::destroyInstance();
-        CStrinCfg::setStringFile("language/chinese/strMap.xml");
-        engine::FontRegistry::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        engine::UserDefault::setDatabasePath("");
-        engine::FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::GlobalState::shutdown(); }
     static void useLanguage(const std::string& folder) {
         for (int code = 0; code < MultiLanguageManager::kMaxLanguages; ++code) {
             if (folder == MultiLanguageManager::toString(code) &&

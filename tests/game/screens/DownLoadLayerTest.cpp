@@ -83,12 +83,11 @@ protected:
         std::ofstream(root + "/reviewList/20017r.mp3", std::ios::binary) << preview;
         engine::AppConfig::set(ConfigKeys::CDN_KEY, "korvane8");
     }
+    // The fixture's reset closes the HTTP client first: its open connection to the CDN would hold up the
+    // CDN's stop.
     void TearDown() override {
-        // The client keeps its connection to the CDN open, which would hold up the CDN's stop.
-        engine::network::HttpClient::destroyInstance();
         GameTestFixture::TearDown();
         cdn.reset();
-        engine::AppConfig::clear();
     }
 
     /// Starts the CDN on the test's songs and points the game's settings at it.
@@ -379,8 +378,10 @@ TEST_F(DownloadTest, ThePlaySceneStartsTheRunAfterTheDownloadOrSaysHowTheDownloa
         bool runs;
         PlayScene::DownloadFailure failure;
     } cases[] = {
-        {"downloaded", {}, false, true, {}},
-        {"HTTP error", {"--status", "503"}, false, false, {kSong, false, -3, 22}},
+        // Every answer waits a little, so the layer is still up when the test first looks, however fast
+        // the loopback transfer would be.
+        {"downloaded", {"--delay-ms", "800"}, false, true, {}},
+        {"HTTP error", {"--status", "503", "--delay-ms", "800"}, false, false, {kSong, false, -3, 22}},
         {"closed while slow", {"--slow-ms", slowFor(1.5)}, true, false, {kSong, true, 0, 0}},
     };
     for (const Case& c : cases) {
