@@ -333,6 +333,30 @@ TEST_F(SystemFontLabel, WrapsCjkBetweenCharactersAndCutsOverlongWords) {
               one->getContentSize().height * static_cast<float>(word->getStringNumLines()));
 }
 
+TEST_F(SystemFontLabel, WrapsKoreanAndThaiBetweenWordsAndAnywhereOnlyWhenAsked) {
+    using Lines = std::vector<std::string>;
+    TextStyle style;
+    style.fontName = "Arial";
+    style.fontSize = 36;
+    auto widthOf = [&](const std::string& text) {
+        TextStyle one = style;
+        one.dimensions = Size::ZERO;
+        return TextRasterizer::render(text, one, false).contentSize.width;
+    };
+    auto linesOf = [&](const std::string& text, const std::string& firstLine) {
+        style.dimensions = Size(widthOf(firstLine), 0);
+        return TextRasterizer::render(text, style, false).lines;
+    };
+    // Each box is as wide as its first line: the next syllable or word no longer fits.
+    const std::string korean = "지금 포기하면 진행 상황이 사라집니다!";
+    EXPECT_EQ(linesOf(korean, "지금 포기하면 진행 상황이 사"), (Lines{"지금 포기하면 진행 상황이", "사라집니다!"}));
+    const std::string thai = "ถ้ายอมแพ้ตอนนี้ ความคืบหน้าจะหายไป!";
+    EXPECT_EQ(linesOf(thai, "ถ้ายอมแพ้ตอนนี้ ความคืบ"), (Lines{"ถ้ายอมแพ้ตอนนี้ ความคืบ", "หน้าจะหายไป!"}));
+
+    style.lineBreakWithoutSpace = true;
+    EXPECT_EQ(linesOf(korean, "지금 포기하면 진행 상황이 사"), (Lines{"지금 포기하면 진행 상황이 사", "라집니다!"}));
+}
+
 TEST_F(SystemFontLabel, AlignsTextInItsBox) {
     const Size box(400, 200);
     float lineH = label("Hi", 30)->getContentSize().height;

@@ -1,6 +1,7 @@
-// Every interface language on the screens that show the most words: each localised text must fit the
-// place it stands in. With KORVANE_REVIEW_DIR set, each screen is also drawn through the GL renderer
-// (offscreen) and saved as <dir>/<NN>-<language>/<screen>.png for a person to look at.
+// Every interface language on the screens that show the most words, and on the revival dialog's last chance,
+// whose warning wraps: each localised text must fit the place it stands in. With KORVANE_REVIEW_DIR set, each screen is
+// also drawn through the GL renderer (offscreen) and saved as <dir>/<NN>-<language>/<screen>.png for a person to look
+// at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "platform/CJavaHelper.h"
 #include "platform/HostCallbacks.h"
 #include "screens/GameOver.h"
+#include "screens/GameReliveDialog.h"
 #include "screens/LanguageListItem.h"
 #include "screens/LanguageSetScene.h"
 #include "screens/SettingItem.h"
@@ -181,6 +183,16 @@ protected:
         }
     }
 
+    /// The first localised label under `root` showing `key`.
+    static const MultiLangLabelTTF* labelOf(const engine::Node* root, const std::string& key) {
+        for (const engine::Node* child : root->getChildren()) {
+            auto* label = dynamic_cast<const MultiLangLabelTTF*>(child);
+            if (label && label->getLocalStringKey() == key) return label;
+            if (const MultiLangLabelTTF* found = labelOf(child, key)) return found;
+        }
+        return nullptr;
+    }
+
     std::string shotDir;
 };
 
@@ -277,6 +289,42 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSettingsAndTheLanguageList) {
         checkLanguageList();
         shoot(folder, "language_list");
         settings->removeFromParent();
+        step(0.1f);
+    }
+}
+
+TEST_F(ReviewShots, EveryLanguageFitsTheLastChanceAndItsWrappedWarning) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "%02d-%s", i + 1, MultiLanguageManager::toString(language.languageType));
+        SCOPED_TRACE(folder);
+        languages->changeLanguage(language.languageType);
+
+        GameReliveDialog* dialog = GameReliveDialog::create();
+        dialog->setName("mReliveDialog");
+        scene()->addChild(dialog, 1000);
+        dialog->setRunProgress(73);
+        dialog->initView();
+        dialog->noBtnCallback(nullptr);
+        step(2.6f);  // both buttons popped in
+        ASSERT_TRUE(dialog->isLastChanceShown());
+        // The warning wraps inside the screen and stays clear of the buttons below it.
+        const engine::Node* panel = findNode("mReliveDialog/topPNG1");
+        ASSERT_NE(panel, nullptr);
+        const MultiLangLabelTTF* warning = labelOf(panel, "lose_progress");
+        ASSERT_NE(warning, nullptr);
+        const engine::Rect box = worldBox(warning);
+        EXPECT_GE(box.getMinX(), 8) << describe(warning) << " runs out of the screen";
+        EXPECT_LE(box.getMaxX(), 720 - 8) << describe(warning) << " runs out of the screen";
+        for (const char* button : {"videoBtn", "noBtn"}) {
+            const engine::Node* node = findNode(std::string("mReliveDialog/topPNG1/") + button);
+            ASSERT_NE(node, nullptr) << button;
+            EXPECT_GE(box.getMinY(), worldBox(node).getMaxY()) << describe(warning) << " runs into " << button;
+        }
+        shoot(folder, "last_chance");
+        dialog->removeFromParent();
         step(0.1f);
     }
 }
