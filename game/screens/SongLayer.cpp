@@ -24,11 +24,14 @@
 #include "platform/FirebaseAnalyticsService.h"
 #include "screens/SongStarter.h"
 #include "screens/TextDialog.h"
+#include "screens/UnlockConfirm.h"
 
 namespace {
 
 constexpr const char* kTouchKey = "SongLayer.updateTouchBtn";
 constexpr const char* kVideoKey = "SongLayer.updateVideoCallback";
+constexpr const char* kAskKey = "SongLayer.unlockQuestion";
+constexpr const char* kUnlockedStartKey = "SongLayer.startUnlocked";
 constexpr int kLikeTab = 2;
 constexpr int kContentTag = 1;
 const engine::Size kRowSize(688, 169);
@@ -489,6 +492,8 @@ void SongLayer::updateBtnVisible(SongModel* song, engine::Node* bg) {
         button->setVisible(false);
     }
     if (gold) {
+        // A row filled again (for another song, or after a change) asks nothing until it is tapped.
+        UnlockConfirm::restore(gold);
         if (auto* price = dynamic_cast<engine::Label*>(gold->getChildByName("mGoldlabel"))) {
             price->setString(number(song->getSongVal()));
             if (engine::Node* coin = gold->getChildByName("mGoldIcon")) centrePair(gold, coin, price, 12);
@@ -556,7 +561,11 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
         onStartGameLayer();
     } else if (name == "Gold") {
         int price = song->getSongVal();
-        track("SONG_UNLOCK_DMD_CLICK", m_selectedSongId);
+        // The first tap asks, the second (while the question stands) pays: gold is never spent by one
+        // stray tap. A press is counted once per question, as it was counted once per unlock before.
+        const bool answering =
+            m_askingButton.get() == button && m_askingSongId == m_selectedSongId && UnlockConfirm::isAsking(button);
+        if (!answering) track("SONG_UNLOCK_DMD_CLICK", m_selectedSongId);
         if (data->getGoldNum() < price) {
             engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
             if (scene && !scene->getChildByName("mTextDialog")) {
@@ -568,6 +577,11 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
             }
             return;
         }
+        if (!answering) {
+            askToUnlock(button);
+            return;
+        }
+        endAsking();
         track("SONG_UNLOCK_DMD_TRUE", m_selectedSongId);
         // The song is stored as the player's before the gold is taken: a game killed between the two writes
         // then leaves a free song, never gold paid for nothing.
@@ -576,7 +590,15 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
         engine::NotificationCenter::getInstance()->postNotification("UpdateGold");
         song->setSongIsGet(0);
         updateBtnVisible(song, button->getParent());
-        onStartGameLayer();
+        // The row shows its new state for a moment; the song starts after it.
+        UnlockConfirm::celebrate(button->getParent());
+        const int unlocked = m_selectedSongId;
+        scheduleOnce(
+            [this, unlocked](float) {
+                m_selectedSongId = unlocked;
+                onStartGameLayer();
+            },
+            UnlockConfirm::kMomentSeconds, kUnlockedStartKey);
     } else if (name == "Video") {
         track("SONG_UNLOCK_AD_CLICK", m_selectedSongId);
         if (data->addVideoMc() != 1) return;
@@ -612,7 +634,24 @@ void SongLayer::updateVideoCallback(float) {
     }
 }
 
+void SongLayer::askToUnlock(engine::Node* gold) {
+    endAsking();
+    UnlockConfirm::ask(gold);
+    m_askingButton = gold;
+    m_askingSongId = m_selectedSongId;
+    scheduleOnce([this](float) { endAsking(); }, UnlockConfirm::kAskSeconds, kAskKey);
+}
+
+void SongLayer::endAsking() {
+    unschedule(kAskKey);
+    if (m_askingButton) UnlockConfirm::restore(m_askingButton.get());
+    m_askingButton.reset();
+    m_askingSongId = 0;
+}
+
 void SongLayer::onStartGameLayer() {
+    // A song started some other way during an unlock's moment is the one that starts.
+    unschedule(kUnlockedStartKey);
     // A copy, not this layer, is kept: the owner may remove the layer from inside the callback, and the song
     // list may be gone by the time a download is in.
     SongStarter::start(m_selectedSongId, engine::Director::getInstance()->getRunningScene(),
