@@ -241,6 +241,16 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
                 handleTouchEnd(0, m_lastTouch);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // The browser's wheel and trackpad come through here too, as the same SDL event.
+            float x = e.wheel.preciseX, y = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                x = -x;
+                y = -y;
+            }
+            handleScroll(windowToDesign(e.wheel.mouseX, e.wheel.mouseY), x, y);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -264,7 +274,7 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
             SDL_Keycode k = e.key.keysym.sym;
             bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
             if (pressed && (k == SDLK_F11 || altEnter)) {
-                setFullscreen(!m_fullscreen);
+                toggleFullscreen();
                 break;
             }
             if (k == SDLK_AC_BACK) handleKey(KEY_BACK, pressed);

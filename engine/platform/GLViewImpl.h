@@ -58,6 +58,7 @@ public:
     /// Fullscreen on the desktop's resolution, or back to the window it left; false when the platform refuses.
     bool setFullscreen(bool fullscreen);
     bool isFullscreen() const { return m_fullscreen; }
+    bool toggleFullscreen() override { return setFullscreen(!m_fullscreen); }
     /// The window's size in screen units while it is not fullscreen (what a later start reopens).
     void getWindowedSize(int& width, int& height) const;
     bool isInForeground() const { return m_foreground; }

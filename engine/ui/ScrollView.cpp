@@ -8,6 +8,7 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerMouse.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
 #include "engine/render/Renderer.h"
@@ -25,6 +26,8 @@ constexpr float kBounceDuration = 0.15f;
 constexpr int kScrollActionTag = 0x5C011;
 const char* const kDecelerateKey = "scrollview.decelerate";
 const char* const kAnimatedKey = "scrollview.animated";
+// How far one notch of a mouse wheel scrolls (a trackpad sends fractions of a notch).
+constexpr float kWheelStep = 100.0f;
 }  // namespace
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
@@ -162,12 +165,19 @@ void ScrollView::onEnter() {
     m_listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
     m_listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
     Stage::get()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    m_wheelListener = EventListenerMouse::create();
+    m_wheelListener->onMouseScroll = [this](EventMouse* event) { onMouseScroll(event); };
+    Stage::get()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_wheelListener, this);
 }
 
 void ScrollView::onExit() {
     if (m_listener) {
         Stage::get()->getEventDispatcher()->removeEventListener(m_listener);
         m_listener = nullptr;
+    }
+    if (m_wheelListener) {
+        Stage::get()->getEventDispatcher()->removeEventListener(m_wheelListener);
+        m_wheelListener = nullptr;
     }
     m_dragging = false;
     m_touchId = -1;
@@ -232,6 +242,33 @@ void ScrollView::onTouchEnded(Touch* touch) {
     } else {
         relocateContainer(true);
     }
+}
+
+void ScrollView::onMouseScroll(EventMouse* event) {
+    // A finger holding the content keeps it; a hidden list or one under another's pointer is not scrolled.
+    if (!m_touchEnabled || m_dragging || !isVisibleOnScreen() || !isInViewRect(event->getLocation())) return;
+    // The view under the pointer takes the scroll even at an end, so the list behind it never moves.
+    event->stopPropagation();
+    Vec2 delta;
+    switch (m_direction) {
+        case Direction::VERTICAL:
+            delta.y = -event->getScrollY();
+            break;
+        case Direction::HORIZONTAL:
+            // A plain wheel only turns up and down: down moves along to the right.
+            delta.x = event->getScrollX() != 0 ? -event->getScrollX() : event->getScrollY();
+            break;
+        case Direction::BOTH:
+            delta = Vec2(-event->getScrollX(), -event->getScrollY());
+            break;
+        case Direction::NONE:
+            return;
+    }
+    Vec2 offset = getContentOffset();
+    Vec2 next = clampOffset(offset + delta * kWheelStep);
+    if (next == offset) return;
+    stopScrolling();
+    moveContainer(next);
 }
 
 void ScrollView::onTouchCancelled(Touch* touch) {

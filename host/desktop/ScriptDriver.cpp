@@ -54,8 +54,16 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
         case T::Drag:
             return stepDrag(c, first, now);
         case T::Key:
+            if (c.keyCode == kKeyF11) {
+                // As the key does: the window switches, the game hears nothing.
+                view()->toggleFullscreen();
+                return true;
+            }
             view()->handleKey(c.keyCode, first);
             return !first;
+        case T::Wheel:
+            view()->handleScroll(c.from, 0, c.seconds);
+            return true;
         case T::Autoplay:
             if (m_autoplay) {
                 m_autoplay(c.on);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerMouse.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/Director.h"
@@ -178,4 +180,42 @@ TEST(GLViewImpl, F11AndAltEnterToggleFullscreenAndTheWindowedSizeIsKept) {
     EXPECT_FALSE(view->isFullscreen());
     view->handleEvent(keyEvent(SDLK_RETURN));  // Enter alone is not the shortcut
     EXPECT_FALSE(view->isFullscreen());
+}
+
+// The desktop and the page both get the wheel as SDL's event, so this is the one path of both.
+TEST(GLViewImpl, TheWheelReachesListenersWithThePointerInDesignSpaceAndAPlainDirection) {
+    auto view = openView();
+    ASSERT_TRUE(view);
+    auto* director = Director::getInstance();
+    director->setOpenGLView(view.get());
+    std::vector<std::string> seen;
+    auto* listener = EventListenerMouse::create();
+    listener->onMouseScroll = [&seen](EventMouse* e) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.0f,%.0f %+.2f %+.2f", static_cast<double>(e->getLocation().x),
+                      static_cast<double>(e->getLocation().y), static_cast<double>(e->getScrollX()),
+                      static_cast<double>(e->getScrollY()));
+        seen.push_back(line);
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    auto wheel = [](float x, float y, Uint32 direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.x = static_cast<Sint32>(x);
+        e.wheel.y = static_cast<Sint32>(y);
+        e.wheel.direction = direction;
+        e.wheel.mouseX = 180;  // the middle of the 360 x 720 window
+        e.wheel.mouseY = 360;
+        return e;
+    };
+    view->handleEvent(wheel(0, -1, SDL_MOUSEWHEEL_NORMAL));
+    view->handleEvent(wheel(0.5f, 0.25f, SDL_MOUSEWHEEL_NORMAL));  // a trackpad
+    view->handleEvent(wheel(0, -1, SDL_MOUSEWHEEL_FLIPPED));       // "natural" scrolling: the same finger move
+    view->handleEvent(wheel(0, 0, SDL_MOUSEWHEEL_NORMAL));         // nothing turned
+    EXPECT_EQ(seen, (std::vector<std::string>{"360,640 +0.00 -1.00", "360,640 +0.50 +0.25", "360,640 -0.00 +1.00"}));
+    director->getEventDispatcher()->removeEventListener(listener);
+    director->setOpenGLView(nullptr);
+    Director::destroyInstance();
 }

@@ -18,6 +18,8 @@ TEST(Script, ParsesEveryCommand) {
                       "  drag 100,200 300,400 0.25  \n"
                       "key back\n"
                       "key menu\n"
+                      "key f11\n"
+                      "wheel 360,600 -1.5\n"
                       "autoplay on\n"
                       "expect mSongLayer\n"
                       "screenshot home\n"
@@ -26,7 +28,7 @@ TEST(Script, ParsesEveryCommand) {
                       "quit\n",
                       c, error))
         << error;
-    ASSERT_EQ(c.size(), 12u);
+    ASSERT_EQ(c.size(), 14u);
     EXPECT_EQ(c[0].type, T::Wait);
     EXPECT_FLOAT_EQ(c[0].seconds, 1.5f);
     EXPECT_EQ(c[0].line, 3);
@@ -39,12 +41,16 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_FLOAT_EQ(c[3].seconds, 0.25f);
     EXPECT_EQ(c[4].keyCode, 6);
     EXPECT_EQ(c[5].keyCode, 18);
-    EXPECT_TRUE(c[6].on);
-    EXPECT_EQ(c[7].type, T::Expect);
-    EXPECT_EQ(c[8].text, "home.png");
-    EXPECT_EQ(c[9].text, "done.png");
-    EXPECT_EQ(c[10].type, T::DumpTree);
-    EXPECT_EQ(c[11].type, T::Quit);
+    EXPECT_EQ(c[6].keyCode, host::kKeyF11);
+    EXPECT_EQ(c[7].type, T::Wheel);
+    EXPECT_FLOAT_EQ(c[7].from.x, 360);
+    EXPECT_FLOAT_EQ(c[7].seconds, -1.5f);
+    EXPECT_TRUE(c[8].on);
+    EXPECT_EQ(c[9].type, T::Expect);
+    EXPECT_EQ(c[10].text, "home.png");
+    EXPECT_EQ(c[11].text, "done.png");
+    EXPECT_EQ(c[12].type, T::DumpTree);
+    EXPECT_EQ(c[13].type, T::Quit);
 }
 
 TEST(Script, BadLinesAreNamedWithTheirNumber) {
@@ -67,6 +73,9 @@ TEST(Script, BadLinesAreNamedWithTheirNumber) {
         {"drag 1,2 3,4", "\"drag\" takes"},
         {"drag 1,2 3;4 1", "bad point"},
         {"key home", "unknown key"},
+        {"wheel 360,600", "\"wheel\" takes"},
+        {"wheel 360;600 1", "bad point"},
+        {"wheel 360,600 lots", "bad number of notches"},
         {"autoplay maybe", "\"autoplay\" takes"},
         {"screenshot ../up", "plain file name"},
         {"screenshot a/b", "plain file name"},
