@@ -83,7 +83,8 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until its first picture is ready (swapBuffers shows it), so the window never opens black.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     // Made fullscreen from the start, rather than switched after, so the window never depends on a window
     // manager to grow to the desktop's size.
@@ -326,7 +327,14 @@ bool GLViewImpl::pollEvents() {
 }
 
 void GLViewImpl::swapBuffers() {
-    if (m_window && m_context) SDL_GL_SwapWindow(m_window);
+    if (!m_window || !m_context) return;
+    // Shown only now, after its first picture was drawn; SDL waits until the window is mapped, so the
+    // swap below lands in it.
+    if (!m_shown) {
+        m_shown = true;
+        SDL_ShowWindow(m_window);
+    }
+    SDL_GL_SwapWindow(m_window);
 }
 
 }  // namespace engine

@@ -93,6 +93,7 @@ private:
     Vec2 m_lastTouch;
     bool m_foreground = true;
     bool m_fullscreen = false;
+    bool m_shown = false;  // the window is hidden until its first picture is swapped in
     float m_widestAspect = 0;
     Size m_drawableSize;
     Vec2 m_outerOffset;  // where the portrait frame starts inside the drawable, in pixels

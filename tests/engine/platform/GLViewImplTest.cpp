@@ -13,6 +13,8 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 
@@ -216,6 +218,33 @@ TEST(GLViewImpl, TheWheelReachesListenersWithThePointerInDesignSpaceAndAPlainDir
     view->handleEvent(wheel(0, 0, SDL_MOUSEWHEEL_NORMAL));         // nothing turned
     EXPECT_EQ(seen, (std::vector<std::string>{"360,640 +0.00 -1.00", "360,640 +0.50 +0.25", "360,640 -0.00 +1.00"}));
     director->getEventDispatcher()->removeEventListener(listener);
+    director->setOpenGLView(nullptr);
+    Director::destroyInstance();
+}
+
+TEST(GLViewImpl, TheWindowOpensOnItsFirstPictureDrawnBeforeTheFirstUpdate) {
+    auto view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(SDL_GetWindowFlags(view->getWindow()) & SDL_WINDOW_SHOWN) << "no window before a picture";
+    auto* director = Director::getInstance();
+    NullRenderer renderer;
+    director->setOpenGLView(view.get());
+    director->setRenderer(&renderer);
+    director->setManualClock(true);
+    Scene* scene = Scene::create();
+    bool shownAtFirstUpdate = false;
+    int updates = 0;
+    // A first scene whose first update takes its time (the splash preloads its sounds there).
+    scene->schedule(
+        [&](float) {
+            if (updates++ == 0) shownAtFirstUpdate = SDL_GetWindowFlags(view->getWindow()) & SDL_WINDOW_SHOWN;
+        },
+        "first update");
+    director->runWithScene(scene);
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(shownAtFirstUpdate) << "the first picture was out before the first update began";
+    director->setRenderer(nullptr);
     director->setOpenGLView(nullptr);
     Director::destroyInstance();
 }
