@@ -19,9 +19,13 @@
 #include "gui/xomUiHelper.h"
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLangLabelTTF.h"
+#include "i18n/MultiLanguageManager.h"
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
+#include "screens/HttpDownLoadingHelper.h"
+#include "screens/SongDownloadMark.h"
+#include "screens/SongRowLayout.h"
 #include "screens/SongStarter.h"
 #include "screens/TextDialog.h"
 
@@ -82,16 +86,6 @@ std::string number(int value) {
     return text;
 }
 
-// Lays out an icon and a label as one pair centred on `button`, `gap` units apart.
-void centrePair(engine::Node* button, engine::Node* icon, engine::Node* label, float gap) {
-    const engine::Size& size = button->getContentSize();
-    icon->setAnchorPoint(engine::Vec2(1, 0.5f));
-    label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    float d = icon->getContentSize().width * icon->getScaleX() - label->getContentSize().width * label->getScaleX();
-    icon->setPosition((d + size.width - gap) / 2, size.height / 2);
-    label->setPosition((d + size.width + gap) / 2, size.height / 2);
-}
-
 // Keeps a label within `maxWidth` (long titles, long translations); never enlarges. A localised label
 // shrinks its font, so it stays fitted when the language changes; other nodes are scaled.
 void fitWidth(engine::Node* label, float maxWidth) {
@@ -129,11 +123,30 @@ engine::Node* addToRow(engine::Node* bg, engine::Node* child, const char* name, 
 
 SongLayer* SongLayer::create() {
     auto* layer = new SongLayer();
-    return engine::autoreleased(layer, layer->init());
+    return engine::autoreleased(layer, layer->init() && layer->observe());
+}
+
+bool SongLayer::observe() {
+    // A download that ends (here or after its layer was closed) changes what the rows offer; a new
+    // language changes their words and, between left-to-right and right-to-left, their sides.
+    engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
+    centre->addObserver(
+        this, [this](engine::Ref*) { refreshRows(); }, HttpDownLoadingHelper::kResultNotification);
+    centre->addObserver(
+        this,
+        [this](engine::Ref*) {
+            placeTabs();
+            refreshRows();
+        },
+        "notify_language");
+    return true;
 }
 
 SongLayer::~SongLayer() {
     unscheduleAllCallbacks();
+    engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
+    centre->removeObserver(this, HttpDownLoadingHelper::kResultNotification);
+    centre->removeObserver(this, "notify_language");
 }
 
 SongModel* SongLayer::getItem(int index) const {
@@ -172,24 +185,47 @@ void SongLayer::initView() {
     bar->setName("mSongsTypeNode");
     bar->setPosition(win.width / 2, f + m_listHeight + 117 + 10);
     addChild(bar);
-    const engine::Size& barSize = bar->getContentSize();
     for (int tab : kBarOrder) {
         const TabInfo& info = kTabs[tab];
         MySprite* area = MySprite::createEmpty(
             info.area, [this](engine::Ref* sender) { onChangeSongs(sender); }, kClickEffectNone);
         area->setName(info.name);
-        area->setPosition(barSize.width / 2 + info.dx, barSize.height / 2 + 48);
         bar->addChild(area);
         addXzSp(area, false);
         MultiLangLabelTTF* title = MultiLangLabelTTF::create(info.key, info.labelSize, engine::Color3B::WHITE);
         title->setName("Title");
-        title->setPosition(info.area.width / 2, info.area.height / 2 - 15);
+        // In the middle of its pill, which is centred on the area.
+        title->setPosition(info.area.width / 2, info.area.height / 2);
         // A long translation stays inside the tab's pill, which is narrower than the touch area.
         const engine::Node* pill = area->getChildByName("Sprite");
         fitWidth(title, std::min(info.area.width, pill ? pill->getContentSize().width : info.area.width) - 20);
         area->addChild(title, 1);
     }
+    placeTabs();
     initLevelItems();
+}
+
+void SongLayer::placeTabs() {
+    engine::Node* bar = getChildByName("mSongsTypeNode");
+    if (!bar) return;
+    // Mirrored like the rows in a right-to-left language: the first tab on the right.
+    const float side = MultiLanguageManager::getInstance()->isRightToLeft() ? -1.0f : 1.0f;
+    const engine::Size& barSize = bar->getContentSize();
+    for (const TabInfo& info : kTabs) {
+        if (engine::Node* area = bar->getChildByName(info.name))
+            area->setPosition(barSize.width / 2 + side * info.dx, barSize.height / 2 + 48);
+    }
+}
+
+void SongLayer::refreshRows() {
+    if (m_tableView) m_tableView->refreshTable();
+    // The result layer's single row is a child of this layer, outside any table.
+    for (engine::Node* child : getChildren()) {
+        engine::Node* bg = child->getChildByName("bg");
+        engine::Node* start = bg ? bg->getChildByName("Start") : nullptr;
+        if (SongModel* song = start ? GameData::getInstance()->getSongByID(start->getTag()) : nullptr)
+            updateSongNode(child, song);
+    }
 }
 
 void SongLayer::addXzSp(engine::Node* area, bool) {
@@ -324,6 +360,7 @@ engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) 
     fitRowLabels(bg);
     setStarNode(song, bg);
     updateBtnVisible(song, bg);
+    SongRowLayout::place(bg);
     return node;
 }
 
@@ -339,6 +376,8 @@ void SongLayer::addRowCover(engine::Node* bg, SongModel* song) {
     disc->setBlendFunc(engine::BlendFunc::ADDITIVE);
     disc->setVisible(song->getSongType() == 2);
     addToRow(bg, xom_CreateSprite("song/sy3_bt_4.png"), "mIconBf", w / 2 - 260, h / 2);
+    if (SongDownloadMark* mark = SongDownloadMark::create())
+        addToRow(bg, mark, "mDownloadMark", w / 2 - 260, h / 2 - 52);
 }
 
 void SongLayer::addRowTitles(engine::Node* bg, SongModel* song) {
@@ -387,7 +426,7 @@ void SongLayer::addRowButtons(engine::Node* bg, SongModel* song) {
                                                        engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
         price->setName("mGoldlabel");
         gold->addChild(price);
-        centrePair(gold, coin, price, 12);
+        SongRowLayout::centrePair(gold, coin, price, 12);
     }
     if (MySprite* video = makeRowButton("song/kk2.png", "Video", this, &SongLayer::onUnlockClick)) {
         addToRow(bg, video, "Video", w / 2 + 55, h / 2 - 32)->setTag(song->getSongId());
@@ -398,7 +437,7 @@ void SongLayer::addRowButtons(engine::Node* bg, SongModel* song) {
         ad->setName("mVideoAd");
         video->addChild(ad);
         fitWidth(play, video->getContentSize().width - ad->getContentSize().width - 36);
-        centrePair(video, ad, play, 12);
+        SongRowLayout::centrePair(video, ad, play, 12);
     }
 }
 
@@ -439,24 +478,10 @@ void SongLayer::setPicture(engine::Sprite* sprite, const std::string& picture) {
 void SongLayer::updateSongNode(engine::Node* content, SongModel* song) {
     engine::Node* bg = content ? content->getChildByName("bg") : nullptr;
     if (!bg || !song) return;
-    const engine::Size& s = bg->getContentSize();
-    float w = s.width, h = s.height;
     int type = song->getSongType();
     char icon[32];
     std::snprintf(icon, sizeof icon, "song/%d.png", song->getSongIcon());
     setPicture(dynamic_cast<engine::Sprite*>(bg->getChildByName("mIcon")), icon);
-    struct Place {
-        const char* name;
-        float x, y;
-    };
-    const Place places[] = {{"mIconDi", w / 2 - 260, h / 2},      {"mIcon", w / 2 - 260, h / 2},
-                            {"mIconBf", w / 2 - 260, h / 2},      {"mIconDj", w / 2 - 262, h / 2},
-                            {"mTitle1", w / 2 - 168, h / 2 + 53}, {"mTitle2", w / 2 - 170, h / 2 + 53},
-                            {"mAuthor", w / 2 - 170, h / 2 + 17}, {"mSmashIcon", w - 10, h - 12},
-                            {"mShootIcon", w - 10, h - 12}};
-    for (const Place& place : places) {
-        if (engine::Node* child = bg->getChildByName(place.name)) child->setPosition(place.x, place.y);
-    }
     for (const char* name : {"mTitle1", "mTitle2"}) {
         if (auto* title = dynamic_cast<MultiLangLabelTTF*>(bg->getChildByName(name)))
             title->updateView(song->getSongName());
@@ -470,6 +495,7 @@ void SongLayer::updateSongNode(engine::Node* content, SongModel* song) {
     fitRowLabels(bg);
     updateBtnVisible(song, bg);
     setStarNode(song, bg);
+    SongRowLayout::place(bg);
 }
 
 void SongLayer::updateBtnVisible(SongModel* song, engine::Node* bg) {
@@ -485,13 +511,24 @@ void SongLayer::updateBtnVisible(SongModel* song, engine::Node* bg) {
     if (gold) {
         if (auto* price = dynamic_cast<engine::Label*>(gold->getChildByName("mGoldlabel"))) {
             price->setString(number(song->getSongVal()));
-            if (engine::Node* coin = gold->getChildByName("mGoldIcon")) centrePair(gold, coin, price, 12);
+            if (engine::Node* coin = gold->getChildByName("mGoldIcon"))
+                SongRowLayout::centrePair(gold, coin, price, 12);
         }
     }
     if (video) {
         if (auto* play = dynamic_cast<engine::Label*>(video->getChildByName("mVideoPlay"))) {
             play->setString(getLocalString("play_Button"));
         }
+    }
+    // A song whose download failed says so on its row, and its play button offers the download again.
+    bool retry = false;
+    if (auto* mark = dynamic_cast<SongDownloadMark*>(bg->getChildByName("mDownloadMark"))) {
+        mark->update(song->getSongId());
+        retry = mark->isVisible() && mark->isRetry();
+    }
+    if (auto* play = dynamic_cast<MultiLangLabelTTF*>(start ? start->getChildByName("mPlayLabel") : nullptr)) {
+        const char* key = retry ? "Retry" : "play_Button";
+        if (play->getLocalStringKey() != key) play->updateView(key);
     }
     engine::Node* stars = bg->getChildByName("starNode");
     bool locked = song->getSongIsGet() != 0;

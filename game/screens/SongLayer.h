@@ -73,6 +73,11 @@ protected:
 private:
     /// The tab whose area has this name (0 for any other name).
     static int tabOfArea(const std::string& name);
+    bool observe();
+    /// The tab areas along the bar, in reading order.
+    void placeTabs();
+    /// Every row shown again from its song's state (the table's and the result layer's own).
+    void refreshRows();
     void saveListOffset();
     // Steps of addSongNode, in the order the row's parts are drawn.
     static void addRowCover(engine::Node* bg, SongModel* song);

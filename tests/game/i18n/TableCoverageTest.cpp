@@ -125,20 +125,20 @@ TEST(LanguageFiles, EveryTableHoldsEveryKeyTheGameUses) {
     }
 }
 
-TEST(LanguageFiles, ErrorFormatHasExactlyOneNumber) {
+TEST(LanguageFiles, FormatsHoldExactlyTheirNumbersAndNothingElseHasAPercentSign) {
+    // The texts the game fills in with numbers (never through printf), and how many each takes.
+    const std::map<std::string, size_t> formats = {{"code3", 1}, {"download_size", 2}};
     for (const char* folder : kFolders) {
-        const std::string code3 = readTable(folder)["code3"];
-        size_t conversions = 0, numbers = 0;
-        for (size_t i = code3.find('%'); i != std::string::npos; i = code3.find('%', i + 2)) {
-            ++conversions;
-            if (code3.compare(i, 2, "%d") == 0) ++numbers;
-        }
-        EXPECT_EQ(numbers, 1u) << folder << ": " << code3;
-        EXPECT_EQ(conversions, 1u) << folder << ": " << code3;
         for (const auto& [key, value] : readTable(folder)) {
-            if (key != "code3") {
-                EXPECT_EQ(value.find('%'), std::string::npos) << folder << ": " << key;
+            size_t conversions = 0, numbers = 0;
+            for (size_t i = value.find('%'); i != std::string::npos; i = value.find('%', i + 2)) {
+                ++conversions;
+                if (value.compare(i, 2, "%d") == 0) ++numbers;
             }
+            const auto format = formats.find(key);
+            const size_t wanted = format == formats.end() ? 0 : format->second;
+            EXPECT_EQ(numbers, wanted) << folder << ": " << key << " = " << value;
+            EXPECT_EQ(conversions, wanted) << folder << ": " << key << " = " << value;
         }
     }
 }
@@ -239,20 +239,25 @@ TEST_F(ShippedText, TextsFitTheirBoxes) {
         {"Download speed is slow, please wait a moment!", 38, 520, 520, 3},
         {"code1", 38, 520, 520, 3},
         {"code2", 38, 520, 520, 3},
+        {"download_clock", 38, 520, 520, 3},
+        {"download_failed", 38, 520, 520, 3},
+        {"Retry", 38, 204, 0, 1},  // the Retry button between its round ends
     };
     for (const char* folder : kFolders) {
         useLanguage(folder);
         Table table = readTable(folder);
-        // The error line as the download layer shows it: the format with one number, then another.
+        // The code line as the download layer shows it under the words: the format with one number, then
+        // another.
         std::string code3 = table["code3"];
-        code3.replace(code3.find("%d"), 2, "40");
-        table["code3 shown"] = code3 + "4";
+        code3.replace(code3.find("%d"), 2, "-3");
+        table["code3 shown"] = code3 + "22";
         for (const auto& box : boxes) {
             const engine::TextBitmap text = measure(table[box.key], box.size, box.wrapWidth);
             EXPECT_LE(text.contentSize.width, box.maxWidth) << folder << ": " << box.key << " = " << table[box.key];
             EXPECT_LE(text.lineCount, box.maxLines) << folder << ": " << box.key << " = " << table[box.key];
         }
-        EXPECT_LE(measure(table["code3 shown"], 38, 520).lineCount, 3) << folder << ": " << table["code3 shown"];
+        EXPECT_LE(measure(table["code3 shown"], 26, 0).contentSize.width, 680)
+            << folder << ": " << table["code3 shown"];
         expectTabLabelsApart(folder, table);
     }
 }
