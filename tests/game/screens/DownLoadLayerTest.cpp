@@ -208,9 +208,16 @@ TEST_F(DownloadTest, AWrongClockIsMendedOnceWithTheServersTime) {
     EXPECT_EQ(readFile(songPath()), song);
 }
 
+/// A node's box as laid out, whatever its turn (the spinner spins).
+engine::Rect laidOut(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    const engine::Vec2 anchor = node->getAnchorPoint(), at = node->getPosition();
+    return engine::Rect(at.x - anchor.x * size.width, at.y - anchor.y * size.height, size.width, size.height);
+}
+
 /// `a`'s box lies wholly above `b`'s, both on the screen.
 void expectAbove(const engine::Node* a, const engine::Node* b) {
-    const engine::Rect ra = a->getBoundingBox(), rb = b->getBoundingBox();
+    const engine::Rect ra = laidOut(a), rb = laidOut(b);
     EXPECT_GE(ra.getMinY(), rb.getMaxY()) << a->getName() << " runs into " << b->getName();
     EXPECT_GE(rb.getMinY(), 0.0f) << b->getName() << " runs off the screen";
     EXPECT_LE(ra.getMaxY(), 1280.0f) << a->getName() << " runs off the screen";

@@ -73,6 +73,12 @@ struct Seen {
     double at = 0;          // milliseconds since the program started
 };
 
+// Windows come and go while they are looked at (SDL makes and drops helpers of its own): asking about
+// one that has just gone is an X error, which must not end the test.
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 // The game's top-level window on `display` (its name is the game's), if there is one yet.
 bool findGameWindow(Display* display, Seen& seen) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -87,7 +93,10 @@ bool findGameWindow(Display* display, Seen& seen) {
         }
         if (!found) continue;
         XWindowAttributes a;
-        XGetWindowAttributes(display, children[i], &a);
+        if (!XGetWindowAttributes(display, children[i], &a)) {
+            found = false;
+            continue;
+        }
         seen = {a.x, a.y, a.width, a.height, a.map_state == IsViewable, 0};
 
         if (seen.mapped) {
@@ -139,6 +148,7 @@ Watched runWatched(const BareServer& server, const TempDir& dir, const std::stri
         _exit(127);
     }
     Display* display = XOpenDisplay(server.display().c_str());
+    XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
     const auto start = std::chrono::steady_clock::now();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     int status = 0;
@@ -156,6 +166,7 @@ Watched runWatched(const BareServer& server, const TempDir& dir, const std::stri
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     if (display) XCloseDisplay(display);
+    XSetErrorHandler(previous);
     out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     out.err = TempDir::read(dir / "err.txt");
     return out;
