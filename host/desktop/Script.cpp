@@ -102,6 +102,13 @@ bool parseLine(const std::vector<std::string>& w, ScriptCommand& c, std::string&
         c.type = T::Expect;
         c.text = w[1];
         if (!isNodePath(c.text)) return bad("bad node path \"" + w[1] + "\"");
+    } else if (verb == "wait-for") {
+        if (args != 2) return wrongCount("a node path and a number of seconds");
+        c.type = T::WaitFor;
+        c.text = w[1];
+        if (!isNodePath(c.text)) return bad("bad node path \"" + w[1] + "\"");
+        if (!toSeconds(w[2], c.seconds)) return bad("bad number of seconds \"" + w[2] + "\"");
+        if (c.seconds > kLongestWait) return bad("wait of " + w[2] + " s is longer than a day");
     } else if (verb == "screenshot") {
         if (args != 1) return wrongCount("a file name");
         c.type = T::Screenshot;

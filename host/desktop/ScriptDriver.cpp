@@ -78,6 +78,13 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
                 return false;
             }
             return true;
+        case T::WaitFor:
+            if (SceneQuery::find(c.text)) return true;
+            if (now - m_startTime >= c.seconds) {
+                fail(c, "wait-for: no node \"" + c.text + "\" after " + std::to_string(c.seconds) + " s");
+                return false;
+            }
+            return false;
         case T::Screenshot:
             return stepScreenshot(c);
         case T::DumpTree:

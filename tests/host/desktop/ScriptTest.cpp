@@ -22,13 +22,14 @@ TEST(Script, ParsesEveryCommand) {
                       "wheel 360,600 -1.5\n"
                       "autoplay on\n"
                       "expect mSongLayer\n"
+                      "wait-for mDownLoadLayer/mRetryBtn 20\n"
                       "screenshot home\n"
                       "screenshot done.png\n"
                       "dump-tree\n"
                       "quit\n",
                       c, error))
         << error;
-    ASSERT_EQ(c.size(), 14u);
+    ASSERT_EQ(c.size(), 15u);
     EXPECT_EQ(c[0].type, T::Wait);
     EXPECT_FLOAT_EQ(c[0].seconds, 1.5f);
     EXPECT_EQ(c[0].line, 3);
@@ -47,10 +48,13 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_FLOAT_EQ(c[7].seconds, -1.5f);
     EXPECT_TRUE(c[8].on);
     EXPECT_EQ(c[9].type, T::Expect);
-    EXPECT_EQ(c[10].text, "home.png");
-    EXPECT_EQ(c[11].text, "done.png");
-    EXPECT_EQ(c[12].type, T::DumpTree);
-    EXPECT_EQ(c[13].type, T::Quit);
+    EXPECT_EQ(c[10].type, T::WaitFor);
+    EXPECT_EQ(c[10].text, "mDownLoadLayer/mRetryBtn");
+    EXPECT_FLOAT_EQ(c[10].seconds, 20);
+    EXPECT_EQ(c[11].text, "home.png");
+    EXPECT_EQ(c[12].text, "done.png");
+    EXPECT_EQ(c[13].type, T::DumpTree);
+    EXPECT_EQ(c[14].type, T::Quit);
 }
 
 TEST(Script, BadLinesAreNamedWithTheirNumber) {
@@ -76,6 +80,9 @@ TEST(Script, BadLinesAreNamedWithTheirNumber) {
         {"wheel 360,600", "\"wheel\" takes"},
         {"wheel 360;600 1", "bad point"},
         {"wheel 360,600 lots", "bad number of notches"},
+        {"wait-for mA", "\"wait-for\" takes"},
+        {"wait-for mA//mB 3", "bad node path"},
+        {"wait-for mA soon", "bad number of seconds"},
         {"autoplay maybe", "\"autoplay\" takes"},
         {"screenshot ../up", "plain file name"},
         {"screenshot a/b", "plain file name"},
