@@ -77,19 +77,19 @@ void SongDownloadMark::update(int songId) {
     // The font name again: it resolves through a chain that follows the language (the regional shapes).
     size->setSystemFontName(MultiLanguageManager::getInstance()->getLanguageFont());
     size->setString(bytes > 0 ? sizeText(bytes) : "");
-    // Icon and size as one group in the middle of the plate (the icon alone when the size is unknown).
+    // Icon and size as one group in the middle of the plate (the icon alone when the size is unknown), the
+    // icon first in the reading order; the widest translation is scaled to stay on its plate.
     const engine::Size& plate = getContentSize();
     const float iconW = icon->getContentSize().width, textW = size->getContentSize().width;
-    const float total = iconW + (textW > 0 ? kGap + textW : 0);
-    float x = (plate.width - total) / 2;
-    icon->setPosition(x + iconW / 2, plate.height / 2);
-    size->setPosition(x + iconW + kGap + textW / 2, plate.height / 2);
-    // The widest translation still stays on its plate.
     const float room = plate.width - iconW - kGap - 12;
     size->setScale(textW > room && textW > 0 ? room / textW : 1.0f);
-    if (size->getScale() < 1.0f) {
-        x = (plate.width - (iconW + kGap + room)) / 2;
-        icon->setPosition(x + iconW / 2, plate.height / 2);
-        size->setPosition(x + iconW + kGap + room / 2, plate.height / 2);
+    const float shownW = textW * size->getScale();
+    const float x = (plate.width - iconW - (shownW > 0 ? kGap + shownW : 0)) / 2;
+    float iconX = x + iconW / 2, sizeX = x + iconW + kGap + shownW / 2;
+    if (MultiLanguageManager::getInstance()->isRightToLeft()) {
+        iconX = plate.width - iconX;
+        sizeX = plate.width - sizeX;
     }
+    icon->setPosition(iconX, plate.height / 2);
+    size->setPosition(sizeX, plate.height / 2);
 }
