@@ -1,5 +1,10 @@
 # Project-wide compiler switches: warnings, sanitizers.
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Wshadow -Wconversion -Wpedantic)
+# clang's -Wconversion also takes in sign conversions, which GCC's leaves out for C++: both compilers warn of
+# the same narrowing (an int into a float, a size into an int), so a build is clean on either or on neither.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-Wno-sign-conversion)
+endif()
 if(KORVANE_WERROR)
   add_compile_options(-Werror)
 endif()

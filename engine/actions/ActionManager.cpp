@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -23,8 +24,13 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) {
-        log("actions/ActionManager: ignored %s", action ? "an action without a target" : "a null action");
+    if (!action) {
+        log("actions/ActionManager: ignored a null action");
+        return;
+    }
+    if (!KORVANE_ASSERT(target, "actions/ActionManager: an action run without a target")) return;
+    // A node being destroyed cannot be retained; the manager would step a freed node.
+    if (!KORVANE_ASSERT(target->getReferenceCount() > 0, "actions/ActionManager: an action run on a released node")) {
         return;
     }
     Element* e = find(target);

@@ -13,4 +13,12 @@ void assertFailed(const char* condition, const char* message, const char* file, 
 #endif
 }
 
+bool assertsAbort() {
+#ifdef KORVANE_ASSERTS
+    return true;
+#else
+    return false;
+#endif
+}
+
 }  // namespace engine

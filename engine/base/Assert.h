@@ -8,6 +8,8 @@ namespace engine {
 
 /// Logs a broken invariant; aborts in a build with KORVANE_ASSERTS.
 void assertFailed(const char* condition, const char* message, const char* file, int line);
+/// Whether a broken invariant aborts in the engine as built (tests of asserts run only where it does).
+bool assertsAbort();
 
 }  // namespace engine
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventListenerCustom.h"
@@ -30,19 +31,18 @@ EventDispatcher::~EventDispatcher() {
 // -- [registration] ---------------------------------------------------------------------------------------
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-    if (!node) {
-        log("EventDispatcher: listener without a node ignored (use a fixed priority instead)");
-        return;
-    }
-    addListener(listener, node, 0);
+    registerListener(listener, node, 0);
+}
+
+ListenerHandle EventDispatcher::addListener(EventListener* listener, Node* node) {
+    return registerListener(listener, node, 0) ? ListenerHandle(listener) : ListenerHandle();
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
-    if (fixedPriority == 0) {
-        log("EventDispatcher: fixed priority 0 belongs to scene-graph listeners; listener ignored");
+    if (!KORVANE_ASSERT(fixedPriority != 0, "EventDispatcher: fixed priority 0 belongs to scene-graph listeners")) {
         return;
     }
-    addListener(listener, nullptr, fixedPriority);
+    registerListener(listener, nullptr, fixedPriority);
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
@@ -52,18 +52,17 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return listener;
 }
 
-bool EventDispatcher::addListener(EventListener* listener, Node* node, int fixedPriority) {
-    if (!listener) {
-        log("EventDispatcher: null listener ignored");
-        return false;
-    }
-    if (listener->m_registered) {
-        log("EventDispatcher: listener is already registered; second registration ignored");
+bool EventDispatcher::registerListener(EventListener* listener, Node* node, int fixedPriority) {
+    if (!KORVANE_ASSERT(listener, "EventDispatcher: a null listener")) return false;
+    if (!KORVANE_ASSERT(!listener->m_registered, "EventDispatcher: a listener registered twice")) return false;
+    if (fixedPriority == 0 &&
+        !KORVANE_ASSERT(node, "EventDispatcher: a scene-graph listener needs a node (or use a fixed priority)")) {
         return false;
     }
     listener->retain();
     listener->m_registered = true;
     listener->m_paused = false;
+    listener->m_dispatcher = this;
     listener->m_node = node;
     listener->m_fixedPriority = fixedPriority;
     listener->m_registration = m_nextRegistration++;
@@ -87,6 +86,7 @@ void EventDispatcher::detach(EventListener* listener, Graveyard& graveyard) {
         }
     }
     listener->m_node = nullptr;  // the node may be on its way out; never reach it through the listener again
+    listener->m_dispatcher = nullptr;
     for (auto& [id, audience] : m_touchAudience) {
         for (auto& member : audience) {
             if (member.get() == listener) graveyard.push_back(std::move(member));
@@ -244,10 +244,7 @@ bool EventDispatcher::isLive(const EventListener& listener) {
 // -- [touch dispatch] -------------------------------------------------------------------------------------
 
 void EventDispatcher::dispatchEvent(Event* event) {
-    if (!event) {
-        log("EventDispatcher: null event ignored");
-        return;
-    }
+    if (!KORVANE_ASSERT(event, "EventDispatcher: a null event dispatched")) return;
     switch (event->getType()) {
         case Event::Type::TOUCH: {
             auto* touch = static_cast<EventTouch*>(event);

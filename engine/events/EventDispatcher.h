@@ -25,6 +25,7 @@
 #include "engine/events/EventListener.h"
 #include "engine/events/EventMouse.h"
 #include "engine/events/EventTouch.h"
+#include "engine/events/ListenerHandle.h"
 #include "engine/events/Touch.h"
 
 namespace engine {
@@ -41,9 +42,15 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     // -- registration (the dispatcher retains each registered listener) ------------------------------
-    /// `node` is not retained; its destruction removes the listener.
+    // Registering a null listener, a listener that is already registered, or a scene-graph listener
+    // without a node is a caller's bug: asserted, and the registration is refused.
+
+    /// `node` is not retained; the listener lives as long as the node.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
-    /// `fixedPriority` must not be 0, which is the place of the scene-graph listeners.
+    /// As addEventListenerWithSceneGraphPriority, and the listener also goes when the answered handle
+    /// goes: the one way to end a node's listener before the node (an empty handle when refused).
+    [[nodiscard]] ListenerHandle addListener(EventListener* listener, Node* node);
+    /// `fixedPriority` must not be 0, which is the place of the scene-graph listeners (asserted).
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
     /// Registers a custom listener at fixed priority 1; the answer is owned by the dispatcher.
     EventListenerCustom* addCustomEventListener(const std::string& eventName,
@@ -74,7 +81,7 @@ public:
 private:
     using Graveyard = std::vector<RefPtr<EventListener>>;
 
-    bool addListener(EventListener* listener, Node* node, int fixedPriority);
+    bool registerListener(EventListener* listener, Node* node, int fixedPriority);
     void detach(EventListener* listener, Graveyard& graveyard);
     void setPausedForTarget(Node* target, bool recursive, bool paused);
     void collectTargets(Node* target, bool recursive, std::vector<Node*>& out) const;

@@ -2,7 +2,8 @@
 // (scene-graph priority: offered events in the node's draw order, top first) or with a fixed priority.
 //
 // Ownership: create() returns an autoreleased listener; the dispatcher retains it while registered.
-// The node is not retained: when it is destroyed its listeners are removed.
+// The node is not retained: when it is destroyed its listeners are removed. An owner that must end a
+// listener sooner holds the ListenerHandle that EventDispatcher::addListener answers.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 
 namespace engine {
 
+class EventDispatcher;
 class Node;
 
 class EventListener : public Ref {
@@ -35,11 +37,13 @@ protected:
 
 private:
     friend class EventDispatcher;
+    friend class ListenerHandle;
 
     Type m_type;
     bool m_enabled = true;
     bool m_paused = false;
     bool m_registered = false;
+    EventDispatcher* m_dispatcher = nullptr;  // the one it is registered with, while it is
     Node* m_node = nullptr;
     int m_fixedPriority = 0;
     unsigned long long m_registration = 0;  // ties in priority go to the earlier registration

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Assert.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -11,7 +13,10 @@ NotificationCenter* g_center = nullptr;
 }
 
 NotificationCenter* NotificationCenter::getInstance() {
-    if (!g_center) g_center = new NotificationCenter();
+    if (!g_center) {
+        g_center = new NotificationCenter();
+        GlobalState::add(GlobalState::NOTIFICATIONS, "NotificationCenter", &NotificationCenter::destroyInstance);
+    }
     return g_center;
 }
 
@@ -21,10 +26,7 @@ void NotificationCenter::destroyInstance() {
 }
 
 void NotificationCenter::addObserver(const void* target, Callback callback, const std::string& name, Ref* sender) {
-    if (hasObserver(target, name)) {
-        log("NotificationCenter: %p already observes \"%s\"; second observer ignored", target, name.c_str());
-        return;
-    }
+    if (!KORVANE_ASSERT(!hasObserver(target, name), "NotificationCenter: a target observes one name twice")) return;
     m_observers.push_back(std::make_shared<Observer>(Observer{target, name, sender, std::move(callback)}));
 }
 

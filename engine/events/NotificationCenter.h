@@ -24,7 +24,7 @@ public:
     static void destroyInstance();
 
     /// With a `sender`, the observer hears only posts whose object is that sender. A second observer
-    /// for the same (target, name) is refused.
+    /// for the same (target, name) is a caller's bug: asserted, and refused.
     void addObserver(const void* target, Callback callback, const std::string& name, Ref* sender = nullptr);
     void removeObserver(const void* target, const std::string& name);
     /// Removes every observer of `target`; answers how many there were.

@@ -178,12 +178,20 @@ struct CurlWorker::Impl {
     }
 
     // libcurl calls a body that ends when the connection closes complete, though a cut there looks the same.
-    static CURLcode checkComplete(Active& active, const CurlResult& result) {
+    static bool isCloseDelimited(const Active& active, const CurlResult& result) {
         long version = CURL_HTTP_VERSION_NONE;
         curl_easy_getinfo(active.easy, CURLINFO_HTTP_VERSION, &version);
         bool selfFramed = version == CURL_HTTP_VERSION_2_0 || version == CURL_HTTP_VERSION_3;
         bool noBody = result.httpStatus == 204 || result.httpStatus == 304;
-        if (!selfFramed && !noBody && !active.chunked && !active.hasLength) {
+        return !selfFramed && !noBody && !active.chunked && !active.hasLength;
+    }
+
+    static CURLcode checkComplete(Active& active, CurlResult& result) {
+        if (isCloseDelimited(active, result)) {
+            if (active.transfer->allowCloseDelimited) {
+                result.closeDelimited = true;
+                return CURLE_OK;
+            }
             std::snprintf(active.error, sizeof active.error,
                           "the response has neither a Content-Length nor chunked framing, so a cut cannot be seen");
             return CURLE_WEIRD_SERVER_REPLY;

@@ -6,8 +6,9 @@
 //
 // A transfer that libcurl calls complete is checked once more before onDone hears of it, so that a body that
 // cannot be told apart from a cut one never passes as whole: an HTTP/1 response needs a Content-Length or
-// chunked framing (else 8), the bytes received must equal the announced length (else 18), and a body past
-// maxBytes ends the transfer (63). A redirect never leaves https, nor http(s) at all.
+// chunked framing (else 8, unless the owner proves such a body whole itself), the bytes received must equal
+// the announced length (else 18), and a body past maxBytes ends the transfer (63). A redirect never leaves
+// https, nor http(s) at all.
 #pragma once
 
 #include <atomic>
@@ -25,6 +26,9 @@ struct CurlResult {
     long long received = 0;   // body bytes
     long long expected = -1;  // Content-Length, -1 when the server did not send one
     bool cancelled = false;
+    /// The body had neither a length nor chunked framing and ended when the server closed the connection,
+    /// which a cut looks like too (only with allowCloseDelimited; otherwise such a transfer fails with 8).
+    bool closeDelimited = false;
 };
 
 struct CurlTransfer {
@@ -40,6 +44,8 @@ struct CurlTransfer {
     long lowSpeedLimitBytes = 0;   // a transfer slower than this ...
     long lowSpeedTimeSeconds = 0;  // ... for this long fails with 28 (0: off)
     long long maxBytes = 0;        // a longer body fails with 63 (0: no cap)
+    /// Hands a close-delimited body on as complete (CurlResult::closeDelimited) for the owner to judge.
+    bool allowCloseDelimited = false;
 
     // Worker thread. onData answers false to abort the transfer (it then ends as a write error, 23).
     std::function<bool(const char* data, size_t size, long long expected)> onData;

@@ -18,7 +18,8 @@ namespace engine::network {
 
 namespace {
 
-constexpr int kCurlHttpError = 22;  // CURLE_HTTP_RETURNED_ERROR
+constexpr int kCurlHttpError = 22;    // CURLE_HTTP_RETURNED_ERROR
+constexpr int kCurlUnframedBody = 8;  // CURLE_WEIRD_SERVER_REPLY
 
 std::atomic<unsigned long> g_tempSerial{0};
 const char kPartMarker[] = ".part-";
@@ -115,6 +116,8 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
     transfer->lowSpeedTimeSeconds = m_hints.lowSpeedTimeSeconds;
     transfer->totalTimeoutSeconds = m_hints.totalTimeoutSeconds;
     transfer->maxBytes = m_hints.maxBytes;
+    // Some CDNs end a body by closing the connection; only a file that proves itself whole may land then.
+    transfer->allowCloseDelimited = static_cast<bool>(check);
     transfer->onData = [job](const char* data, size_t size, long long expected) {
         if (std::fwrite(data, 1, size, job->file) != size) {
             job->fileErrno = errno ? errno : EIO;
@@ -122,9 +125,9 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
         }
         job->received += static_cast<long long>(size);
         int64_t chunk = static_cast<int64_t>(size), total = job->received, announced = expected > 0 ? expected : 0;
-        deliver(job, [chunk, total, announced](Downloader& owner, const DownloadTask& task) {
+        deliver(job, [chunk, total, announced](Downloader& owner, const DownloadTask& delivered) {
             auto callback = owner.onTaskProgress;
-            if (callback) callback(task, chunk, total, announced);
+            if (callback) callback(delivered, chunk, total, announced);
         });
         return true;
     };
@@ -152,9 +155,17 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
             return;
         }
         std::string reason;
-        if (check && !check(job->tempPath, reason)) {
+        const ContentVerdict verdict = check ? check(job->tempPath, reason) : ContentVerdict::Accepted;
+        if (verdict == ContentVerdict::Refused) {
             discard();
             fail(job, ERROR_CONTENT_REJECTED, 0, "refused by the content check: " + reason);
+            return;
+        }
+        if (result.closeDelimited && verdict != ContentVerdict::ProvenWhole) {
+            discard();
+            fail(job, ERROR_IMPL_INTERNAL, kCurlUnframedBody,
+                 "the response has neither a Content-Length nor chunked framing, and the file does not prove "
+                 "itself whole");
             return;
         }
         if (std::rename(job->tempPath.c_str(), job->task->storagePath.c_str()) != 0) {
@@ -164,9 +175,9 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadFileTask(const std
                  "cannot move into " + job->task->storagePath + ": " + std::strerror(error));
             return;
         }
-        deliver(job, [](Downloader& owner, const DownloadTask& task) {
+        deliver(job, [](Downloader& owner, const DownloadTask& delivered) {
             auto callback = owner.onFileTaskSuccess;
-            if (callback) callback(task);
+            if (callback) callback(delivered);
         });
     };
     m_worker->start(std::move(transfer));

@@ -3,15 +3,18 @@
 //
 // A file lands atomically: the body goes to a temporary file beside the target (target + ".part-<pid>-<n>"),
 // which is renamed over the target only after the whole body arrived with a 2xx status, in the announced
-// length, and passed the task's content check. A failed, cut, short, over-long or cancelled transfer removes
-// the temporary file and leaves any earlier target untouched; a process killed mid-transfer leaves its
-// temporary file behind for removeLeftovers() at the next start.
+// length, and passed the task's content check. A body with neither a length nor chunked framing (the server
+// ends it by closing the connection) lands only when the content check proves the file whole by itself.
+// A failed, cut, short, over-long or cancelled transfer removes the temporary file and leaves any earlier
+// target untouched; a process killed mid-transfer leaves its temporary file behind for removeLeftovers() at
+// the next start.
 //
 // Errors: ERROR_INVALID_PARAMS (empty URL or path); ERROR_FILE_OP_FAILED (the temporary file cannot be made or
 // written, or the rename fails; the internal code is errno); ERROR_IMPL_INTERNAL for transport errors with the
 // libcurl code as the internal code (1 redirect to a refused scheme, 6 host not resolved, 7 cannot connect,
-// 8 a response with neither a length nor chunked framing, 18 body shorter or longer than announced, 22 HTTP
-// status of 400 or more, named in the message, 28 timeout, 63 body over the size cap, ...);
+// 8 a response with neither a length nor chunked framing whose file the check does not prove whole, 18 body
+// shorter or longer than announced, 22 HTTP status of 400 or more, named in the message, 28 timeout, 63 body
+// over the size cap, ...);
 // ERROR_CONTENT_REJECTED when the content check refused the file (the message says why).
 //
 // Create, configure and destroy on the main thread while the Director exists. The destructor cancels what
@@ -40,9 +43,18 @@ struct DownloaderHints {
     long long maxBytes = 64LL * 1024 * 1024;
 };
 
-/// Worker thread: looks at a whole downloaded file before it is renamed into place; answers false and says
+/// What a content check makes of a downloaded file.
+enum class ContentVerdict {
+    Refused,  // not the file asked for; the check says why
+    /// It looks right; that it is whole rests on the response's framing.
+    Accepted,
+    /// Its own bytes prove it whole (it announces its length and has it), whatever the framing.
+    ProvenWhole,
+};
+
+/// Worker thread: looks at a whole downloaded file before it is renamed into place; answers Refused and says
 /// why in `reason` to refuse it.
-using DownloadContentCheck = std::function<bool(const std::string& path, std::string& reason)>;
+using DownloadContentCheck = std::function<ContentVerdict(const std::string& path, std::string& reason)>;
 
 class Downloader {
 public:

@@ -5,6 +5,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
@@ -21,7 +22,10 @@ const bool g_stageMaker = (Stage::setMaker([] { Director::getInstance(); }), tru
 }  // namespace
 
 Director* Director::getInstance() {
-    if (!g_director) g_director = new Director();
+    if (!g_director) {
+        g_director = new Director();
+        GlobalState::add(GlobalState::DIRECTOR, "Director", &Director::destroyInstance);
+    }
     return g_director;
 }
 
@@ -233,8 +237,8 @@ void Director::runLoop() {
         auto start = clock::now();
         if (!step()) break;
         if (!m_manualClock) {
-            auto next =
-                start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(m_animationInterval));
+            const double interval = std::max(m_animationInterval, m_minFrameInterval);
+            auto next = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
             std::this_thread::sleep_until(next);
         }
     }

@@ -1,7 +1,8 @@
 // Runs the frame loop: scene stack, scheduler and actions, drawing, the autorelease pool.
 //
-// One per process, created on first use. destroyInstance() tears everything down so tests can start
-// fresh. With the manual clock every frame advances by exactly the frame interval and never sleeps.
+// One per process, created on first use; the global state tears it down before every other global
+// (engine/base/GlobalState.h). With the manual clock every frame advances by exactly the frame interval and
+// never sleeps.
 // Main thread only (the task queue of the scheduler is the way in from other threads).
 #pragma once
 
@@ -47,6 +48,11 @@ public:
 
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return m_animationInterval; }
+    /// The least time a frame of runLoop() takes, whatever the animation interval: a cap on the frame rate
+    /// (a battery's choice, or a slow device played on a fast machine). 0, the default, caps nothing. The
+    /// manual clock never sleeps, so it is not capped.
+    void setMinFrameInterval(double seconds) { m_minFrameInterval = seconds > 0 ? seconds : 0; }
+    double getMinFrameInterval() const { return m_minFrameInterval; }
     /// Stops ticking and drawing (the app went to the background); tasks still run.
     void stopAnimation() { m_animating = false; }
     void startAnimation();
@@ -112,6 +118,7 @@ private:
     std::vector<Scene*> m_stack;  // retained
 
     double m_animationInterval = 1.0 / 60.0;
+    double m_minFrameInterval = 0;
     bool m_animating = true;
     bool m_ending = false;
     bool m_manualClock = false;

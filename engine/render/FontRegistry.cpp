@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <sys/stat.h>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 
@@ -40,7 +41,10 @@ const char* const kFontFiles[][2] = {
 }  // namespace
 
 FontRegistry* FontRegistry::getInstance() {
-    if (!slot()) slot().reset(new FontRegistry());
+    if (!slot()) {
+        slot().reset(new FontRegistry());
+        GlobalState::add(GlobalState::SYSTEM_FONTS, "FontRegistry", &FontRegistry::destroyInstance);
+    }
     return slot().get();
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/RenderSurface.h"
@@ -83,6 +84,7 @@ void GLRenderer::applyTarget(const Target& t) {
 }
 
 void GLRenderer::beginFrame(const Color4B& clearColor) {
+    frameBegun();
 #ifndef __EMSCRIPTEN__
     // At most one frame in flight: the last frame's rasterising overlapped this frame's update, and
     // waiting for it here keeps a driver that queues without limit (a software rasteriser with no
@@ -134,6 +136,7 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
 }
 
 void GLRenderer::endFrame() {
+    frameEnded();
     flush();
     while (!m_targets.empty()) popRenderTarget();  // a target left open must not swallow the next frame
     while (m_clipLevel > 0) endClip();
@@ -240,10 +243,7 @@ void GLRenderer::pushRenderTarget(unsigned int framebuffer, int width, int heigh
 }
 
 void GLRenderer::popRenderTarget() {
-    if (m_targets.empty()) {
-        log("GLRenderer: popRenderTarget without a pushed target");
-        return;
-    }
+    if (!KORVANE_ASSERT(!m_targets.empty(), "GLRenderer: popRenderTarget without a pushed target")) return;
     flush();
     m_targets.pop_back();
     applyTarget(m_targets.empty() ? m_defaultTarget : m_targets.back());

@@ -53,6 +53,8 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
 
+    /// Frames do not nest: a second beginFrame before endFrame is a caller's bug (asserted; the frame
+    /// starts over), and so is an endFrame without a beginFrame.
     virtual void beginFrame(const Color4B& clearColor) = 0;
     virtual void endFrame() = 0;
     /// A filled rectangle in content space; `transform` maps content space to design space.
@@ -128,6 +130,10 @@ public:
     double getTwoLayerFragments() const { return m_lastTwoLayerFragments; }
 
 protected:
+    /// The frame bookkeeping every renderer's beginFrame and endFrame start with.
+    void frameBegun();
+    void frameEnded();
+
     void deliverCapture(const Image& image) {
         if (!m_capture) return;
         auto done = std::move(m_capture);
@@ -136,6 +142,7 @@ protected:
     }
 
     std::function<void(const Image&)> m_capture;
+    bool m_inFrame = false;
     unsigned int m_drawCalls = 0, m_lastDrawCalls = 0;
     unsigned int m_commands = 0, m_lastCommands = 0;
     unsigned int m_textureBinds = 0, m_lastTextureBinds = 0;
@@ -147,8 +154,12 @@ protected:
 /// Counts submissions (one command per call) and batches nothing into GL; logic tests read the counts.
 class NullRenderer : public Renderer {
 public:
-    void beginFrame(const Color4B&) override { m_drawCalls = m_commands = 0; }
+    void beginFrame(const Color4B&) override {
+        frameBegun();
+        m_drawCalls = m_commands = 0;
+    }
     void endFrame() override {
+        frameEnded();
         m_lastDrawCalls = m_drawCalls;
         m_lastCommands = m_commands;
         deliverCapture(Image());

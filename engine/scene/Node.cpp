@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
@@ -221,10 +222,10 @@ bool Node::canAdopt(const Node* child) const {
         log("scene/Node: ignored a null child");
         return false;
     }
-    if (child->m_parent) {
-        // A node has one parent; adding it elsewhere is a programming error, refused before it changes anything.
-        log("scene/Node: refused to add a child that already has a parent (name \"%s\")", child->m_name.c_str());
-        return false;
+    // A node has one parent, and a tree has no loops: either mistake is refused before it changes anything.
+    if (!KORVANE_ASSERT(!child->m_parent, "scene/Node: a child added that already has a parent")) return false;
+    for (const Node* n = this; n; n = n->m_parent) {
+        if (!KORVANE_ASSERT(n != child, "scene/Node: a node added under itself")) return false;
     }
     return true;
 }

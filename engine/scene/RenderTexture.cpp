@@ -2,6 +2,7 @@
 
 #include <SDL_thread.h>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Renderer.h"
@@ -63,10 +64,7 @@ Renderer* RenderTexture::renderer() const {
 }
 
 void RenderTexture::begin() {
-    if (m_begun) {
-        log("RenderTexture: begin() twice without end()");
-        return;
-    }
+    if (!KORVANE_ASSERT(!m_begun, "RenderTexture: begin() twice without end()")) return;
     m_begun = true;
     if (m_framebuffer && m_generation == GLContext::generation()) {
         renderer()->pushRenderTarget(m_framebuffer, m_width, m_height);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,10 @@ FileUtils::FileUtils() = default;
 
 FileUtils* FileUtils::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new FileUtils());
+    if (!slot) {
+        slot.reset(new FileUtils());
+        GlobalState::add(GlobalState::FILES, "FileUtils", &FileUtils::destroyInstance);
+    }
     return slot.get();
 }
 

@@ -122,7 +122,7 @@ void ControlButton::setSelected(bool selected) {
 
 void ControlButton::setSwallowTouches(bool swallow) {
     m_swallow = swallow;
-    if (m_listener) m_listener->setSwallowTouches(swallow);
+    if (auto* listener = static_cast<EventListenerTouchOneByOne*>(m_touch.get())) listener->setSwallowTouches(swallow);
 }
 
 void ControlButton::addTargetWithActionForControlEvents(Handler handler, int events) {
@@ -152,21 +152,18 @@ bool ControlButton::isTouchInside(const Touch* touch) const {
 
 void ControlButton::onEnter() {
     Node::onEnter();
-    if (m_listener) return;
-    m_listener = EventListenerTouchOneByOne::create();
-    m_listener->setSwallowTouches(m_swallow);
-    m_listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    m_listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    m_listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    m_listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
-    Stage::get()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    if (m_touch) return;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(m_swallow);
+    listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+    listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
+    m_touch = Stage::get()->getEventDispatcher()->addListener(listener, this);
 }
 
 void ControlButton::onExit() {
-    if (m_listener) {
-        Stage::get()->getEventDispatcher()->removeEventListener(m_listener);
-        m_listener = nullptr;
-    }
+    m_touch.reset();  // a touch it holds is not heard off the stage
     m_pushed = false;
     m_inside = false;
     m_touchId = -1;

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
-class EventListenerTouchOneByOne;
 class Touch;
 
 class ControlButton : public Node {
@@ -91,7 +91,7 @@ private:
 
     std::map<State, RefPtr<Node>> m_titles;
     std::vector<std::pair<int, Handler>> m_handlers;
-    EventListenerTouchOneByOne* m_listener = nullptr;  // owned by the dispatcher while registered
+    ListenerHandle m_touch;  // while on the stage
     bool m_enabled = true;
     bool m_highlighted = false;
     bool m_selected = false;

@@ -157,28 +157,22 @@ bool ScrollView::isInViewRect(const Vec2& worldPoint) const {
 
 void ScrollView::onEnter() {
     Layer::onEnter();
-    if (m_listener) return;
-    m_listener = EventListenerTouchOneByOne::create();
-    m_listener->setSwallowTouches(false);
-    m_listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    m_listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    m_listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    m_listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
-    Stage::get()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
-    m_wheelListener = EventListenerMouse::create();
-    m_wheelListener->onMouseScroll = [this](EventMouse* event) { onMouseScroll(event); };
-    Stage::get()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_wheelListener, this);
+    if (m_touch) return;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+    listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
+    m_touch = Stage::get()->getEventDispatcher()->addListener(listener, this);
+    auto* wheel = EventListenerMouse::create();
+    wheel->onMouseScroll = [this](EventMouse* event) { onMouseScroll(event); };
+    m_wheel = Stage::get()->getEventDispatcher()->addListener(wheel, this);
 }
 
 void ScrollView::onExit() {
-    if (m_listener) {
-        Stage::get()->getEventDispatcher()->removeEventListener(m_listener);
-        m_listener = nullptr;
-    }
-    if (m_wheelListener) {
-        Stage::get()->getEventDispatcher()->removeEventListener(m_wheelListener);
-        m_wheelListener = nullptr;
-    }
+    m_touch.reset();
+    m_wheel.reset();
     m_dragging = false;
     m_touchId = -1;
     stopScrolling();

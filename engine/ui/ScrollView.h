@@ -8,12 +8,11 @@
 
 #include <functional>
 
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
 
-class EventListenerMouse;
-class EventListenerTouchOneByOne;
 class EventMouse;
 class ScrollView;
 class Touch;
@@ -107,8 +106,8 @@ private:
     Vec2 m_velocity;
     ScrollViewDelegate* m_delegate = nullptr;
     MoveCheck m_moveCheck;
-    EventListenerTouchOneByOne* m_listener = nullptr;
-    EventListenerMouse* m_wheelListener = nullptr;
+    ListenerHandle m_touch;  // while on the stage
+    ListenerHandle m_wheel;  // while on the stage
 };
 
 }  // namespace engine

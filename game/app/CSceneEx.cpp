@@ -61,18 +61,18 @@ void CSceneEx::onEnter() {
     m_isActive = true;
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
 
-    m_keyListener = engine::EventListenerKeyboard::create();
-    m_keyListener->onKeyPressed = [this](engine::EventKeyboard::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
-    m_keyListener->onKeyReleased = [this](engine::EventKeyboard::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
-    dispatcher->addEventListenerWithSceneGraphPriority(m_keyListener, this);
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode c, engine::Event* e) { onKeyPressed(c, e); };
+    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode c, engine::Event* e) { onKeyReleased(c, e); };
+    m_keyListener = dispatcher->addListener(keys, this);
 
     if (m_touchEnabled) {
-        m_touchListener = engine::EventListenerTouchOneByOne::create();
-        m_touchListener->setSwallowTouches(true);
-        m_touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return TouchBegin(t, e); };
-        m_touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { TouchMoved(t, e); };
-        m_touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { TouchEnded(t, e); };
-        dispatcher->addEventListenerWithSceneGraphPriority(m_touchListener, this);
+        auto* touches = engine::EventListenerTouchOneByOne::create();
+        touches->setSwallowTouches(true);
+        touches->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return TouchBegin(t, e); };
+        touches->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { TouchMoved(t, e); };
+        touches->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { TouchEnded(t, e); };
+        m_touchListener = dispatcher->addListener(touches, this);
     }
     if (m_topTouchEnabled) {
         // The node stays across leaving and entering the stage; only its listener comes and goes.
@@ -80,23 +80,19 @@ void CSceneEx::onEnter() {
             m_topTouchNode = engine::Node::create();
             addChild(m_topTouchNode, INT_MIN);
         }
-        m_topTouchListener = engine::EventListenerTouchOneByOne::create();
-        m_topTouchListener->setSwallowTouches(true);
-        m_topTouchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return top_touchBegin(t, e); };
-        m_topTouchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { top_touchMoved(t, e); };
-        m_topTouchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { top_touchEnded(t, e); };
-        dispatcher->addEventListenerWithSceneGraphPriority(m_topTouchListener, m_topTouchNode);
+        auto* top = engine::EventListenerTouchOneByOne::create();
+        top->setSwallowTouches(true);
+        top->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return top_touchBegin(t, e); };
+        top->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { top_touchMoved(t, e); };
+        top->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { top_touchEnded(t, e); };
+        m_topTouchListener = dispatcher->addListener(top, m_topTouchNode);
     }
 }
 
 void CSceneEx::onExit() {
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    if (m_keyListener) dispatcher->removeEventListener(m_keyListener);
-    m_keyListener = nullptr;
-    if (m_touchListener) dispatcher->removeEventListener(m_touchListener);
-    m_touchListener = nullptr;
-    if (m_topTouchListener) dispatcher->removeEventListener(m_topTouchListener);
-    m_topTouchListener = nullptr;
+    m_keyListener.reset();
+    m_touchListener.reset();
+    m_topTouchListener.reset();
     engine::Scene::onExit();
     m_isActive = false;
 }

@@ -8,12 +8,11 @@
 
 #include "engine/base/Math.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 class Event;
-class EventListenerKeyboard;
-class EventListenerTouchOneByOne;
 class LayerColor;
 class Touch;
 }  // namespace engine
@@ -64,8 +63,8 @@ private:
     bool m_isActive = false;
     std::vector<std::string> m_resources;
     engine::LayerColor* m_bgLayer = nullptr;  // child
-    engine::EventListenerKeyboard* m_keyListener = nullptr;
-    engine::EventListenerTouchOneByOne* m_touchListener = nullptr;
-    engine::EventListenerTouchOneByOne* m_topTouchListener = nullptr;
+    engine::ListenerHandle m_keyListener;
+    engine::ListenerHandle m_touchListener;
+    engine::ListenerHandle m_topTouchListener;
     engine::Node* m_topTouchNode = nullptr;  // child
 };

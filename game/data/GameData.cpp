@@ -1,9 +1,10 @@
 // Sections: [singleton] [player state] [catalogue] [beatmaps] [services]
 #include "data/GameData.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "data/BeatmapParser.h"
 #include "data/BlockAttribute.h"
@@ -12,6 +13,7 @@
 #include "data/SongFiles.h"
 #include "data/SongModel.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/Mp3Probe.h"
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
@@ -23,6 +25,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
+#include "i18n/GameGlobals.h"
 #include "platform/AdScreens.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FullAdsHandler.h"
@@ -45,6 +48,43 @@ std::string keyFor(const char* format, int id) {
     return key;
 }
 
+// The sane range of each number column of the catalogue. A value outside (a tempo of 1e9 makes a run that
+// never ends, a negative price a gift) is a broken row, not a song.
+struct ColumnRange {
+    const char* name;  // nullptr: a text column
+    double low, high;
+};
+constexpr ColumnRange kColumnRanges[] = {
+    {"number", 0, 1e6},
+    {"id", 1, 99999999},
+    {nullptr, 0, 0},
+    {"price", 0, kMaxGold},
+    {"tiles", 0, 1e5},
+    {"tempo", 20, 400},
+    {"icon", 0, 1e4},
+    {nullptr, 0, 0},
+    {nullptr, 0, 0},
+    {"download mark", 0, 1},
+    {"lock", 0, 9},
+    {"hot mark", 0, 9},
+    {"gold for one star", 0, kMaxGold},
+    {"gold for two stars", 0, kMaxGold},
+    {"gold for three stars", 0, kMaxGold},
+    {"category", 0, 99},
+};
+static_assert(sizeof kColumnRanges / sizeof kColumnRanges[0] == kLastColumn + 1, "one range per column");
+
+/// Empty when the cell's number lies in its column's range (or the column is text), else why not.
+std::string outOfRange(unsigned int column, const char* cell) {
+    if (column > kLastColumn || !kColumnRanges[column].name) return "";
+    const ColumnRange& range = kColumnRanges[column];
+    const double value = std::strtod(cell, nullptr);
+    if (value >= range.low && value <= range.high) return "";
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %g is outside %g to %g", range.name, value, range.low, range.high);
+    return text;
+}
+
 engine::UserDefault* store() {
     return engine::UserDefault::getInstance();
 }
@@ -56,6 +96,7 @@ engine::UserDefault* store() {
 GameData* GameData::getInstance() {
     if (!g_instance) {
         g_instance = new GameData();
+        engine::GlobalState::add(GameGlobals::GAME_DATA, "GameData", &GameData::destroyInstance);
         g_instance->initKey();
         AdScreens::setVideoResultSink([](int code) { getInstance()->setVideoCallbackNum(code, true); });
     }
@@ -128,6 +169,15 @@ void GameData::loadCatalogue() {
         return;
     }
     for (unsigned int row = 1; row < csv.getRowCount(); ++row) {
+        std::string refusal;
+        for (unsigned int column = 0; column < csv.getColumnCount() && refusal.empty(); ++column) {
+            const char* cell = csv.getData(row, column);
+            if (cell[0] != '\0') refusal = outOfRange(column, cell);
+        }
+        if (!refusal.empty()) {
+            engine::log("data/GameData: data/song_list.csv row %u: %s; the row is left out", row, refusal.c_str());
+            continue;
+        }
         SongModel* song = SongModel::create();
         for (unsigned int column = 0; column < csv.getColumnCount(); ++column) {
             const char* cell = csv.getData(row, column);
@@ -137,6 +187,9 @@ void GameData::loadCatalogue() {
         song->setSongBestTiles(store()->getIntegerForKey(keyFor("SongBestTiles%d", id), 0));
         song->setSongStar(store()->getIntegerForKey(keyFor("mSongStar%d", id), 0));
         song->setSongIsLike(store()->getIntegerForKey(keyFor("mSongIsLike%d", id), 0) != 0);
+        // Stores from before these keys have neither: a song then has no accuracy and no full combo yet.
+        song->setSongBestAccuracy(std::clamp(store()->getIntegerForKey(keyFor("SongBestAccuracy%d", id), 0), 0, 1000));
+        song->setSongFullCombo(store()->getBoolForKey(keyFor("SongFullCombo%d", id), false));
         song->retain();
         m_songs.push_back(song);
     }
@@ -407,11 +460,13 @@ int GameData::isHaveFileData(const std::string& fileName, bool preload) {
     // the file layer's look-up would search among the asset folders instead.
     std::error_code ec;
     if (fileName.empty() || !std::filesystem::exists(full, ec)) return 0;
-    // Present means a readable file with at least one byte: an empty file, a folder or a file without
-    // read permission under that name is downloaded again.
-    std::ifstream in(full, std::ios::binary);
-    if (!std::filesystem::is_regular_file(full, ec) || !in || in.peek() == std::ifstream::traits_type::eof()) {
-        engine::log("data/GameData: mp3/%s is empty or unreadable; it counts as missing", fileName.c_str());
+    // Present means a whole song, checked as a download is: an empty, cut or holed file (one from before
+    // downloads were checked, or damaged since), a folder or an unreadable file under that name would play
+    // silence, so it is downloaded again (the download replaces it).
+    std::string reason;
+    if (!engine::Mp3Probe::isWholeMp3File(full, reason)) {
+        engine::log("data/GameData: mp3/%s is not a whole song (%s); it counts as missing", fileName.c_str(),
+                    reason.c_str());
         return 0;
     }
     if (preload) engine::AudioEngine::getInstance()->preloadBackgroundMusic(full);

@@ -100,7 +100,8 @@ public:
     int IsNeedDownLoad(int songId);
     /// The download sizes of the CDN's songs.
     SongSizes& getSongSizes() { return m_songSizes; }
-    /// Whether the writable folder's "mp3/<fileName>" can be read; with `preload` it is also preloaded as music.
+    /// Whether the writable folder's "mp3/<fileName>" is a whole song (the check a download passes); with
+    /// `preload` it is also preloaded as music.
     int isHaveFileData(const std::string& fileName, bool preload);
     int isDownLoaDingSongString(const std::string& fileName) const;
     engine::Size getRecordSize(engine::Ref*, const engine::Size& size) const { return size; }

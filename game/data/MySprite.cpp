@@ -54,14 +54,7 @@ MySprite* MySprite::createEmpty(const engine::Size& size, ClickCallback callback
     return engine::autoreleased(sprite);
 }
 
-MySprite::~MySprite() {
-    if (m_touchListener) {
-        if (auto* director = engine::Director::peekInstance()) {
-            director->getEventDispatcher()->removeEventListener(m_touchListener);
-        }
-        m_touchListener->release();
-    }
-}
+MySprite::~MySprite() = default;
 
 bool MySprite::initWithFile(const char* file) {
     if (!file || !engine::Sprite::initWithFile(file)) return false;
@@ -87,7 +80,8 @@ void MySprite::initWithCallback(ClickCallback callback) {
 
 void MySprite::setIsSwallowTouch(bool swallow) {
     m_swallowTouches = swallow;
-    if (m_touchListener) m_touchListener->setSwallowTouches(swallow);
+    if (auto* listener = static_cast<engine::EventListenerTouchOneByOne*>(m_touchListener.get()))
+        listener->setSwallowTouches(swallow);
 }
 
 void MySprite::setTouchAreaSizeScale(float scaleX, float scaleY) {
@@ -116,23 +110,19 @@ void MySprite::activate(float) {
 
 void MySprite::onEnter() {
     engine::Sprite::onEnter();
-    if (!m_touchListener) {
-        m_touchListener = engine::EventListenerTouchOneByOne::create();
-        m_touchListener->retain();
-        m_touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event*) { return onTouchBegan(t); };
-        m_touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event*) { onTouchMoved(t); };
-        m_touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event*) { onTouchEnded(t); };
-        m_touchListener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { onTouchCancelled(); };
-    }
-    m_touchListener->setSwallowTouches(m_swallowTouches);
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener,
-                                                                                                  this);
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event*) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event*) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event*) { onTouchEnded(t); };
+    listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { onTouchCancelled(); };
+    listener->setSwallowTouches(m_swallowTouches);
+    m_touchListener = engine::Director::getInstance()->getEventDispatcher()->addListener(listener, this);
 }
 
 void MySprite::onExit() {
     stopAllActions();
     unscheduleAllCallbacks();
-    if (m_touchListener) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_touchListener);
+    m_touchListener.reset();
     // Stopping the actions cut the press's undo short: finish it here, or the button would stay shrunk
     // and refuse every touch after it comes back on the stage.
     if (m_restoring && usesScaleEffect()) setScale(m_savedScaleX, m_savedScaleY);

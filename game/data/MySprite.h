@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 
@@ -108,5 +108,5 @@ private:
     bool m_swallowTouches = true;
     ClickCallback m_clickCallback;
     TouchOnCallback m_touchOnCallback;
-    engine::EventListenerTouchOneByOne* m_touchListener = nullptr;  // retained
+    engine::ListenerHandle m_touchListener;  // while on the stage
 };

@@ -36,20 +36,26 @@ using homelayer::format;
 using homelayer::kSanJiaoKey;
 using homelayer::kUpdateKey;
 using homelayer::trackEvent;
-using homelayer::urand;
 
 // -- construction and the stage -------------------------------------------------------------------
 
 HomeLayer::HomeLayer() {
     m_baseY = 0.4f * winH();
     engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { onStopGame(object); }, "StopGame");
+        this,
+        [this](engine::Ref* object) {
+            if (isReplay()) return;
+            recordCommand(RunRecord::InputKind::Pause);
+            onStopGame(object);
+        },
+        "StopGame");
 }
 
 HomeLayer::~HomeLayer() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     unscheduleAllCallbacks();
     releaseClock();
+    if (m_replay) engine::Director::getInstance()->clearFrameTimeFilter(&m_replayFrame);
 }
 
 HomeLayer* HomeLayer::create() {
@@ -73,7 +79,13 @@ void HomeLayer::onEnter() {
 
 void HomeLayer::onExit() {
     GameData::getInstance()->setBgCovered(getParent(), false);
-    onStopGame(nullptr);
+    if (isReplay()) {
+        engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+        releaseReplayClock();
+    } else {
+        recordCommand(RunRecord::InputKind::Pause);
+        onStopGame(nullptr);
+    }
     releaseClock();
     engine::Layer::onExit();
 }
@@ -93,7 +105,8 @@ engine::Node* HomeLayer::blockHolder() {
 // -- set-up: screen, equaliser, decorations, guide, lives --------------------------------------------
 
 void HomeLayer::initView() {
-    int theme = engine::random_int(1, 3);
+    startRecordOrReplay();
+    int theme = irand(1, 3);
     m_themeId = theme == 3 ? 7 : theme;
     loadThemeSheet();
     addBackButton();
@@ -122,6 +135,24 @@ void HomeLayer::initView() {
 
     addRedLayer();
     if (m_isLongMode) addLife();
+    if (isReplay()) addReplayBadge();
+}
+
+// A replay looks like a run: a dark pill at the foot of the screen says whose run it is.
+void HomeLayer::addReplayBadge() {
+    MultiLangLabelTTF* text = MultiLangLabelTTF::create("replay_best_run", 30, engine::Color3B(255, 155, 234));
+    text->setAnchorPoint(Vec2(0.5f, 0.5f));
+    text->setFitWidth(winW() - 120);
+    engine::Scale9Sprite* pill = engine::Scale9Sprite::create("qx_bg_3.png", engine::Rect(240, 60, 1, 1));
+    pill->setName("mReplayBadge");
+    pill->setPreferredSize(engine::Size(std::max(300.0f, text->getContentSize().width + 80), 72));
+    pill->setAnchorPoint(Vec2(0.5f, 0.5f));
+    pill->setPosition(winW() / 2, 90);
+    text->setPosition(pill->getContentSize().width / 2, pill->getContentSize().height / 2);
+    pill->addChild(text);
+    addChild(pill, 100);
+    text->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::FadeTo::create(1.2f, 170), engine::FadeTo::create(1.2f, 255))));
 }
 
 void HomeLayer::loadThemeSheet() {
@@ -160,10 +191,25 @@ void HomeLayer::addBackButton() {
 void HomeLayer::addInputListeners() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    // A replay hears its record, not the player; a live run records what it hears.
+    using Kind = RunRecord::InputKind;
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        if (isReplay()) return false;
+        recordTouch(Kind::Began, t);
+        return onTouchBegan(t, e);
+    };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
+        recordTouch(Kind::Moved, t);
+        onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
+        recordTouch(Kind::Ended, t);
+        onTouchEnded(t, e);
+    };
+    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+        recordTouch(Kind::Cancelled, t);
+        onTouchCancelled(t, e);
+    };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
@@ -228,7 +274,7 @@ void HomeLayer::onInitNumber() {
     m_jumpTime = 0;
     m_isNotStarted = true;
     m_isPaused = true;
-    m_songTime = 0;
+    setSongTime(0);
     m_spawnIndex = 0;
     m_progressFull = 100;
     m_starMarkCount = 0;
@@ -243,7 +289,7 @@ void HomeLayer::addLine() {
     for (int row = 0; row < 2; ++row) {
         float x = 0;
         for (int count = 0; count < 30; ++count) {
-            x += static_cast<float>(engine::random_int(100, 150));
+            x += static_cast<float>(irand(100, 150));
             engine::Sprite* bar = xom_CreateSprite(format("game/wfcj%d_pic_%d.png", m_themeId, pictures[row]));
             bar->setAnchorPoint(Vec2(0.5f, 0.25f));
             bar->setPosition(x, 0);
@@ -266,7 +312,7 @@ void HomeLayer::addLineAction(engine::Node* bar, bool flag) {
 void HomeLayer::addSanJiao(float) {
     const float W = winW(), H = winH();
     for (int i = 0; i < 3; ++i) {
-        int k = engine::random_int(100, 102);
+        int k = irand(100, 102);
         engine::Sprite* shape = xom_CreateSprite(format("game/wfcj%d_pic_%d.png", m_themeId, k));
         shape->setPosition(W / 2, 300);
         shape->setScale(0);
@@ -277,9 +323,9 @@ void HomeLayer::addSanJiao(float) {
             engine::Spawn::create(engine::ScaleTo::create(2.0f, 2.0f), engine::FadeOut::create(2.0f)),
             engine::RemoveSelf::create()));
     }
-    int n = engine::random_int(1, 3);
+    int n = irand(1, 3);
     for (int i = 0; i < n; ++i) {
-        int k = engine::random_int(8, 9);
+        int k = irand(8, 9);
         engine::Sprite* sparkle = xom_CreateSprite(format("game/wfcj%d_pic_%d.png", m_themeId, k));
         sparkle->setPosition(urand(0.25f * W, 0.75f * W), H / 2);
         sparkle->setOpacity(0);
@@ -364,7 +410,7 @@ void HomeLayer::onStartGame(engine::Ref*) {
         audio->resumeBackgroundMusic();
         audio->setMusicPosition(m_songTime * 0.9984f);
         for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, false);
-        if (engine::Node* ball = getChildByName("mCrosshair")) actions()->resumeTarget(ball);
+        if (engine::Node* ball = getChildByName("mCrosshair")) ball->resume();
         holdClockToMusic();
     }
     if (!m_isStopped && m_showBallBase) {
@@ -383,7 +429,9 @@ void HomeLayer::onStopGame(engine::Ref*) {
     unschedule(kUpdateKey);
     releaseClock();
     for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, true);
-    if (engine::Node* ball = getChildByName("mCrosshair")) actions()->pauseTarget(ball);
+    // The node itself pauses, not only its actions of the moment: a halting miss sets up the next jump after
+    // this, and that jump must wait too, even when the last one had just ended.
+    if (engine::Node* ball = getChildByName("mCrosshair")) ball->pause();
 }
 
 // The layers that move during a flight or a hold; the flashes and the glow are left running.
@@ -405,9 +453,10 @@ void HomeLayer::pauseOrResumeBlock(BlockSprite* block, bool pause) {
 }
 
 void HomeLayer::holdClockToMusic() {
-    if (!engine::AudioEngine::getInstance()->isMusicPositionLive()) return;
+    // A replay's time steps are the record's: they were steered when it was played.
+    if (isReplay() || !engine::AudioEngine::getInstance()->isMusicPositionLive()) return;
     engine::Director::getInstance()->setFrameTimeFilter(this, [this](float dt) { return steerFrame(dt); });
-    m_clockFresh = true;
+    m_clock.startWithMusic();
     // How much later than played the music reaches the player's ears: the run (its visuals and its
     // judgement) follows the music as heard.
     m_audioOffset = static_cast<float>(engine::AppConfig::getInteger(ConfigKeys::AUDIO_OFFSET_MS)) / 1000.0f;
@@ -418,38 +467,25 @@ void HomeLayer::releaseClock() {
     engine::Director::getInstance()->clearFrameTimeFilter(this);
 }
 
-// The run advances by frame time, as ever, plus a share of its distance from the music when that is more
-// than a couple of milliseconds. One frame never moves the run by more than two usual frames, so a stall
-// of the frame loop is caught up over the next frames instead of in one jump.
+// The run advances by frame time, as ever, corrected toward the music's position as heard (RunClock says
+// how), so a slow or stalled frame loop plays the same song as the music.
 float HomeLayer::steerFrame(float dt) {
-    constexpr float kDeadBand = 0.002f;
-    constexpr float kGain = 0.25f;
     auto* audio = engine::AudioEngine::getInstance();
     if (m_isStopped || m_isPaused || !audio->isMusicPositionLive()) {
         // The song is over (or the run halted): the clock goes on by frame time alone.
         releaseClock();
         return dt;
     }
-    const float interval = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
-    if (m_typicalFrame <= 0) m_typicalFrame = interval;
-    const float typical = std::max(interval, m_typicalFrame);
-    if (dt < 2 * typical) m_typicalFrame += 0.05f * (dt - m_typicalFrame);
-
-    const float music = audio->getMusicPosition() - m_audioOffset;
-    float step;
-    if (m_clockFresh) {
-        // The clock starts (or resumes) with the music, not with the long frame that started it.
-        m_clockFresh = false;
-        step = std::clamp(music - m_songTime, 0.0f, 2 * typical);
-    } else {
-        const float base = std::min(dt, 2 * typical);
-        const float error = music - (m_songTime + base);
-        float correction = 0;
-        if (std::abs(error) > kDeadBand) correction = std::clamp(kGain * error, -0.5f * base, typical);
-        step = std::clamp(base + correction, 0.0f, 2 * typical);
-    }
-    m_worstAvDrift = std::max(m_worstAvDrift, std::abs(music - (m_songTime + step)));
+    const double music = static_cast<double>(audio->getMusicPosition() - m_audioOffset);
+    const float step = m_clock.steer(dt, music);
+    const double drift = std::abs(music - (m_clock.seconds() + static_cast<double>(step)));
+    m_worstAvDrift = std::max(m_worstAvDrift, static_cast<float>(drift));
     return step;
+}
+
+void HomeLayer::setSongTime(double seconds) {
+    m_clock.set(seconds);
+    m_songTime = static_cast<float>(seconds);
 }
 
 void HomeLayer::showSong() {

@@ -8,6 +8,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/Scheduler.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/GameplayTags.h"
 #include "gameplay/HomeLayer.h"
@@ -23,8 +24,15 @@ using homelayer::swallowAllTouches;
 using homelayer::trackEvent;
 
 void HomeLayer::onZtCallback(engine::Ref*) {
+    if (isReplay()) {
+        // A replay has nothing to pause for: its back button (and Escape) ends it.
+        GameData::getInstance()->playEffect("mp3/btn.mp3", false);
+        skipReplay();
+        return;
+    }
     if (m_isStopped) return;
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
+    recordCommand(RunRecord::InputKind::Pause);
     if (!m_isPaused) onStopGame(nullptr);
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
@@ -88,16 +96,34 @@ bool HomeLayer::onDesktopKey(int keyCode) {
 void HomeLayer::onBackCallback(engine::Ref*) {
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) scene->removeChildByName("mBgLayer");
+    recordCommand(RunRecord::InputKind::End);
     onGameOver(0);
 }
 
 void HomeLayer::addGameReliveDialog(float) {
+    // A replay is decided already: its record holds the revival or the end that came after the miss.
+    if (isReplay()) return;
     GameReliveDialog* dialog = GameReliveDialog::create();
     if (!dialog) return;
     trackEvent("SONG_PLAY_REVIVAL");
     trackEvent(format("SONG_PLAY_REVIVAL_%d", m_songId));
-    dialog->setConfirmCallback([this](engine::Ref* d) { onReliveConfirmed(d); });
-    dialog->setDismissCallback([this](engine::Ref* d) { onReliveCanceled(d); });
+    // The dialog decides inside a frame (its video poll, its count-down); the run takes the decision
+    // between frames, as it takes touches, so that a replay can give it back at the same moment.
+    engine::RefPtr<HomeLayer> self(this);
+    dialog->setConfirmCallback([self](engine::Ref*) {
+        engine::Scheduler::performFunctionInMainThread([self] {
+            if (!self->isRunning()) return;
+            self->recordCommand(RunRecord::InputKind::Revive);
+            self->onReliveConfirmed(nullptr);
+        });
+    });
+    dialog->setDismissCallback([self](engine::Ref*) {
+        engine::Scheduler::performFunctionInMainThread([self] {
+            if (!self->isRunning()) return;
+            self->recordCommand(RunRecord::InputKind::End);
+            self->onReliveCanceled(nullptr);
+        });
+    });
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
     scene->addChild(dialog, 1000);
@@ -147,6 +173,13 @@ void HomeLayer::onGameOver(float) {
     m_isStopped = true;
     releaseClock();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    if (isReplay()) {
+        // A replay shows no interstitial: it goes straight to its owner.
+        closeReplay();
+        GameCallBack();
+        return;
+    }
+    finishRecord();
     // The interstitial may close after the layer is gone; the continuation keeps it alive until then.
     engine::RefPtr<HomeLayer> self(this);
     GameData::getInstance()->showInterstitialAd([self] { self->GameCallBack(); });

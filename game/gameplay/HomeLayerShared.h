@@ -10,7 +10,6 @@
 #include "engine/armature/AnimationData.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
-#include "engine/base/Random.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
@@ -35,10 +34,6 @@ inline std::string format(const char* pattern, int a, int b) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, pattern, a, b);
     return buffer;
-}
-
-inline float urand(float a, float b) {
-    return static_cast<float>(engine::random_real(a, b));
 }
 
 inline engine::ActionManager* actions() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/BlockAttribute.h"
+#include "engine/platform/Director.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/HomeLayer.h"
 #include "gameplay/HomeLayerShared.h"
@@ -28,7 +29,10 @@ void HomeLayer::updateBlocks(float dt) {
         }
     }
 
-    m_songTime += dt;
+    // A replay counts its clock in the frames it was played at, whatever the director's are now.
+    m_clock.advance(dt,
+                    m_replay ? m_replay->getFrameInterval() : engine::Director::getInstance()->getAnimationInterval());
+    m_songTime = static_cast<float>(m_clock.seconds());
     // Landings come before scrolling and spawning, in the first frame whose clock reaches their beat: a
     // landing that halts the run ends this frame's work.
     handleDueLandings();

@@ -95,18 +95,17 @@ void xomUIDialog::onHideActionEnd() {
 
 void xomUIDialog::onEnter() {
     engine::LayerColor::onEnter();
-    if (m_listener) return;
-    m_listener = engine::EventListenerTouchOneByOne::create();
-    m_listener->setSwallowTouches(true);
-    m_listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    m_listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    m_listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    if (m_touch) return;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    m_touch = Director::getInstance()->getEventDispatcher()->addListener(listener, this);
 }
 
 void xomUIDialog::onExit() {
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-    m_listener = nullptr;
+    m_touch.reset();
     engine::LayerColor::onExit();
 }
 

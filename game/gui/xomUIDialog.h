@@ -12,12 +12,12 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/LayerColor.h"
 
 namespace engine {
 class Action;
 class Event;
-class EventListenerTouchOneByOne;
 class Scale9Sprite;
 class Touch;
 }  // namespace engine
@@ -79,5 +79,5 @@ private:
     engine::Scale9Sprite* m_background = nullptr;
     engine::Node* m_parent = nullptr;
     engine::Color4B m_maskColor{0, 0, 0, 170};
-    engine::EventListenerTouchOneByOne* m_listener = nullptr;
+    engine::ListenerHandle m_touch;  // while on the stage
 };

@@ -113,18 +113,14 @@ void xomUISpriteEx::setScale(float scale) {
 
 void xomUISpriteEx::setTouchEnable(bool enabled) {
     if (enabled == m_listenerRegistered) return;
-    if (m_listener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
-        m_listener = nullptr;
-    }
+    m_touch.reset();
     m_listenerRegistered = enabled;
     if (enabled && isRunning()) regTouchEvent();
 }
 
 void xomUISpriteEx::regTouchEvent() {
-    engine::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    if (m_listener) dispatcher->removeEventListener(m_listener);
-    m_listener = nullptr;
+    m_touch.reset();
+    engine::EventListener* touches = nullptr;
     if (m_touchMode == 0) {
         auto* listener = engine::EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(m_swallow);
@@ -132,7 +128,7 @@ void xomUISpriteEx::regTouchEvent() {
         listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { TouchMoved(t, e); };
         listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { TouchEnded(t, e); };
         listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { TouchCancelled(t, e); };
-        m_listener = listener;
+        touches = listener;
     } else if (m_touchMode == 1) {
         auto* listener = engine::EventListenerTouchAllAtOnce::create();
         listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
@@ -144,9 +140,9 @@ void xomUISpriteEx::regTouchEvent() {
         listener->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
             TouchesEnded(t, e);
         };
-        m_listener = listener;
+        touches = listener;
     }
-    if (m_listener) dispatcher->addEventListenerWithSceneGraphPriority(m_listener, this);
+    if (touches) m_touch = Director::getInstance()->getEventDispatcher()->addListener(touches, this);
 }
 
 void xomUISpriteEx::setEnableGray(bool grey, bool option) {
@@ -179,8 +175,7 @@ void xomUISpriteEx::onEnter() {
 }
 
 void xomUISpriteEx::onExit() {
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-    m_listener = nullptr;
+    m_touch.reset();
     engine::Sprite::onExit();
 }
 

@@ -12,12 +12,12 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
 class ActionInstant;
 class Event;
-class EventListener;
 class Label;
 class SpriteFrame;
 class Touch;
@@ -129,6 +129,6 @@ private:
     std::string m_normalFrame;
     std::string m_downFrame;
     engine::Label* m_label = nullptr;
-    engine::EventListener* m_listener = nullptr;  // owned by the dispatcher while registered
+    engine::ListenerHandle m_touch;  // while on the stage and enabled
     float m_restingScale = 1.0f;
 };

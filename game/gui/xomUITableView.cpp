@@ -5,16 +5,6 @@
 #include "engine/ui/TableViewCell.h"
 #include "gui/xomNodeFrame.h"
 
-namespace {
-
-void retainInto(engine::ActionInstant*& slot, engine::ActionInstant* action) {
-    if (action) action->retain();
-    if (slot) slot->release();
-    slot = action;
-}
-
-}  // namespace
-
 xomUITableView* xomUITableView::create(const engine::Size& viewSize, const engine::Size& cellSize, bool vertical) {
     auto* view = new xomUITableView();
     return engine::autoreleased(view, view->init(viewSize, cellSize, vertical));
@@ -40,10 +30,6 @@ xomUITableView::~xomUITableView() {
     // The table is our child and may outlive this body: it must not call back into a dying object.
     m_table->setDataSource(nullptr);
     m_table->setDelegate(nullptr);
-    retainInto(m_cellTouchCallback, nullptr);
-    retainInto(m_cellProcessCallback, nullptr);
-    retainInto(m_cellSizeCallback, nullptr);
-    retainInto(m_cellShowCallback, nullptr);
 }
 
 void xomUITableView::runWithTarget(engine::ActionInstant* action, engine::Node* target) {
@@ -59,7 +45,7 @@ engine::TableViewCell* xomUITableView::tableCellAtIndex(engine::TableView* table
     if (!m_cellProcessCallback) return recycled;
     m_currentIndex = static_cast<int>(idx);
     m_currentCell = recycled;
-    runWithTarget(m_cellProcessCallback, recycled);
+    runWithTarget(m_cellProcessCallback.get(), recycled);
     if (m_nonFixCellSize && m_currentCell) m_currentCell->setContentSize(m_nonFixCellSize(table, idx));
     return m_currentCell;
 }
@@ -67,7 +53,7 @@ engine::TableViewCell* xomUITableView::tableCellAtIndex(engine::TableView* table
 engine::Size xomUITableView::tableCellSizeForIndex(engine::TableView* table, long idx) {
     if (m_cellSizeCallback) {
         m_cellSizeCallback->setTag(static_cast<int>(idx));
-        runWithTarget(m_cellSizeCallback, this);
+        runWithTarget(m_cellSizeCallback.get(), this);
     }
     return m_nonFixCellSize ? m_nonFixCellSize(table, idx) : m_cellSize;
 }
@@ -90,23 +76,23 @@ void xomUITableView::tableCellTouched(engine::TableView*, engine::TableViewCell*
     m_touchedCell = cell;
     if (!m_cellTouchCallback || !cell) return;
     m_touchedIndex = static_cast<int>(cell->getIdx());
-    runWithTarget(m_cellTouchCallback, cell);
+    runWithTarget(m_cellTouchCallback.get(), cell);
 }
 
 void xomUITableView::setCellTouchCallback(engine::ActionInstant* action) {
-    retainInto(m_cellTouchCallback, action);
+    m_cellTouchCallback = action;
 }
 
 void xomUITableView::setCellProcessCallback(engine::ActionInstant* action) {
-    retainInto(m_cellProcessCallback, action);
+    m_cellProcessCallback = action;
 }
 
 void xomUITableView::setCellSizeCallback(engine::ActionInstant* action) {
-    retainInto(m_cellSizeCallback, action);
+    m_cellSizeCallback = action;
 }
 
 void xomUITableView::setCellShowCallback(engine::ActionInstant* action) {
-    retainInto(m_cellShowCallback, action);
+    m_cellShowCallback = action;
 }
 
 void xomUITableView::setDirection(bool horizontal) {
@@ -148,11 +134,11 @@ void xomUITableView::runOverCells(engine::ActionInstant* action) {
 }
 
 void xomUITableView::refreshTable() {
-    runOverCells(m_cellProcessCallback);
+    runOverCells(m_cellProcessCallback.get());
 }
 
 void xomUITableView::onShowTable() {
-    runOverCells(m_cellShowCallback);
+    runOverCells(m_cellShowCallback.get());
 }
 
 void xomUITableView::setEnableFrame(bool enable, const std::string& frameImage) {

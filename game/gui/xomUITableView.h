@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/base/RefPtr.h"
 #include "engine/ui/TableView.h"
 
 namespace engine {
@@ -34,17 +35,17 @@ public:
     void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
     engine::Size cellSizeForTable(engine::TableView* table) override;
 
-    virtual engine::ActionInstant* getCellTouchCallback() const { return m_cellTouchCallback; }
+    virtual engine::ActionInstant* getCellTouchCallback() const { return m_cellTouchCallback.get(); }
     virtual void setCellTouchCallback(engine::ActionInstant* action);
     /// Required: run for every row the table needs, with the row in getCurrentCell() (null when there is
     /// nothing to recycle: the callback then calls addCell()) and the index in m_currentIndex.
-    virtual engine::ActionInstant* getCellProcessCallback() const { return m_cellProcessCallback; }
+    virtual engine::ActionInstant* getCellProcessCallback() const { return m_cellProcessCallback.get(); }
     virtual void setCellProcessCallback(engine::ActionInstant* action);
     /// Notified, with the index in the action's tag, whenever the size of a row is asked for.
-    virtual engine::ActionInstant* getCellSizeCallback() const { return m_cellSizeCallback; }
+    virtual engine::ActionInstant* getCellSizeCallback() const { return m_cellSizeCallback.get(); }
     virtual void setCellSizeCallback(engine::ActionInstant* action);
     /// Run over the rows that exist by onShowTable().
-    virtual engine::ActionInstant* getCellShowCallback() const { return m_cellShowCallback; }
+    virtual engine::ActionInstant* getCellShowCallback() const { return m_cellShowCallback.get(); }
     virtual void setCellShowCallback(engine::ActionInstant* action);
     /// A stored offset for the owner's use; the table itself never reads it.
     virtual engine::Vec2 getOriginContentOffset() const { return m_originContentOffset; }
@@ -82,10 +83,10 @@ private:
     void runOverCells(engine::ActionInstant* action);
     static void runWithTarget(engine::ActionInstant* action, engine::Node* target);
 
-    engine::ActionInstant* m_cellTouchCallback = nullptr;
-    engine::ActionInstant* m_cellProcessCallback = nullptr;
-    engine::ActionInstant* m_cellSizeCallback = nullptr;
-    engine::ActionInstant* m_cellShowCallback = nullptr;
+    engine::RefPtr<engine::ActionInstant> m_cellTouchCallback;
+    engine::RefPtr<engine::ActionInstant> m_cellProcessCallback;
+    engine::RefPtr<engine::ActionInstant> m_cellSizeCallback;
+    engine::RefPtr<engine::ActionInstant> m_cellShowCallback;
     engine::Size m_cellSize;
     engine::Size m_viewSize;
     engine::TableViewCell* m_touchedCell = nullptr;  // may be recycled since: compare, never dereference

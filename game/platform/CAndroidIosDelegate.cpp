@@ -8,9 +8,16 @@ std::string& functionClassPath() {
     static std::string path;
     return path;
 }
+
+// The global state's teardown: a fresh process has no class path set.
+void forgetFunctionClassPath() {
+    functionClassPath().clear();
+}
 }  // namespace
 
 void CAndroidIosDelegate::setFunctionClassPath(const std::string& path) {
+    engine::GlobalState::add(GameGlobals::FUNCTION_CLASS_PATH, "CAndroidIosDelegate class path",
+                             &forgetFunctionClassPath);
     functionClassPath() = path;
 }
 const std::string& CAndroidIosDelegate::getFunctionClassPath() {

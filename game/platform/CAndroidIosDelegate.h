@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "i18n/GameGlobals.h"
+
 class CAndroidIosDelegate {
 public:
+    static constexpr int GLOBAL_STEP = GameGlobals::FUNCTION_LIBRARY;
+
     /// The class the vibration and photo calls go to; the facade sets it when it is created.
     static void setFunctionClassPath(const std::string& path);
     static const std::string& getFunctionClassPath();

@@ -8,6 +8,7 @@
 #include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
 #include "i18n/CSingleton.h"
+#include "i18n/GameGlobals.h"
 #include "platform/CAndroidIosDelegate.h"
 #include "platform/CJavaHelper.h"
 
@@ -30,16 +31,13 @@ void runInstant(engine::ActionInstant* action) {
     action->stop();
 }
 
-void retainInto(engine::ActionInstant*& slot, engine::ActionInstant* action) {
-    if (action) action->retain();
-    if (slot) slot->release();
-    slot = action;
-}
-
 }  // namespace
 
 CPlatformDelegate* CPlatformDelegate::getInstance() {
-    if (!g_instance) g_instance = new CPlatformDelegate();
+    if (!g_instance) {
+        g_instance = new CPlatformDelegate();
+        engine::GlobalState::add(GameGlobals::PLATFORM, "CPlatformDelegate", &CPlatformDelegate::destroyInstance);
+    }
     return g_instance;
 }
 
@@ -57,15 +55,13 @@ CPlatformDelegate::~CPlatformDelegate() {
     if (engine::Director* director = engine::Director::peekInstance()) {
         director->getScheduler()->unscheduleAllForTarget(this);
     }
-    retainInto(m_bannerShowCall, nullptr);
-    retainInto(m_rateTouchCall, nullptr);
 }
 
 void CPlatformDelegate::setBannerShowCall(engine::ActionInstant* action) {
-    retainInto(m_bannerShowCall, action);
+    m_bannerShowCall = action;
 }
 void CPlatformDelegate::setRateTouchCallBack(engine::ActionInstant* action) {
-    retainInto(m_rateTouchCall, action);
+    m_rateTouchCall = action;
 }
 
 void CPlatformDelegate::doShake(int strength) {
@@ -111,7 +107,7 @@ void CPlatformDelegate::setEnableShake(bool enabled) {
 }
 
 void CPlatformDelegate::doRate() {
-    runInstant(m_rateTouchCall);
+    runInstant(m_rateTouchCall.get());
     platform()->doRate();
 }
 
@@ -268,7 +264,7 @@ void CPlatformDelegate::afterBannerShown() {
     engine::NotificationCenter::getInstance()->postNotification("BannerShow2");
     // A banner the game hid before it finished loading would otherwise stay on screen.
     if (!m_bannerVisible) setBannerVisible(false);
-    runInstant(m_bannerShowCall);
+    runInstant(m_bannerShowCall.get());
 }
 
 void CPlatformDelegate::onFullAdClose() {

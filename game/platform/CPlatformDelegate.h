@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 class ActionInstant;
@@ -21,10 +22,10 @@ public:
     static void destroyInstance();
     ~CPlatformDelegate() override;
 
-    virtual engine::ActionInstant* getBannerShowCall() const { return m_bannerShowCall; }
+    virtual engine::ActionInstant* getBannerShowCall() const { return m_bannerShowCall.get(); }
     /// Retains the action, run each time a banner has been shown.
     virtual void setBannerShowCall(engine::ActionInstant* action);
-    virtual engine::ActionInstant* getRateTouchCallBack() const { return m_rateTouchCall; }
+    virtual engine::ActionInstant* getRateTouchCallBack() const { return m_rateTouchCall.get(); }
     /// Retains the action, run at the start of doRate().
     virtual void setRateTouchCallBack(engine::ActionInstant* action);
 
@@ -122,8 +123,8 @@ private:
     CPlatformDelegate();
     void afterBannerShown();
 
-    engine::ActionInstant* m_bannerShowCall = nullptr;
-    engine::ActionInstant* m_rateTouchCall = nullptr;
+    engine::RefPtr<engine::ActionInstant> m_bannerShowCall;
+    engine::RefPtr<engine::ActionInstant> m_rateTouchCall;
     std::function<void()> m_copyFinishedCallback;
     std::function<void()> m_copyFailedCallback;
     std::function<void()> m_fullAdClosedCallback;

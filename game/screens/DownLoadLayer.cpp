@@ -78,12 +78,8 @@ DownLoadLayer* DownLoadLayer::create() {
     return engine::autoreleased(layer, layer->init());
 }
 
-DownLoadLayer::~DownLoadLayer() {
-    if (m_touchListener) {
-        if (engine::Director* director = engine::Director::peekInstance())
-            director->getEventDispatcher()->removeEventListener(m_touchListener);
-    }
-}
+// The dispatcher forgets the layer's listeners when the layer is destroyed.
+DownLoadLayer::~DownLoadLayer() = default;
 
 void DownLoadLayer::onEnter() {
     if (m_viewBuilt) {
@@ -98,11 +94,10 @@ void DownLoadLayer::onEnter() {
     }
     m_viewBuilt = true;
     initView();
-    m_touchListener = engine::EventListenerTouchOneByOne::create();
-    m_touchListener->setSwallowTouches(true);
-    m_touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_touchListener,
-                                                                                                  this);
+    auto* blocker = engine::EventListenerTouchOneByOne::create();
+    blocker->setSwallowTouches(true);
+    blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, this);
     // The back key and a desktop's Escape leave like the close button. The press is kept from the layers
     // below too, so the scene under the layer never takes it for its own back key.
     auto* keys = engine::EventListenerKeyboard::create();

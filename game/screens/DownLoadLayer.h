@@ -13,10 +13,6 @@
 
 #include "engine/scene/Layer.h"
 
-namespace engine {
-class EventListenerTouchOneByOne;
-}
-
 class MultiLangLabelTTF;
 class MySelfLabelTTF;
 class MySprite;
@@ -82,12 +78,11 @@ private:
     bool m_resultSeen = false;
     FinishCallback m_finishCallback;
     ResultCallback m_resultCallback;
-    engine::EventListenerTouchOneByOne* m_touchListener = nullptr;  // owned by the dispatcher
-    MySprite* m_closeBtn = nullptr;                                 // child
-    MySprite* m_retryBtn = nullptr;                                 // child
-    engine::Node* m_spinner = nullptr;                              // child
-    MySelfLabelTTF* m_percentLabel = nullptr;                       // child
-    MultiLangLabelTTF* m_noticeLabel = nullptr;                     // child
-    MySelfLabelTTF* m_codeLabel = nullptr;                          // child
-    float m_noticeTop = 0;                                          // the notice stays below this
+    MySprite* m_closeBtn = nullptr;              // child
+    MySprite* m_retryBtn = nullptr;              // child
+    engine::Node* m_spinner = nullptr;           // child
+    MySelfLabelTTF* m_percentLabel = nullptr;    // child
+    MultiLangLabelTTF* m_noticeLabel = nullptr;  // child
+    MySelfLabelTTF* m_codeLabel = nullptr;       // child
+    float m_noticeTop = 0;                       // the notice stays below this
 };

@@ -1,5 +1,5 @@
-// Sections: [create and life on the stage] [building the screen] [records] [gold] [video bonus]
-// [next song] [navigation] [pop-in helpers]
+// Sections: [create and life on the stage] [building the screen] [landings and celebrations] [records]
+// [gold] [video bonus] [next song] [navigation] [pop-in helpers]
 #include "screens/GameOver.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "data/GameData.h"
 #include "data/MySprite.h"
+#include "data/ReplayStore.h"
 #include "data/SongModel.h"
 #include "engine/actions/Actions.h"
 #include "engine/armature/AnimationData.h"
@@ -25,8 +26,8 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
+#include "i18n/CStrinCfg.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/FirebaseAnalyticsService.h"
@@ -149,11 +150,17 @@ void GameOver::initView() {
     addTitle(sNode);
     addStars(sNode);
     addScore(sNode, t);
-    addGoldLine(panel, t);
-    payGold(panel, t);
-    addVideoButton(panel, t);
+    addSkillLine(sNode, t);
+    addCelebrations(sNode, t);
+    // A replay earned nothing: no gold line, no payment, no video bonus.
+    if (!m_replayResult) {
+        addGoldLine(panel, t);
+        payGold(panel, t);
+        addVideoButton(panel, t);
+    }
     addNextSong(panel, t);
     addButtons(panel, t);
+    addWatchButton(panel, t);
 }
 
 void GameOver::addTitle(engine::Node* sNode) {
@@ -230,23 +237,106 @@ void GameOver::addScore(engine::Node* sNode, float t) {
     onSpAcFade(crown, t + 0.4f);
 }
 
+// -- [landings and celebrations] -------------------------------------------------------------------------
+
+namespace {
+
+// A translation's number goes where its "{n}" stands (it is never a format string); one without the mark
+// gets the number after it.
+std::string withNumber(const char* key, const std::string& number) {
+    std::string text = getLocalString(key);
+    const size_t at = text.find("{n}");
+    if (at == std::string::npos) return text + " " + number;
+    return text.replace(at, 3, number);
+}
+
+// Made to pop in like a stamp: from large and clear down to `scale`, after `delay`.
+void stampIn(engine::Node* node, float delay, float scale) {
+    node->setScale(0);
+    node->setOpacity(0);
+    node->runAction(engine::Sequence::create(
+        engine::DelayTime::create(delay),
+        engine::CallFuncN::create([scale](engine::Node* n) { n->setScale(1.8f * scale); }),
+        engine::Spawn::create(engine::EaseExponentialOut::create(engine::ScaleTo::create(0.25f, scale)),
+                              engine::FadeIn::create(0.15f)),
+        engine::CallFunc::create([] { GameData::getInstance()->playEffect("over/che2.mp3"); })));
+}
+
+}  // namespace
+
+std::string GameOver::skillLine() const {
+    const int accuracy = m_tally.accuracyPermille(m_blockCount) / 10;  // whole per cent, never rounded up to 100
+    const std::string parts[] = {withNumber("result_perfect", std::to_string(m_tally.getPerfect())),
+                                 withNumber("result_good", std::to_string(m_tally.getGood())),
+                                 withNumber("result_miss", std::to_string(m_tally.getMiss())),
+                                 withNumber("result_streak", std::to_string(m_tally.getLongestStreak())),
+                                 withNumber("result_accuracy", std::to_string(accuracy))};
+    std::string line;
+    for (const std::string& part : parts) line += (line.empty() ? "" : "  \u00B7  ") + part;
+    return line;
+}
+
+void GameOver::addSkillLine(engine::Node* sNode, float t) {
+    const engine::Vec2 c = centre();
+    MySelfLabelTTF* line = createText(skillLine(), 24, engine::Color3B(165, 233, 255));
+    line->setName("mSkillLine");
+    line->setPosition(c.x, c.y + 137);
+    // The widest translation still fits the screen with a margin.
+    const float room = winSize().width - 40;
+    if (line->getContentSize().width > room) line->setScale(room / line->getContentSize().width);
+    sNode->addChild(line);
+    onSpAcFade(line, t + 0.5f);
+}
+
+void GameOver::addCelebrations(engine::Node* sNode, float t) {
+    const engine::Vec2 c = centre();
+    if (m_outcome.newBest && !m_replayResult) {
+        engine::Sprite* ribbon = xom_CreateSprite("over/new_best.png");
+        ribbon->setName("mNewBest");
+        ribbon->setPosition(c.x - 252, c.y + 236);
+        MultiLangLabelTTF* text = MultiLangLabelTTF::create("result_new_best", 30, engine::Color3B(58, 28, 113));
+        text->setName("mNewBestLabel");
+        text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        text->setPosition(ribbon->getContentSize().width / 2, ribbon->getContentSize().height * 0.56f);
+        text->setFitWidth(ribbon->getContentSize().width * 0.7f);
+        ribbon->addChild(text);
+        sNode->addChild(ribbon, 3);
+        stampIn(ribbon, t + 0.6f, 0.85f);
+    }
+    if (m_outcome.fullCombo) {
+        engine::Sprite* seal = xom_CreateSprite("over/full_combo.png");
+        seal->setName("mFullCombo");
+        seal->setPosition(c.x + 268, c.y + 262);
+        sNode->addChild(seal, 3);
+        stampIn(seal, t + 0.9f, 1.0f);
+        // Under the seal, between the score and the screen's edge.
+        MultiLangLabelTTF* text = MultiLangLabelTTF::create("result_full_combo", 26, engine::Color3B(255, 211, 77));
+        text->setName("mFullComboLabel");
+        text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        text->setPosition(c.x + 268, c.y + 178);
+        text->setFitWidth(2 * (winSize().width - c.x - 268) - 16);
+        sNode->addChild(text, 3);
+        onSpAcFade(text, t + 1.0f);
+    }
+}
+
 // -- [records] --------------------------------------------------------------------------------------------
 
 void GameOver::applyRecords() {
     int starGold[3] = {kDefaultStarGold[0], kDefaultStarGold[1], kDefaultStarGold[2]};
+    m_outcome.fullCombo = m_tally.isFullCombo(m_score, m_blockCount);
     if (SongModel* song = currentSong()) {
-        const int id = song->getSongId();
-        FirebaseAnalyticsService* analytics = FirebaseAnalyticsService::getInstance();
-        analytics->trackEvent("SONG_PLAY_END");
-        analytics->trackEvent(format("SONG_PLAY_END_%d", id));
-        engine::UserDefault* store = engine::UserDefault::getInstance();
-        if (song->getSongBestTiles() < m_score) {
-            song->setSongBestTiles(m_score);
-            store->setIntegerForKey(format("SongBestTiles%d", id), m_score);
-        }
-        if (song->getSongStar() < m_stars) {
-            song->setSongStar(m_stars);
-            store->setIntegerForKey(format("mSongStar%d", id), m_stars);
+        if (!m_replayResult) {
+            FirebaseAnalyticsService* analytics = FirebaseAnalyticsService::getInstance();
+            analytics->trackEvent("SONG_PLAY_END");
+            analytics->trackEvent(format("SONG_PLAY_END_%d", song->getSongId()));
+            SongRecords::Run run;
+            run.score = m_score;
+            run.blocks = m_blockCount;
+            run.stars = m_stars;
+            run.tally = m_tally;
+            run.record = m_record;
+            m_outcome = SongRecords::apply(*song, run);
         }
         starGold[0] = song->getSongStar1();
         starGold[1] = song->getSongStar2();
@@ -413,6 +503,30 @@ void GameOver::addButtons(engine::Node* panel, float t) {
         panel->addChild(home);
         onSpAc(home, t + 3.5f, 1.0f);
     }
+}
+
+void GameOver::addWatchButton(engine::Node* panel, float t) {
+    if (!m_watchCallback || !ReplayStore::load(GameData::getInstance()->getCurSong())) return;
+    const engine::Vec2 c = centre();
+    MySprite* watch = xom_CreateMySprite(
+        "over/js_bt_watch.png", [this](engine::Ref* sender) { onWatchCallback(sender); }, kClickEffectScale);
+    if (!watch) return;
+    watch->setName("mWatchBtn");
+    watch->setPosition(c.x + 230, c.y - 435);
+    panel->addChild(watch);
+    onSpAc(watch, t + 3.5f, 1.0f);
+    // Under the button, wider than it: a sibling on the panel, kept within the screen's right edge.
+    MultiLangLabelTTF* text = MultiLangLabelTTF::create("result_watch_best", 24, engine::Color3B(255, 155, 234));
+    text->setName("mWatchLabel");
+    text->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    text->setPosition(c.x + 230, c.y - 435 - watch->getContentSize().height / 2 - 6);
+    text->setFitWidth(2 * (winSize().width - c.x - 230) - 24);
+    panel->addChild(text);
+    onSpAc(text, t + 3.5f, 1.0f);
+}
+
+void GameOver::onWatchCallback(engine::Ref*) {
+    leave(m_watchCallback);
 }
 
 void GameOver::onContinueCallback(engine::Ref*) {

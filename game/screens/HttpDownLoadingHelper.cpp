@@ -27,6 +27,7 @@
 #include "engine/network/HttpResponse.h"
 #include "engine/services/AppConfig.h"
 #include "engine/services/Scheduler.h"
+#include "i18n/GameGlobals.h"
 #include "platform/ConfigKeys.h"
 
 namespace {
@@ -53,6 +54,20 @@ long partOwner(const std::string& name) {
     return end != digits && *end == '-' && pid > 0 ? pid : 0;
 }
 
+// A song must be a whole MP3 before it takes its place: an error page, a cut body or one with a hole never
+// lands, and a body the CDN ended by closing the connection lands only when the file's own header proves it.
+engine::network::ContentVerdict checkSong(const std::string& path, std::string& reason) {
+    switch (engine::Mp3Probe::checkFile(path, reason)) {
+        case engine::Mp3Probe::Verdict::ProvenWhole:
+            return engine::network::ContentVerdict::ProvenWhole;
+        case engine::Mp3Probe::Verdict::Contiguous:
+            return engine::network::ContentVerdict::Accepted;
+        case engine::Mp3Probe::Verdict::Refused:
+            break;
+    }
+    return engine::network::ContentVerdict::Refused;
+}
+
 }  // namespace
 
 struct HttpDownLoadingHelper::Attempt {
@@ -64,6 +79,8 @@ struct HttpDownLoadingHelper::Attempt {
 HttpDownLoadingHelper* HttpDownLoadingHelper::getInstance() {
     if (!g_instance) {
         g_instance = new HttpDownLoadingHelper();
+        engine::GlobalState::add(GameGlobals::DOWNLOADS, "HttpDownLoadingHelper",
+                                 &HttpDownLoadingHelper::destroyInstance);
         g_instance->init();
     }
     return g_instance;
@@ -182,8 +199,7 @@ void HttpDownLoadingHelper::onDownloadSend() {
     };
     m_attempts.push_back(std::move(attempt));
     // A song must be a whole MP3 before it takes its place: an error page or a cut body never lands.
-    current->downloader->createDownloadFileTask(m_url, SongFiles::downloadedPath(m_fileName), "",
-                                                engine::Mp3Probe::isWholeMp3File);
+    current->downloader->createDownloadFileTask(m_url, SongFiles::downloadedPath(m_fileName), "", checkSong);
 }
 
 bool HttpDownLoadingHelper::isCurrentFile(const engine::network::DownloadTask& task) const {

@@ -37,10 +37,6 @@ LanguageListItem::LanguageListItem() {
 
 LanguageListItem::~LanguageListItem() {
     engine::NotificationCenter::getInstance()->removeObserver(this, "notify_language");
-    if (!m_listener) return;
-    if (auto* director = engine::Director::peekInstance())
-        director->getEventDispatcher()->removeEventListener(m_listener);
-    m_listener->release();
 }
 
 LanguageListItem* LanguageListItem::create(int languageType, const std::string& displayName) {
@@ -76,14 +72,6 @@ void LanguageListItem::initView() {
     m_tickSprite->setName("mTickSprite");
     addChild(m_tickSprite);
 
-    m_listener = engine::EventListenerTouchOneByOne::create();
-    m_listener->retain();
-    m_listener->setSwallowTouches(false);  // the list under the rows scrolls on the same touch
-    m_listener->onTouchBegan = [this](engine::Touch* t, engine::Event*) { return onTouchBegan(t); };
-    m_listener->onTouchMoved = [this](engine::Touch* t, engine::Event*) { onTouchMoved(t); };
-    m_listener->onTouchEnded = [this](engine::Touch* t, engine::Event*) { onTouchEnded(t); };
-    m_listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { m_touchMoved = true; };
-
     refreshLook();
 }
 
@@ -118,13 +106,17 @@ void LanguageListItem::refreshLook() {
 
 void LanguageListItem::onEnter() {
     engine::Sprite::onEnter();
-    if (m_listener) {
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
-    }
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);  // the list under the rows scrolls on the same touch
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event*) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event*) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event*) { onTouchEnded(t); };
+    listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { m_touchMoved = true; };
+    m_listener = engine::Director::getInstance()->getEventDispatcher()->addListener(listener, this);
 }
 
 void LanguageListItem::onExit() {
-    if (m_listener) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+    m_listener.reset();
     engine::Sprite::onExit();
 }
 

@@ -9,10 +9,10 @@
 
 #include <string>
 
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 
@@ -60,5 +60,5 @@ private:
     bool m_loadingPicture = false;
     bool m_touchMoved = false;
     engine::Vec2 m_touchStart;
-    engine::EventListenerTouchOneByOne* m_listener = nullptr;  // retained
+    engine::ListenerHandle m_listener;  // while on the stage
 };

@@ -44,26 +44,30 @@ LanguageSetScene::LanguageSetScene() {
 
 LanguageSetScene::~LanguageSetScene() {
     engine::NotificationCenter::getInstance()->removeObserver(this, "notify_language");
-    if (!m_headerListener) return;
-    if (auto* director = engine::Director::peekInstance()) {
-        director->getEventDispatcher()->removeEventListener(m_headerListener);
-    }
-    m_headerListener->release();
 }
 
 void LanguageSetScene::onEnter() {
     engine::Layer::onEnter();
-    if (!m_viewBuilt) {
-        initView();
-    } else if (m_headerListener && m_headerBar) {
-        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_headerListener,
-                                                                                                      m_headerBar);
-    }
+    if (!m_viewBuilt) initView();
+    listenOnHeader();
 }
 
 void LanguageSetScene::onExit() {
-    if (m_headerListener) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_headerListener);
+    m_headerListener.reset();
     engine::Layer::onExit();
+}
+
+// The header sits over the top of the list: a touch on it must not reach the rows beneath.
+void LanguageSetScene::listenOnHeader() {
+    engine::Node* bar = m_headerBar;
+    if (!bar) return;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [bar](engine::Touch* touch, engine::Event*) {
+        const engine::Size& size = bar->getContentSize();
+        return engine::Rect(0, 0, size.width, size.height).containsPoint(bar->convertToNodeSpace(touch->getLocation()));
+    };
+    m_headerListener = engine::Director::getInstance()->getEventDispatcher()->addListener(listener, bar);
 }
 
 void LanguageSetScene::initView() {
@@ -122,17 +126,6 @@ void LanguageSetScene::addHeaderBar(const engine::Size& win) {
     bar->setName("mHeaderBar");
     addChild(bar, 1);
     m_headerBar = bar;
-
-    // The header sits over the top of the list: a touch on it must not reach the rows beneath.
-    m_headerListener = engine::EventListenerTouchOneByOne::create();
-    m_headerListener->retain();
-    m_headerListener->setSwallowTouches(true);
-    m_headerListener->onTouchBegan = [bar](engine::Touch* touch, engine::Event*) {
-        const engine::Size& size = bar->getContentSize();
-        return engine::Rect(0, 0, size.width, size.height).containsPoint(bar->convertToNodeSpace(touch->getLocation()));
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_headerListener,
-                                                                                                  bar);
 }
 
 void LanguageSetScene::addTitle(const engine::Size& win, float drop) {

@@ -7,11 +7,8 @@
 
 #include <functional>
 
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/Layer.h"
-
-namespace engine {
-class EventListenerTouchOneByOne;
-}  // namespace engine
 
 class xomUITableView;
 
@@ -40,12 +37,13 @@ private:
     void addHeaderBar(const engine::Size& win);
     void addTitle(const engine::Size& win, float drop);
     void addBackButton(const engine::Size& win, float drop);
+    void listenOnHeader();
     void showCurrentLanguage(float viewHeight);
     void placeTitleIcon();
     /// Fills the table's current cell with the row of the table's current index.
     void _cellProcess(xomUITableView* table);
 
-    engine::EventListenerTouchOneByOne* m_headerListener = nullptr;  // retained
+    engine::ListenerHandle m_headerListener;  // on the header bar, while on the stage
     BackCallback m_backCallback;
     engine::Node* m_headerBar = nullptr;    // child
     engine::Node* m_titleIcon = nullptr;    // child of the title

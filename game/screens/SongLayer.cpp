@@ -450,6 +450,12 @@ void SongLayer::addRowStars(engine::Node* bg, SongModel* song) {
         star->setPosition(55.0f * static_cast<float>(j), 0);
         stars->addChild(star);
     }
+    // Between the stars and the like toggle: the seal of a song once played through without a miss.
+    engine::Sprite* combo = xom_CreateSprite("song/full_combo.png");
+    combo->setName("mFullComboMark");
+    combo->setPosition(188, 0);
+    combo->setVisible(song->getSongFullCombo());
+    stars->addChild(combo);
     if (MySprite* like = makeRowButton("song/H_X2.png", "mSongLikeBtn", this, &SongLayer::onLike)) {
         like->setPosition(265, 0);
         like->setTag(song->getSongId());
@@ -552,6 +558,7 @@ void SongLayer::setStarNode(SongModel* song, engine::Node* bg) {
         setPicture(star, j < earned ? "song/level1.png" : "song/Klevel1.png");
         star->setPosition(55.0f * static_cast<float>(j), 0);
     }
+    if (engine::Node* combo = stars->getChildByName("mFullComboMark")) combo->setVisible(song->getSongFullCombo());
     if (auto* like = dynamic_cast<engine::Sprite*>(stars->getChildByName("mSongLikeBtn"))) {
         setPicture(like, song->getSongIsLike() ? "song/H_X.png" : "song/H_X2.png");
         like->setTag(song->getSongId());

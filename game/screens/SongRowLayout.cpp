@@ -25,8 +25,9 @@ const Place kPlaces[] = {
     {"Start", 245, -32, 0.5f, 0.5f, false},          {"Gold", 245, -32, 0.5f, 0.5f, false},
     {"Video", 55, -32, 0.5f, 0.5f, false},           {"starNode", -150, -35, 0.5f, 0.5f, false},
 };
-// Inside "starNode": the stars 55 apart, then the like toggle.
+// Inside "starNode": the stars 55 apart, the full-combo seal, then the like toggle.
 constexpr float kStarStep = 55;
+constexpr float kComboX = 188;
 constexpr float kLikeX = 265;
 
 }  // namespace
@@ -54,6 +55,7 @@ void SongRowLayout::place(engine::Node* bg) {
             if (engine::Node* star = stars->getChildByName(name))
                 star->setPosition(side * kStarStep * static_cast<float>(j), 0);
         }
+        if (engine::Node* combo = stars->getChildByName("mFullComboMark")) combo->setPosition(side * kComboX, 0);
         if (engine::Node* like = stars->getChildByName("mSongLikeBtn")) like->setPosition(side * kLikeX, 0);
     }
     const struct {

@@ -20,12 +20,7 @@ Switcher* Switcher::create(SWITCHER_STATUS status) {
     return engine::autoreleased(switcher, switcher->initWithStatus(status));
 }
 
-Switcher::~Switcher() {
-    if (!m_listener) return;
-    if (auto* director = engine::Director::peekInstance())
-        director->getEventDispatcher()->removeEventListener(m_listener);
-    m_listener->release();
-}
+Switcher::~Switcher() = default;
 
 bool Switcher::initWithStatus(SWITCHER_STATUS status) {
     // Anything but off counts as on, so a stray stored value still shows a picture.
@@ -34,32 +29,30 @@ bool Switcher::initWithStatus(SWITCHER_STATUS status) {
         engine::log("screens/Switcher: no picture %s; the switch shows nothing", pictureOf(m_status));
         init();
     }
-
-    m_listener = engine::EventListenerTouchOneByOne::create();
-    m_listener->retain();
-    m_listener->setSwallowTouches(true);
-    m_listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-        if (m_switching || !contains(touch)) return false;
-        m_touchLeft = false;
-        return true;
-    };
-    m_listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) {
-        if (!contains(touch)) m_touchLeft = true;
-    };
-    m_listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
-        if (!m_touchLeft && contains(touch)) startSwitch();
-    };
-    m_listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { m_touchLeft = true; };
     return true;
 }
 
 void Switcher::onEnter() {
     engine::Sprite::onEnter();
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+        if (m_switching || !contains(touch)) return false;
+        m_touchLeft = false;
+        return true;
+    };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) {
+        if (!contains(touch)) m_touchLeft = true;
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+        if (!m_touchLeft && contains(touch)) startSwitch();
+    };
+    listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { m_touchLeft = true; };
+    m_listener = engine::Director::getInstance()->getEventDispatcher()->addListener(listener, this);
 }
 
 void Switcher::onExit() {
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+    m_listener.reset();
     engine::Sprite::onExit();
 }
 

@@ -7,10 +7,10 @@
 
 #include <functional>
 
+#include "engine/events/ListenerHandle.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 
@@ -45,5 +45,5 @@ private:
     ChangedCallback m_changedCallback;
     bool m_touchLeft = false;
     bool m_switching = false;
-    engine::EventListenerTouchOneByOne* m_listener = nullptr;  // retained
+    engine::ListenerHandle m_listener;  // while on the stage
 };

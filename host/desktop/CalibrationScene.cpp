@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "game/platform/ConfigKeys.h"
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -109,7 +111,13 @@ void CalibrationScene::finish() {
 }
 
 bool CalibrationScene::loadStored(const std::string& path, int& offsetMs) {
-    std::ifstream in(path);
+    std::string contents, error;
+    HostFile::Result result = HostFile::read(path, contents, error);
+    if (result != HostFile::Result::Read) {
+        if (result == HostFile::Result::Refused) engine::log("korvane: no stored audio offset: %s", error.c_str());
+        return false;
+    }
+    std::istringstream in(contents);
     std::string line;
     while (std::getline(in, line)) {
         char text[32];

@@ -63,6 +63,9 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.scriptFile, v); }},
         {"--play", "SONG_ID", "after the splash, play one run of that song; print its result as one JSON line and exit",
          toSongId},
+        {"--replay", "SONG_ID",
+         "after the splash, play back the stored best run of that song; print its result line as --play does",
+         [](HostOptions& o, const std::string& v) { return (o.replay = true) && toSongId(o, v); }},
         {"--repeat", "N", "with --play: play the run N times back to back in one process (1 to 10000)",
          [](HostOptions& o, const std::string& v) {
              char* end = nullptr;
@@ -85,6 +88,8 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
         {"--audio-offset", "MS",
          "how much later than played the music is heard, -1000 to 1000 ms (default: the calibrated value)", nullptr,
          &ConfigKeys::AUDIO_OFFSET_MS},
+        {"--max-fps", "N", "at most N frames a second, 10 to 1000 (default: the configuration's max_fps, else no cap)",
+         nullptr, &DesktopConfigKeys::MAX_FPS},
         {"--calibrate", "", "tap sixteen clicks to measure and store the audio offset, then exit",
          [](HostOptions& o, const std::string&) { return o.calibrate = true; }},
     };
@@ -92,6 +97,8 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
 }
 
 CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+    // --help and --version answer only once every other argument passed: "--version x" is a slip, not a request.
+    Result asked = Result::Run;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "-h") arg = "--help";
@@ -110,7 +117,14 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOp
             error = "unknown argument \"" + engine::ConfigKey::printable(argv[i]) + "\"";
             return Result::Error;
         }
-        if (!flag->apply && !flag->key) return flag->name == "--version" ? Result::Version : Result::Help;
+        if (!flag->apply && !flag->key) {
+            if (inlineValue) {
+                error = flag->name + " takes no value";
+                return Result::Error;
+            }
+            if (asked == Result::Run) asked = flag->name == "--version" ? Result::Version : Result::Help;
+            continue;
+        }
         if (flag->argument.empty()) {
             if (inlineValue) {
                 error = flag->name + " takes no value";
@@ -136,7 +150,15 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOp
         error = "bad " + flag->argument + " for " + flag->name + ": \"" + engine::ConfigKey::printable(value) + "\"";
         return Result::Error;
     }
-    return Result::Run;
+    // Nobody can tap a window that is not shown, and the fixed step plays the clicks faster than anyone taps:
+    // without a script to do the tapping the calibration would wait for ever.
+    if (asked == Result::Run && options.calibrate && options.scriptFile.empty() &&
+        (options.headless || options.fixedStep)) {
+        error = std::string("--calibrate needs someone to tap along in a window, in real time: not with ") +
+                (options.headless ? "--headless" : "--fixed-step") + " unless a --script taps";
+        return Result::Error;
+    }
+    return asked;
 }
 
 std::string CommandLine::usage() {

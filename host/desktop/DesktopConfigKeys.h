@@ -24,6 +24,8 @@ struct DesktopConfigKeys {
     static const engine::ConfigKey FULLSCREEN;
     static const engine::ConfigKey MUSIC_VOLUME;
     static const engine::ConfigKey EFFECTS_VOLUME;
+    /// Empty: no cap on the frame rate.
+    static const engine::ConfigKey MAX_FPS;
 
     /// Every key above.
     static const std::vector<const engine::ConfigKey*>& all();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Director.h"
@@ -20,6 +21,9 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
 #include "game/app/GameApplication.h"
+#include "game/app/HomeScene.h"
+#include "game/app/SplashScene.h"
+#include "game/data/GameData.h"
 #include "game/platform/ConfigKeys.h"
 #include "game/screens/HttpDownLoadingHelper.h"
 #include "host/desktop/AdsHost.h"
@@ -31,6 +35,7 @@
 #include "host/desktop/DeviceInfo.h"
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
+#include "host/desktop/HostFile.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
 #include "host/desktop/ServicesHost.h"
@@ -158,8 +163,12 @@ bool DesktopHost::begin() {
     m_autoplay->setEnabled(m_options.autoplay);
     if (m_script) m_script->setAutoplayHandler([this](bool on) { m_autoplay->setEnabled(on); });
     if (m_options.playSong != 0) {
-        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_autoplay.get(), m_options.playRepeat);
+        // A replay's touches are its record's: the host's player stays out of it.
+        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_options.replay ? nullptr : m_autoplay.get(),
+                                                m_options.playRepeat, m_options.replay);
         m_playMode->install();
+    } else if (!m_options.calibrate) {
+        installFirstRunCheck();
     }
 
     auto* director = engine::Director::getInstance();
@@ -168,6 +177,7 @@ bool DesktopHost::begin() {
         director->setDrawEnabled(!m_options.screenshotFile.empty());
         if (m_script) m_script->setDrawOnDemand(true);
     }
+    if (m_maxFps > 0) director->setMinFrameInterval(1.0 / m_maxFps);
     director->setAfterFrameHook([this] { afterFrame(); });
     if (m_options.calibrate) {
         startCalibration();
@@ -241,6 +251,7 @@ bool DesktopHost::configure(HostConfig& config) {
     m_windowFullscreen = config.get(DesktopConfigKeys::FULLSCREEN);
     m_musicVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME));
     m_effectsVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME));
+    m_maxFps = static_cast<int>(config.getInteger(DesktopConfigKeys::MAX_FPS));  // 0 when empty: no cap
     // The audio offset the game judges with: the command line or the configuration, else the calibration.
     int offset = static_cast<int>(config.getInteger(ConfigKeys::AUDIO_OFFSET_MS));
     if (config.get(ConfigKeys::AUDIO_OFFSET_MS).empty())
@@ -268,9 +279,11 @@ bool DesktopHost::openView() {
     options.fitScreen = m_windowSize.empty();
     // A portrait game: a wide window or a fullscreen desktop shows it in a phone-shaped frame.
     options.widestAspect = 9.0f / 16.0f;
-    std::string icon =
-        engine::FileUtils::getInstance()->getStringFromFile(m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png");
-    if (!icon.empty()) options.iconPng = std::move(icon);
+    std::string icon, error;
+    const std::string iconPath = m_assetDir + "/../icons/hicolor/128x128/apps/korvane.png";
+    HostFile::Result read = HostFile::read(iconPath, icon, error, HostFile::kPictureCap);
+    if (read == HostFile::Result::Read && !icon.empty()) options.iconPng = std::move(icon);
+    if (read == HostFile::Result::Refused) engine::log("korvane: the window has no icon: %s", error.c_str());
     m_view = engine::GLViewImpl::create(options);
     if (!m_view) {
         if (engine::GLViewImpl::lastFailure() == engine::GLViewImpl::Failure::NO_DISPLAY) {
@@ -303,6 +316,24 @@ void DesktopHost::startCalibration() {
     director->setAnimationInterval(1.0 / 60);
     std::string store = engine::FileUtils::getInstance()->getWritablePath() + "audio-offset.conf";
     director->runWithScene(CalibrationScene::create(store, [this](int) { m_calibrationResult = 0; }));
+}
+
+void DesktopHost::installFirstRunCheck() {
+    SplashScene::setNextSceneFactory([this]() -> engine::Scene* {
+        // A new player's first run starts from the splash. With nothing to play it would end at once and
+        // leave autoplay working the song list under a run that "succeeded": it is --play's error instead.
+        if (GameData::getInstance()->getFirstGame() == 1) {
+            const std::string problem = PlayMode::beatmapProblem(HomeScene::kFirstRunSong);
+            if (!problem.empty()) {
+                std::fprintf(stderr, "korvane: a new player's first run, song %d: %s\n", HomeScene::kFirstRunSong,
+                             problem.c_str());
+                m_exitCode = 1;
+                engine::Director::getInstance()->end();
+                return engine::Scene::create();
+            }
+        }
+        return HomeScene::create();
+    });
 }
 
 std::string DesktopHost::windowStatePath() const {
@@ -359,13 +390,21 @@ void DesktopHost::afterFrame() {
         std::this_thread::sleep_for(std::chrono::duration<double>(director->getAnimationInterval()));
 }
 
-// The game and its scenes go first: they may still call host methods while they are torn down.
+// The game goes first, then every global of the engine and the game in their declared order
+// (engine/base/GlobalState.h), while the host's methods still answer: the game may call them while it is
+// torn down. The window's state is saved before the file layer, which knows the data folder, goes.
 void DesktopHost::shutDown() {
+    if (!m_playMode) SplashScene::setNextSceneFactory(nullptr);  // the first-run check holds this host
     m_app.reset();
     m_playMode.reset();
     m_autoplay.reset();
-    if (engine::Director::peekInstance()) engine::Director::destroyInstance();
-    engine::AudioEngine::destroyInstance();
+    if (m_view && !m_options.headless) {
+        WindowState window;
+        m_view->getWindowedSize(window.width, window.height);
+        window.fullscreen = m_view->isFullscreen();
+        if (window.width > 0 && window.height > 0) window.save(windowStatePath());
+    }
+    engine::GlobalState::shutdown();
     m_script.reset();
     m_ads.reset();
     m_services.reset();
@@ -373,12 +412,6 @@ void DesktopHost::shutDown() {
     m_device.reset();
     m_analytics.reset();
     m_renderer.reset();
-    if (m_view && !m_options.headless) {
-        WindowState window;
-        m_view->getWindowedSize(window.width, window.height);
-        window.fullscreen = m_view->isFullscreen();
-        if (window.width > 0 && window.height > 0) window.save(windowStatePath());
-    }
     m_view.reset();
 }
 

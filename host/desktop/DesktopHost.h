@@ -58,6 +58,8 @@ private:
     void shutDown();
     /// --calibrate: the calibration scene instead of the game; the result is 0 once an offset is stored.
     void startCalibration();
+    /// Without --play: a new player's first run whose song has nothing to play ends the process (exit 1).
+    void installFirstRunCheck();
     bool stopWith(int code);
     /// "window.conf" in the data folder: the window as the player left it.
     std::string windowStatePath() const;
@@ -80,6 +82,7 @@ private:
     std::string m_windowFullscreen;  // the configuration's fullscreen ("", "0" or "1")
     int m_musicVolume = 100;
     int m_effectsVolume = 100;
+    int m_maxFps = 0;  // 0: no cap
     bool m_screenshotTaken = false;
     bool m_ownsLoop = false;  // run(): the loop is ours, so a frame may sleep
     bool m_launched = false;

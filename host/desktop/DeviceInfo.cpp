@@ -3,8 +3,10 @@
 #include <sys/statvfs.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "engine/base/Log.h"
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -33,10 +35,10 @@ DeviceInfo::Memory DeviceInfo::parseMemInfo(const std::string& text) {
 }
 
 DeviceInfo::Memory DeviceInfo::readMemory() {
-    std::ifstream in("/proc/meminfo");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseMemInfo(text.str());
+    std::string text, error;
+    if (HostFile::read("/proc/meminfo", text, error) == HostFile::Result::Refused)
+        engine::log("host: the memory is not known: %s", error.c_str());
+    return parseMemInfo(text);
 }
 
 long long DeviceInfo::totalSpaceMb(const std::string& path) {

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <random>
 
 #include "engine/base/Log.h"
@@ -11,6 +10,7 @@
 #include "engine/services/FileUtils.h"
 #include "host/desktop/AnalyticsLog.h"
 #include "host/desktop/DeviceInfo.h"
+#include "host/desktop/HostFile.h"
 #include "host/desktop/PhotoLibrary.h"
 #include "host/desktop/UrlOpener.h"
 #include "host/desktop/WindowShaker.h"
@@ -85,8 +85,10 @@ std::string FunctionLibraryHost::countryFromLocale(const std::string& locale) {
 std::string FunctionLibraryHost::deviceIdentifier() {
     if (!m_deviceId.empty()) return m_deviceId;
     std::string path = m_options.dataDir + "device-id";
-    std::ifstream in(path);
-    std::getline(in, m_deviceId);
+    std::string contents, error;
+    if (HostFile::read(path, contents, error) == HostFile::Result::Refused)
+        engine::log("host: a new device identifier: %s", error.c_str());
+    m_deviceId = contents.substr(0, contents.find('\n'));
     if (m_deviceId.size() == 32) return m_deviceId;
     std::random_device random;
     char text[33];

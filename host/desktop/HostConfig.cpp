@@ -2,11 +2,12 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "engine/services/AppConfig.h"
 #include "game/platform/ConfigKeys.h"
 #include "host/desktop/DesktopConfigKeys.h"
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -52,19 +53,39 @@ bool HostConfig::set(const engine::ConfigKey& key, const std::string& value, con
                      std::vector<std::string>& messages) {
     std::string checked = value;
     if (!key.accept(checked)) {
-        messages.push_back(key.rejection(origin, value, "keeping the previous value"));
+        if (holdsSecret(value))
+            messages.push_back(origin + ": " + key.name() + ": the value (it holds a secret) is not acceptable (" +
+                               key.help() + "); keeping the previous value");
+        else
+            messages.push_back(key.rejection(origin, value, "keeping the previous value"));
         return false;
     }
     m_values[key.name()] = checked;
     return true;
 }
 
+bool HostConfig::holdsSecret(const std::string& value) const {
+    // A value put on the wrong line may be a key itself: one that holds any secret's value (now, by default,
+    // or in the environment, which may not have been applied yet) is not shown either.
+    for (const engine::ConfigKey* key : keys()) {
+        if (!key->isSecret()) continue;
+        const char* fromEnvironment = std::getenv(environmentName(key->name()).c_str());
+        for (const std::string& secret :
+             {get(*key), std::string(key->defaultValue()), std::string(fromEnvironment ? fromEnvironment : "")}) {
+            if (!secret.empty() && value.find(secret) != std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
 bool HostConfig::loadFile(const std::string& path, std::vector<std::string>& messages) {
-    std::ifstream in(path);
-    if (!in) {
-        messages.push_back("cannot read the configuration file \"" + path + "\"");
+    std::string contents;
+    std::string error;
+    if (HostFile::read(path, contents, error) != HostFile::Result::Read) {
+        messages.push_back("cannot read the configuration file: " + error);
         return false;
     }
+    std::istringstream in(contents);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string text = trim(line);

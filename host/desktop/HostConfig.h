@@ -47,6 +47,9 @@ public:
     static std::string environmentName(const std::string& key);
 
 private:
+    /// Whether a rejected value holds any secret's value, so its message must not show it.
+    bool holdsSecret(const std::string& value) const;
+
     std::map<std::string, std::string> m_values;
 };
 

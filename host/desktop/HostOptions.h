@@ -22,8 +22,9 @@ struct HostOptions {
     std::string screenshotFile;
     bool haveSeed = false;
     uint32_t seed = 0;
-    int playSong = 0;    // 0: no --play; the splash goes on to the game's first scene
-    int playRepeat = 1;  // runs of the --play song, back to back
+    int playSong = 0;     // 0: no --play; the splash goes on to the game's first scene
+    int playRepeat = 1;   // runs of the --play song, back to back
+    bool replay = false;  // --replay: the play song's stored best run instead of a player
     bool autoplay = false;
     bool calibrate = false;  // --calibrate: measure the audio offset instead of playing
 

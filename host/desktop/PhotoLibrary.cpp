@@ -1,12 +1,11 @@
 #include "host/desktop/PhotoLibrary.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -34,12 +33,12 @@ bool PhotoLibrary::copyToFolder(const std::string& source, const std::string& fo
         engine::log("host: copyToPhoto: no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)");
         return false;
     }
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        engine::log("host: copyToPhoto: cannot read \"%s\"", source.c_str());
+    std::string contents, error;
+    if (HostFile::read(source, contents, error, HostFile::kPictureCap) != HostFile::Result::Read) {
+        engine::log("host: copyToPhoto: %s", error.c_str());
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(contents.begin(), contents.end());
     auto* files = engine::FileUtils::getInstance();
     if (!files->isDirectoryExist(folder) && !files->createDirectory(folder)) {
         engine::log("host: copyToPhoto: cannot create \"%s\"", folder.c_str());

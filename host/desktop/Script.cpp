@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -12,8 +13,24 @@ namespace {
 
 constexpr float kLongestWait = 24.0f * 60 * 60;
 
+// Plain decimals only ("12", "-0.5", ".25"): strtod alone would also take hexadecimal ("0x10" is 16),
+// exponents, "inf" and leading blanks, none of which a script means.
+bool isDecimal(const std::string& text) {
+    size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    size_t digits = 0, dots = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] == '.')
+            ++dots;
+        else if (text[at] >= '0' && text[at] <= '9')
+            ++digits;
+        else
+            return false;
+    }
+    return digits > 0 && dots <= 1;
+}
+
 bool toNumber(const std::string& text, float& out) {
-    if (text.empty()) return false;
+    if (text.empty() || !isDecimal(text)) return false;
     errno = 0;
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
@@ -76,6 +93,7 @@ bool parseLine(const std::vector<std::string>& w, ScriptCommand& c, std::string&
         if (!toPoint(w[1], c.from)) return bad("bad point \"" + w[1] + "\" (want X,Y)");
         if (!toPoint(w[2], c.to)) return bad("bad point \"" + w[2] + "\" (want X,Y)");
         if (!toSeconds(w[3], c.seconds)) return bad("bad number of seconds \"" + w[3] + "\"");
+        if (c.seconds > kLongestWait) return bad("drag of " + w[3] + " s is longer than a day");
     } else if (verb == "key") {
         // The engine's key codes: the phone's back and menu keys, and the desktop's Escape, Space and Enter.
         // F11 is the desktop's fullscreen switch (the window's, not the game's: the game never hears it).
@@ -150,14 +168,12 @@ bool Script::parse(const std::string& text, std::vector<ScriptCommand>& commands
 }
 
 bool Script::load(const std::string& path, std::vector<ScriptCommand>& commands, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read the script \"" + path + "\"";
+    std::string text;
+    if (HostFile::read(path, text, error) != HostFile::Result::Read) {
+        error = "cannot read the script: " + error;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), commands, error)) {
+    if (!parse(text, commands, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/services/Scheduler.h"
 #include "host/desktop/GameEntries.h"
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -93,7 +95,12 @@ void ServicesHost::setEntryResolver(EntryResolver r) {
 
 std::map<std::string, std::string> ServicesHost::readRemoteConfig(const std::string& path) {
     std::map<std::string, std::string> values;
-    std::ifstream in(path);
+    std::string contents, error;
+    if (HostFile::read(path, contents, error) != HostFile::Result::Read) {
+        engine::log("host: the remote configuration is left empty: %s", error.c_str());
+        return values;
+    }
+    std::istringstream in(contents);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string text = trim(line);
@@ -152,7 +159,7 @@ void ServicesHost::registerBanners() {
 void ServicesHost::registerRemoteConfig() {
     HostMethods& m = m_methods;
     const std::string remoteFile = m_options.dataDir + "remote-config.conf";
-    if (std::ifstream(remoteFile).good()) {
+    if (std::error_code ec; std::filesystem::exists(remoteFile, ec)) {
         m_remote = readRemoteConfig(remoteFile);
         auto text = [this](const Args& a) {
             auto it = m_remote.find(str(a, 0));

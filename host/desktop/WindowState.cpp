@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "host/desktop/DesktopConfigKeys.h"
+#include "host/desktop/HostFile.h"
 
 namespace host {
 
@@ -25,8 +27,13 @@ WindowState WindowState::choose(const WindowState& remembered, const std::string
 }
 
 bool WindowState::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return false;
+    std::string contents, error;
+    HostFile::Result result = HostFile::read(path, contents, error);
+    if (result != HostFile::Result::Read) {
+        if (result == HostFile::Result::Refused) engine::log("korvane: using the default window: %s", error.c_str());
+        return false;
+    }
+    std::istringstream in(contents);
     WindowState read;
     std::string line;
     bool sized = false;

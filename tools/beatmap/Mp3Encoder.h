@@ -1,5 +1,6 @@
 // Writes a stereo buffer as MP3 through the lame encoder (constant bit rate, no tags that carry a date,
-// so the same buffer always gives the same bytes), or as a WAV file for listening tests.
+// so the same buffer always gives the same bytes), or as a WAV file for listening tests. lame's Info frame
+// (the stream's frame and byte counts) stays: the game proves a downloaded song whole by it.
 #pragma once
 
 #include <string>

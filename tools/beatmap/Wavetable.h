@@ -14,7 +14,7 @@ public:
     Wavetable(int harmonics, const std::function<double(int)>& amplitude);
     /// `phase` in cycles, any value.
     float at(double phase) const {
-        const double p = (phase - static_cast<long long>(phase)) * kSize;
+        const double p = (phase - static_cast<double>(static_cast<long long>(phase))) * kSize;
         const int i = static_cast<int>(p);
         const float f = static_cast<float>(p - i);
         return m_table[i] + (m_table[i + 1] - m_table[i]) * f;

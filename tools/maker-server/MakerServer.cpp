@@ -162,7 +162,7 @@ struct MakerServer::Impl {
             return;
         }
         const std::string text = "sn=" + sn + "&type=" + type + "&record=" + record + "&key=" + options.key;
-        SHA1 sha;
+        class SHA1 sha;  // "class": the TLS library declares a function SHA1 too
         sha.addBytes(text.data(), text.size());
         if (!sameText(sha.getFingerprint(), sign)) {
             res.set_content(envelope(403, "null", "bad sign"), "application/json");

@@ -59,6 +59,11 @@ bool setFault(Faults& faults, const std::string& name, const std::string& value)
     if (name == "slow-ms") return toInt(value, faults.slowMs, 0, 600000);
     if (name == "status") return toInt(value, faults.status, 0, 599) && (faults.status == 0 || faults.status >= 100);
     if (name == "wrong-length") return toInt(value, faults.wrongLength);
+    if (name == "unframed") {
+        if (value != "0" && value != "1") return false;
+        faults.unframed = value == "1";
+        return true;
+    }
     if (name == "bad-time-json") {
         if (value != "" && value != "off" && value != "garbage" && value != "no-data" && value != "no-t") return false;
         faults.badTimeJson = value == "off" ? "" : value;
@@ -101,6 +106,8 @@ Fault switches (for tests; all off by default):
   --slow-ms N          wait N ms before each 16 KiB piece of a song
   --status N           answer song requests with HTTP status N
   --wrong-length N     announce a song's length N bytes longer (negative: shorter) than it is
+  --unframed 1         send songs with neither a length nor chunked framing: the body ends when the
+                       server closes the connection, as some CDNs do (0: off)
   --bad-time-json M    time-service reply: garbage (not JSON), no-data, no-t, or off
   --help               this text
 Once listening it prints "song-cdn: listening on http://HOST:PORT/" on standard output.

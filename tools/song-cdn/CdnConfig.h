@@ -14,6 +14,7 @@ struct Faults {
     int slowMs = 0;             // wait before each 16 KiB piece of a song
     int status = 0;             // answer song requests with this status instead (0: off)
     long long wrongLength = 0;  // announce the song's size plus this many bytes
+    bool unframed = false;      // send a song without a length, ending its body by closing the connection
     std::string badTimeJson;    // "", "garbage", "no-data" or "no-t"
 };
 

@@ -48,8 +48,9 @@ bool sameText(const std::string& a, const std::string& b) {
 std::string faultsJson(const Faults& f, long long clockOffset) {
     std::ostringstream out;
     out << "{\"drop-after\":" << f.dropAfter << ",\"delay-ms\":" << f.delayMs << ",\"slow-ms\":" << f.slowMs
-        << ",\"status\":" << f.status << ",\"wrong-length\":" << f.wrongLength << ",\"bad-time-json\":\""
-        << f.badTimeJson << "\",\"clock-offset\":" << clockOffset << "}";
+        << ",\"status\":" << f.status << ",\"wrong-length\":" << f.wrongLength
+        << ",\"unframed\":" << (f.unframed ? 1 : 0) << ",\"bad-time-json\":\"" << f.badTimeJson
+        << "\",\"clock-offset\":" << clockOffset << "}";
     return out.str();
 }
 
@@ -153,6 +154,22 @@ struct SongCdnServer::Impl {
         long long announced = std::max(0LL, size + f.wrongLength);
         long long limit = f.dropAfter >= 0 ? std::min(size, f.dropAfter) : size;
         int slowMs = f.slowMs;
+        if (f.unframed) {
+            // Without a length the body ends when the connection closes. Ending the provider with false
+            // closes it at once, for a whole body and a cut alike (a finished one would keep it open for the
+            // keep-alive time, which the client would wait out).
+            res.set_content_provider("audio/mpeg", [body, limit, slowMs](size_t at, httplib::DataSink& sink) {
+                long long sent = static_cast<long long>(at);
+                if (sent >= limit) return false;
+                sleepMs(slowMs);
+                long long piece = std::min(static_cast<long long>(kPiece), limit - sent);
+                sink.write(body->data() + at, static_cast<size_t>(piece));
+                return true;
+            });
+            ++songsServed;
+            say("song-cdn: %s served unframed (%d)\n", name, 200);
+            return;
+        }
         res.set_content_provider(
             static_cast<size_t>(announced), "audio/mpeg",
             [body, limit, announced, slowMs](size_t at, size_t, httplib::DataSink& sink) {

@@ -48,8 +48,6 @@ TEST_F(EventsTest, RemoveAllObserversOfATargetLeavesTheOthers) {
         &bar, [&](Ref*) { heard.push_back("bar lang"); }, "notify_language");
     centre()->addObserver(
         &label, [&](Ref*) { heard.push_back("label lang"); }, "notify_language");
-    centre()->addObserver(
-        &bar, [&](Ref*) { heard.push_back("duplicate"); }, "UpdateGold");  // refused
 
     EXPECT_EQ(centre()->removeAllObservers(&bar), 2);
     EXPECT_EQ(centre()->removeAllObservers(&bar), 0);

@@ -57,9 +57,6 @@ TEST_F(EventsTest, FixedPrioritiesSurroundTheSceneGraphListeners) {
     listen(nullptr, "m1", false, false, -1);
     listen(nullptr, "p1-second", false, false, 1);
     listen(nullptr, "m5", false, false, -5);
-    size_t registered = dispatcher()->getEventListenerCount();
-    listen(nullptr, "zero", false, false, 0);  // 0 is the scene graph's place: refused
-    EXPECT_EQ(dispatcher()->getEventListenerCount(), registered);
 
     view()->handleTouchBegin(1, Vec2(1, 1));
     EXPECT_EQ(heard, (Heard{"m5:began", "m1:began", "graph:began", "p1-first:began", "p1-second:began", "p3:began"}));

@@ -14,9 +14,9 @@
 #include "Pump.h"
 #include "TestServer.h"
 #include "engine/audio/Mp3Probe.h"
+#include "engine/base/GlobalState.h"
 #include "engine/network/CurlWorker.h"
 #include "engine/network/Downloader.h"
-#include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/TempDir.h"
 
@@ -70,7 +70,7 @@ std::string readFile(const std::string& path) {
 
 class DownloaderTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { GlobalState::shutdown(); }
     /// Names in the download folder: a failed transfer must leave neither the target nor a temporary file.
     std::vector<std::string> folder() const { return FileUtils::getInstance()->listFiles(dir); }
 
@@ -254,7 +254,9 @@ TEST_F(DownloaderTest, AWrongBodyNeverLandsAsTheFile) {
     RawServer tooLong("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n" + body);
     DownloaderHints small;
     small.maxBytes = 100 * 1024;
-    auto mp3 = [](const std::string& path, std::string& reason) { return Mp3Probe::isWholeMp3File(path, reason); };
+    auto mp3 = [](const std::string& path, std::string& reason) {
+        return Mp3Probe::isWholeMp3File(path, reason) ? ContentVerdict::Accepted : ContentVerdict::Refused;
+    };
     struct Case {
         std::string name, url;
         DownloaderHints hints;
@@ -292,15 +294,64 @@ TEST_F(DownloaderTest, ChunkedBodiesAndAcceptedContentLand) {
     Record record;
     listen(downloader, record);
     int checked = 0;
-    downloader.createDownloadFileTask(server.url("/chunked"), target, "",
-                                      [&checked](const std::string& path, std::string&) {
-                                          ++checked;
-                                          return readFile(path) == TestServer::fileBytes();
-                                      });
+    downloader.createDownloadFileTask(
+        server.url("/chunked"), target, "", [&checked](const std::string& path, std::string&) {
+            ++checked;
+            return readFile(path) == TestServer::fileBytes() ? ContentVerdict::Accepted : ContentVerdict::Refused;
+        });
     ASSERT_TRUE(pumpUntil([&] { return record.finished(); }));
     EXPECT_EQ(record.successes, 1) << record.errorStr;
     EXPECT_EQ(checked, 1);
     EXPECT_EQ(readFile(target), TestServer::fileBytes());
+}
+
+// Some CDNs end a body by closing the connection, which a cut looks like too: such a file lands only when its
+// own bytes prove it whole (a song's Info header: its frame count).
+TEST_F(DownloaderTest, ACloseDelimitedBodyLandsOnlyWhenTheFileProvesItselfWhole) {
+    const std::string song = readFile(std::string(KORVANE_BINARY_DIR) + "/cdn/songs/20017.mp3");
+    ASSERT_GT(song.size(), 1000000u) << "the asset build makes the CDN's songs";
+    auto proof = [](const std::string& path, std::string& reason) {
+        switch (Mp3Probe::checkFile(path, reason)) {
+            case Mp3Probe::Verdict::ProvenWhole:
+                return ContentVerdict::ProvenWhole;
+            case Mp3Probe::Verdict::Contiguous:
+                return ContentVerdict::Accepted;
+            case Mp3Probe::Verdict::Refused:
+                break;
+        }
+        return ContentVerdict::Refused;
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        DownloadContentCheck check;
+        int code, internal;  // 0, 0: it lands
+    } cases[] = {
+        {"a whole song", song, proof, 0, 0},
+        {"a song cut on a frame boundary", song.substr(0, 19853), proof, Downloader::ERROR_CONTENT_REJECTED, 0},
+        {"a song cut inside a frame", song.substr(0, 19853 + 200), proof, Downloader::ERROR_CONTENT_REJECTED, 0},
+        {"a song without its Info frame", song.substr(522), proof, Downloader::ERROR_IMPL_INTERNAL, 8},
+        {"a whole song, no check to prove it", song, nullptr, Downloader::ERROR_IMPL_INTERNAL, 8},
+    };
+    for (const Case& c : cases) {
+        RawServer unframed("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n" + c.body);
+        Downloader downloader;
+        Record record;
+        listen(downloader, record);
+        downloader.createDownloadFileTask(unframed.url("/20017.mp3"), target, "", c.check);
+        ASSERT_TRUE(pumpUntil([&] { return record.finished(); })) << c.name;
+        pumpFor(0.05);
+        if (c.code == 0) {
+            EXPECT_EQ(record.successes, 1) << c.name << ": " << record.errorStr;
+            EXPECT_EQ(readFile(target), c.body) << c.name;
+            std::remove(target.c_str());
+            continue;
+        }
+        EXPECT_EQ(record.successes, 0) << c.name;
+        EXPECT_EQ(record.errorCode, c.code) << c.name << ": " << record.errorStr;
+        EXPECT_EQ(record.internalCode, c.internal) << c.name << ": " << record.errorStr;
+        EXPECT_TRUE(folder().empty()) << c.name;
+    }
 }
 
 TEST_F(DownloaderTest, RedirectsNeverLeaveHttps) {

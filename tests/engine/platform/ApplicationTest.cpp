@@ -199,6 +199,22 @@ TEST_F(ApplicationRun, APlatformThatOwnsTheLoopStepsItUntilItEnds) {
     EXPECT_EQ(app.events, (std::vector<std::string>{"attrs", "launch after attrs"}));
 }
 
+// A cap below the animation interval's rate: every frame of the real-time loop then lasts at least the cap.
+TEST_F(ApplicationRun, AFrameRateCapPacesTheRealTimeLoop) {
+    engine::HeadlessView view;
+    director->setOpenGLView(&view);
+    director->setManualClock(false);
+    director->setMinFrameInterval(1.0 / 20);
+    std::vector<float> frames;
+    director->setAfterFrameHook([&] {
+        frames.push_back(director->getDeltaTime());
+        if (frames.size() == 5) director->end();
+    });
+    director->runLoop();
+    ASSERT_EQ(frames.size(), 5u);
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i], 0.045f) << "frame " << i;
+}
+
 TEST_F(ApplicationRun, ALaunchThatFailsRunsNoFrame) {
     TestApp app(false);
     EXPECT_NE(app.run(), 0);

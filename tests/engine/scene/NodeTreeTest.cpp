@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/services/Scheduler.h"
+#include "tests/engine/AssertDeath.h"
 #include "tests/engine/DirectorFixture.h"
 
 using namespace engine;
@@ -78,13 +80,6 @@ TEST_F(NodeTree, ChildrenSortByZOrderThenArrivalAndLookUpsSeeOnlyDirectChildren)
     EXPECT_EQ(parent->getChildByName("deep"), nullptr);
     EXPECT_EQ(parent->getChildByTag(99), nullptr);
     EXPECT_EQ(parent->getChildByName(""), nullptr);
-
-    // A node has one parent: a second addChild is refused and changes nothing.
-    Node* c = parent->getChildByName("c");
-    scene->addChild(c, 5, 77);
-    EXPECT_EQ(c->getParent(), parent);
-    EXPECT_EQ(c->getTag(), 12);
-    EXPECT_EQ(c->getLocalZOrder(), 0);
 }
 
 TEST_F(NodeTree, EnterRunsParentFirstAndExitChildrenFirst) {
@@ -227,4 +222,54 @@ TEST_F(NodeTree, OpacityAndColourDoNotCascadeUnlessEnabled) {
     parent->setCascadeOpacityEnabled(true);
     child->setOpacity(128);
     EXPECT_EQ(child->getDisplayedOpacity(), 64);
+}
+
+namespace {
+// Starts a tween from its own destructor, as a careless exit animation would.
+class TweensWhileDying : public Node {
+public:
+    static TweensWhileDying* create() { return engine::autoreleased(new TweensWhileDying()); }
+    ~TweensWhileDying() override { runAction(MoveBy::create(1.0f, Vec2(1, 0))); }
+};
+}  // namespace
+
+TEST_F(NodeTree, TreeAndActionMistakesAreCallerBugsThatAbort) {
+    struct Case {
+        const char* what;
+        std::function<void()> mistake;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a child that already has a parent",
+         [&] {
+             Node* child = named("child");
+             scene->addChild(child);
+             Node::create()->addChild(child);
+         },
+         "already has a parent"},
+        {"a node under itself",
+         [] {
+             Node* node = Node::create();
+             node->addChild(node);
+         },
+         "added under itself"},
+        {"a node under its own child",
+         [] {
+             Node* root = Node::create();
+             Node* child = Node::create();
+             root->addChild(child);
+             child->addChild(root);
+         },
+         "added under itself"},
+        {"an action run on a released node",
+         [] {
+             TweensWhileDying::create();
+             AutoreleasePool::getInstance()->clear();
+         },
+         "an action run on a released node"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_ASSERT_DEATH(c.mistake(), c.message);
+    }
 }

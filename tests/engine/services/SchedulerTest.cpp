@@ -6,6 +6,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/services/Scheduler.h"
+#include "tests/engine/AssertDeath.h"
 #include "tests/engine/DirectorFixture.h"
 
 using namespace engine;
@@ -140,10 +141,8 @@ TEST_F(Schedules, UpdateRunsEveryFrameByPriorityAndPausedTargetsWait) {
 
 namespace {
 
-// The test build aborts on a broken invariant, so a fault is seen where it happens.
 TEST(SchedulerInvariants, AFrameInsideAFrameOrANegativeStepAborts) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
+    EXPECT_ASSERT_DEATH(
         {
             engine::Scheduler scheduler;
             int target = 0;
@@ -151,7 +150,7 @@ TEST(SchedulerInvariants, AFrameInsideAFrameOrANegativeStepAborts) {
             scheduler.update(0.016f);
         },
         "Scheduler::update called from a scheduled callback");
-    EXPECT_DEATH(
+    EXPECT_ASSERT_DEATH(
         {
             engine::Scheduler scheduler;
             scheduler.update(-1.0f);

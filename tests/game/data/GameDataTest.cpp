@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@
 namespace {
 
 const char* kHeader = "num,id,name,val,tiles,bpm,icon,author,maker,download,get,hot,s1,s2,s3,type\n";
+
+// A song as the CDN serves it (lame's Info header announces 5,648 frames).
+std::string cdnSong() {
+    std::ifstream in(std::string(KORVANE_BINARY_DIR) + "/cdn/songs/20017.mp3", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class GameDataTest : public GameTestFixture {
 protected:
@@ -68,6 +75,36 @@ TEST_F(GameDataTest, CatalogueColumnsFollowTheirRules) {
 
     EXPECT_EQ(data()->getHaveSongs(1), std::vector<int>{7});
     EXPECT_EQ(data()->getHaveSongs(0), (std::vector<int>{8, 9, 10}));
+}
+
+// A number no song can have (a tempo of 1e9 made a run that never ends) makes its row no song: it is left
+// out with a log line naming the file, the row and the value, and the other rows stay.
+TEST_F(GameDataTest, RowsWithAbsurdNumbersAreLeftOutAndNamed) {
+    struct Case {
+        const char* row;
+        const char* says;
+    } cases[] = {
+        {"2,8,b,0,0,1e9", "row 2: tempo 1e+09 is outside 20 to 400"},
+        {"2,8,b,0,0,0", "row 2: tempo 0 is outside"},
+        {"2,8,b,0,0,nan", "row 2: tempo nan is outside"},
+        {"2,8,b,0,0,fast", "row 2: tempo 0 is outside"},
+        {"2,0,b", "row 2: id 0 is outside"},
+        {"2,-8,b", "row 2: id -8 is outside"},
+        {"2,1e12,b", "row 2: id 1e+12 is outside"},
+        {"2,8,b,-300", "row 2: price -300 is outside"},
+        {"2,8,b,0,0,100,1,x,y,0,0,0,5,10,1e7", "row 2: gold for three stars 1e+07 is outside"},
+        {"2,8,b,0,0,100,1,x,y,7", "row 2: download mark 7 is outside"},
+    };
+    for (const Case& c : cases) {
+        GameData::destroyInstance();
+        catalogue(std::string("1,7,a,0,0,100\n") + c.row + "\n3,9,c,0,0,90\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(data()->getSongCount(), 2) << c.row;
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(data()->getSongByID(8), nullptr) << c.row;
+        EXPECT_NE(data()->getSongByID(9), nullptr) << c.row;
+        EXPECT_NE(logged.find("data/song_list.csv " + std::string(c.says)), std::string::npos) << logged;
+    }
 }
 
 TEST_F(GameDataTest, NextSongWrapsAndUnknownIdsFindNothing) {
@@ -175,6 +212,24 @@ TEST_F(GameDataTest, ProgressSurvivesARestartOnTheSameStore) {
     EXPECT_EQ(again->getSongByID(8)->getSongIsGet(), 1);
     EXPECT_TRUE(again->getSongByID(8)->getSongIsLike());
     EXPECT_FALSE(again->getSongByID(7)->getSongIsLike());
+}
+
+// A store written before the accuracy and full-combo keys existed keeps its bests; the new records start
+// empty. Values no run can have are brought into range.
+TEST_F(GameDataTest, AStoreWithoutTheSkillKeysLoadsWithEmptySkillRecords) {
+    catalogue("1,7,a,0,0,100,1,x,y,0,1\n2,8,b,0,0,100,1,x,y,0,1\n");
+    store()->setIntegerForKey("SongBestTiles7", 88);
+    store()->setIntegerForKey("mSongStar7", 2);
+    store()->setIntegerForKey("SongBestAccuracy8", 4000);
+    store()->setBoolForKey("SongFullCombo8", true);
+    restartGameSingletons();
+    SongModel* old = GameData::getInstance()->getSongByID(7);
+    EXPECT_EQ(old->getSongBestTiles(), 88);
+    EXPECT_EQ(old->getSongStar(), 2);
+    EXPECT_EQ(old->getSongBestAccuracy(), 0);
+    EXPECT_FALSE(old->getSongFullCombo());
+    EXPECT_EQ(GameData::getInstance()->getSongByID(8)->getSongBestAccuracy(), 1000);
+    EXPECT_TRUE(GameData::getInstance()->getSongByID(8)->getSongFullCombo());
 }
 
 // -- beatmaps --------------------------------------------------------------------------------------------
@@ -300,7 +355,7 @@ TEST_F(GameDataTest, DownloadQuestionsLookInTheWritableFolder) {
     EXPECT_EQ(data()->IsNeedDownLoad(8), 1);
     EXPECT_EQ(data()->isDownLoaDingSongString("8.mp3"), 1);
     EXPECT_EQ(data()->isDownLoaDingSongString("7.mp3"), 0);
-    writeDataFile("mp3/8.mp3", "ID3");
+    writeDataFile("mp3/8.mp3", cdnSong());
     EXPECT_EQ(data()->IsNeedDownLoad(8), 0);
     EXPECT_EQ(data()->isHaveFileData("8.mp3", true), 1);
     EXPECT_EQ(audio()->getCalls().back().name, "preloadBackgroundMusic");
@@ -310,7 +365,7 @@ TEST_F(GameDataTest, DownloadQuestionsLookInTheWritableFolder) {
 // Downloads already stored on players' devices and the asset tree rely on these exact places.
 TEST_F(GameDataTest, TheRunPlaysABuiltInSongFromTheAssetsAndADownloadedOneFromTheWritableFolder) {
     catalogue("1,7,a,0,0,100,1,x,y,0\n2,8,b,0,0,100,1,x,y,1\n");
-    writeDataFile("mp3/8.mp3", "ID3");
+    writeDataFile("mp3/8.mp3", cdnSong());
     for (int id : {7, 8}) {
         data()->setCurSong(id);
         HomeLayer::showSong();
@@ -323,12 +378,31 @@ TEST_F(GameDataTest, TheRunPlaysABuiltInSongFromTheAssetsAndADownloadedOneFromTh
     EXPECT_EQ(played, (std::vector<std::string>{"cv/7.mp3", writable + "mp3/8.mp3"}));
 }
 
-TEST_F(GameDataTest, AnEmptyOrUnreadableSongFileCountsAsMissing) {
+// A song file from before downloads were checked, or damaged since, would play silence: the song is
+// downloaded again.
+TEST_F(GameDataTest, ASongFileThatIsNotAWholeSongCountsAsMissing) {
     catalogue("1,8,b,0,0,100,1,x,y,1\n");
-    writeDataFile("mp3/8.mp3", "");
-    EXPECT_EQ(data()->IsNeedDownLoad(8), 1) << "an empty file is downloaded again";
-    EXPECT_EQ(data()->isHaveFileData("8.mp3", true), 0);
+    const std::string song = cdnSong();
+    ASSERT_GT(song.size(), 1000000u) << "the asset build makes the CDN's songs";
+    const size_t third = song.size() / 3;
+    const std::string holed = song.substr(0, third) + std::string(third, '\0') + song.substr(2 * third);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"cut on a frame boundary", song.substr(0, 19853)},
+        {"cut inside a frame", song.substr(0, 20000)},
+        {"its middle third zeroed", holed},
+        {"an error page", "<html>Not found</html>"},
+    };
+    for (const Case& c : cases) {
+        writeDataFile("mp3/8.mp3", c.bytes);
+        EXPECT_EQ(data()->IsNeedDownLoad(8), 1) << c.what;
+        EXPECT_EQ(data()->isHaveFileData("8.mp3", true), 0) << c.what;
+    }
     for (const auto& call : audio()->getCalls()) EXPECT_NE(call.name, "preloadBackgroundMusic");
+    EXPECT_TRUE(std::filesystem::exists(dataDir() + "writable/mp3/8.mp3")) << "the download replaces it";
     std::filesystem::remove(dataDir() + "writable/mp3/8.mp3");
     std::filesystem::create_directories(dataDir() + "writable/mp3/8.mp3");
     EXPECT_EQ(data()->IsNeedDownLoad(8), 1) << "a folder under the song's name is no song";

@@ -168,7 +168,7 @@ TEST_F(LongModeTest, HeldBlockBouncesTheBallEverySixHundredthsAndShakesOnOddBoun
     block->setLongBlockNum(0.5f);
     placeBallAt(block, 0);
     layer->m_jumpIndex = 1;
-    layer->m_songTime = layer->m_blockAttributes[0]->getBlockTime();  // landing on the beat of event 0
+    layer->setSongTime(layer->m_blockAttributes[0]->getBlockTime());  // landing on the beat of event 0
     ball()->stopAllActions();
     EXPECT_TRUE(layer->isCrosshairJumpBlocks());
     EXPECT_EQ(ball()->getNumberOfRunningActions(), 7u) << "k = 8, bounces 1 to 7";

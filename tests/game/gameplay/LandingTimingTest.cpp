@@ -1,5 +1,6 @@
-// Whole songs frame by frame on the fixed step: every landing falls in the first frame whose run clock
-// reaches its beat, in normal mode and in long mode with chains of held blocks.
+// Whole songs frame by frame on the fixed step: the run clock reads exactly frames / 60 all song long, and
+// every landing falls in the first frame whose run clock reaches its beat, in normal mode and in long mode
+// with chains of held blocks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@ protected:
     struct Outcome {
         std::vector<Landing> landings;
         int passed = -1, blocks = 0, longestChain = 0;
+        int runFrames = 0, inexactFrames = 0;  // frames of the running run; those whose clock is not frames / 60
         float baseY = 0, frame = 0;
     };
 
@@ -68,7 +70,9 @@ protected:
         out.frame = static_cast<float>(director->getAnimationInterval());
         for (int i = 0; i < 400 * 60 && !over; ++i) {
             previousClock = layer->m_songTime;
+            const bool running = !layer->m_isNotStarted && !layer->m_isPaused && !layer->m_isStopped;
             director->mainLoop(out.frame);
+            if (running && layer->m_songTime != static_cast<float>(++out.runFrames / 60.0)) ++out.inexactFrames;
             player.tick();
         }
         player.release();
@@ -91,6 +95,8 @@ protected:
                 l.blockY > out.baseY + 0.5f)
                 ++sunk;
         }
+        EXPECT_GT(out.runFrames, 60 * 60) << "song " << songId;
+        EXPECT_EQ(out.inexactFrames, 0) << "song " << songId;
         EXPECT_EQ(early, 0) << "song " << songId;
         EXPECT_EQ(late, 0) << "song " << songId;
         EXPECT_EQ(sunk, 0) << "song " << songId;

@@ -37,6 +37,7 @@ protected:
         uint64_t hash = 0;
         int passed = -1, blocks = 0, stars = 0, diamonds = 0;
         int perfects = 0;
+        RunTally tally;
         bool over = false;
     };
 
@@ -68,6 +69,7 @@ protected:
             outcome.blocks = layer->m_blockCount;
             outcome.stars = layer->m_starCount;
             outcome.diamonds = layer->m_diamondCount;
+            outcome.tally = layer->getTally();
         });
         scene()->addChild(layer);
         step(0);
@@ -90,9 +92,9 @@ TEST_F(WholeRunTest, FixedSeedAndStepGiveTheSameTimeline) {
     ASSERT_TRUE(first.over);
     EXPECT_EQ(first.hash, second.hash);
     // The golden value: a change to spawning, jumps, judgement, the beatmap of 20004, the asset sizes
-    // that place the reference points, or the order of random draws shows up here. Update it only
-    // for a change meant to alter the timeline.
-    EXPECT_EQ(first.hash, 9474753269801836843ull) << "timeline of song 20004 with seed 7 changed";
+    // that place the reference points, or the order of the run's random draws shows up here. Update it
+    // only for a change meant to alter the timeline.
+    EXPECT_EQ(first.hash, 14522969957444148775ull) << "timeline of song 20004 with seed 7 changed";
     Outcome other = playThrough(20004, 8);
     EXPECT_NE(first.hash, other.hash) << "the seed must reach the spawner";
 }
@@ -105,6 +107,12 @@ TEST_F(WholeRunTest, AutoplayLandsEveryBlockPerfectly) {
     EXPECT_EQ(run.perfects, run.blocks);
     EXPECT_EQ(run.stars, 3);
     EXPECT_EQ(run.diamonds, 5);
+    EXPECT_EQ(run.tally.getPerfect(), run.perfects) << "the run counts the judgements it made";
+    EXPECT_EQ(run.tally.getGood(), 0);
+    EXPECT_EQ(run.tally.getMiss(), 0);
+    EXPECT_EQ(run.tally.getLongestStreak(), run.blocks);
+    EXPECT_TRUE(run.tally.isFullCombo(run.passed, run.blocks));
+    EXPECT_EQ(run.tally.accuracyPermille(run.blocks), 1000);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
-// Every interface language on the screens that show the most words: each localised text must fit the
-// place it stands in. With KORVANE_REVIEW_DIR set, each screen is also drawn through the GL renderer
-// (offscreen) and saved as <dir>/<NN>-<language>/<screen>.png for a person to look at.
+// Every interface language on the screens that show the most words, and on the revival dialog's last chance,
+// whose warning wraps: each localised text must fit the place it stands in. With KORVANE_REVIEW_DIR set, each screen is
+// also drawn through the GL renderer (offscreen) and saved as <dir>/<NN>-<language>/<screen>.png for a person to look
+// at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 
 #include "data/GameData.h"
 #include "data/MySprite.h"
+#include "data/RunRecord.h"
+#include "data/RunTally.h"
 #include "data/SongModel.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
@@ -33,6 +36,7 @@
 #include "platform/HostCallbacks.h"
 #include "screens/DownLoadLayer.h"
 #include "screens/GameOver.h"
+#include "screens/GameReliveDialog.h"
 #include "screens/LanguageListItem.h"
 #include "screens/LanguageSetScene.h"
 #include "screens/SettingItem.h"
@@ -93,6 +97,22 @@ protected:
         const engine::Rect a = worldBox(inner), b = worldBox(outer);
         EXPECT_GE(a.getMinX(), b.getMinX() + margin - 0.5f) << describe(inner) << " runs out of " << describe(outer);
         EXPECT_LE(a.getMaxX(), b.getMaxX() - margin + 0.5f) << describe(inner) << " runs out of " << describe(outer);
+    }
+    /// `upper` stands wholly above `lower`, `gap` units clear of it. A text's box is taken without the air
+    /// above and below its glyphs (a fifth of its height each way, more than any script here needs).
+    static void expectAbove(const engine::Node* upper, const engine::Node* lower, float gap = 0) {
+        ASSERT_TRUE(upper && lower);
+        auto glyphs = [](const engine::Node* node) {
+            engine::Rect box = worldBox(node);
+            if (dynamic_cast<const engine::Label*>(node)) {
+                const float air = 0.2f * box.size.height;
+                box.origin.y += air;
+                box.size.height -= 2 * air;
+            }
+            return box;
+        };
+        EXPECT_GE(glyphs(upper).getMinY(), glyphs(lower).getMaxY() + gap - 0.5f)
+            << describe(upper) << " runs into " << describe(lower);
     }
     /// `a` and `b` do not overlap from left to right and keep `gap` units between them.
     static void expectApart(const engine::Node* a, const engine::Node* b, float gap = 0) {
@@ -214,6 +234,16 @@ protected:
         }
     }
 
+    /// The first localised label under `root` showing `key`.
+    static const MultiLangLabelTTF* labelOf(const engine::Node* root, const std::string& key) {
+        for (const engine::Node* child : root->getChildren()) {
+            auto* label = dynamic_cast<const MultiLangLabelTTF*>(child);
+            if (label && label->getLocalStringKey() == key) return label;
+            if (const MultiLangLabelTTF* found = labelOf(child, key)) return found;
+        }
+        return nullptr;
+    }
+
     std::string shotDir;
 };
 
@@ -222,6 +252,16 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
     GameData::getInstance()->setCurSong(20004);
     GameData::getInstance()->setGoldNum(250);
     GameData::getInstance()->addBg(scene(), false);  // the home scene's sky behind the song list
+    SongModel* song = GameData::getInstance()->getSongByID(20004);
+    song->setSongFullCombo(true);  // its row shows the mark
+    // A run without a miss that beats the best: the result shows its line, the banner, the seal, and
+    // (kept as the best run) Watch best run.
+    const RunTally landings = RunTally::fromCounts(180, 6, 0, 120);
+    auto record = std::make_shared<RunRecord>(20004, 1u);
+    record->addFrame(1.0f / 60);
+    RunRecord::Summary summary;
+    summary.passed = summary.blocks = 186;
+    record->setSummary(summary);
     for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
         const LanguageInfo& language = languages->getDisplayNameList()[i];
         char folder[64];
@@ -248,13 +288,29 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
         GameOver* result = GameOver::create();
         result->setName("mGameOver");
         scene()->addChild(result, 100);
-        result->setScore(120);
+        song->setSongBestTiles(0);
+        result->setScore(186);
         result->setBlockCount(186);
-        result->setStars(2);
+        result->setStars(3);
         result->setBonusGold(2);
+        result->setTally(landings);
+        result->setRunRecord(record);
+        result->setWatchCallback([](engine::Ref*) {});
         result->initView();
         step(8.0f);
         checkLabelsUnder(result);
+        const std::string on = "mGameOver/overPrompt/";
+        engine::Node* line = findNode(on + "sNode/mSkillLine");
+        expectInside(line, findNode("mGameOver/overPrompt"), 16);
+        expectAbove(findNode(on + "sNode/scoreLabel"), line, 4);
+        expectAbove(line, findNode(on + "jb"));
+        expectApart(findNode(on + "sNode/mNewBest"), findNode(on + "sNode/scoreLabel"), 8);
+        expectApart(findNode(on + "sNode/mFullCombo"), findNode(on + "sNode/scoreLabel"), 8);
+        expectApart(findNode(on + "sNode/mFullComboLabel"), findNode(on + "sNode/scoreLabel"), 8);
+        expectAbove(findNode(on + "sNode/mFullComboLabel"), line, 2);
+        expectAbove(findNode(on + "sNode/mFullCombo"), findNode(on + "sNode/mFullComboLabel"));
+        expectInside(findNode(on + "mWatchLabel"), findNode("mGameOver/overPrompt"), 8);
+        expectAbove(findNode(on + "mContinueBtn"), findNode(on + "mWatchLabel"));
         shoot(folder, "result");
         result->removeFromParent();
 
@@ -320,6 +376,42 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSettingsAndTheLanguageList) {
         checkLanguageList();
         shoot(folder, "language_list");
         settings->removeFromParent();
+        step(0.1f);
+    }
+}
+
+TEST_F(ReviewShots, EveryLanguageFitsTheLastChanceAndItsWrappedWarning) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "%02d-%s", i + 1, MultiLanguageManager::toString(language.languageType));
+        SCOPED_TRACE(folder);
+        languages->changeLanguage(language.languageType);
+
+        GameReliveDialog* dialog = GameReliveDialog::create();
+        dialog->setName("mReliveDialog");
+        scene()->addChild(dialog, 1000);
+        dialog->setRunProgress(73);
+        dialog->initView();
+        dialog->noBtnCallback(nullptr);
+        step(2.6f);  // both buttons popped in
+        ASSERT_TRUE(dialog->isLastChanceShown());
+        // The warning wraps inside the screen and stays clear of the buttons below it.
+        const engine::Node* panel = findNode("mReliveDialog/topPNG1");
+        ASSERT_NE(panel, nullptr);
+        const MultiLangLabelTTF* warning = labelOf(panel, "lose_progress");
+        ASSERT_NE(warning, nullptr);
+        const engine::Rect box = worldBox(warning);
+        EXPECT_GE(box.getMinX(), 8) << describe(warning) << " runs out of the screen";
+        EXPECT_LE(box.getMaxX(), 720 - 8) << describe(warning) << " runs out of the screen";
+        for (const char* button : {"videoBtn", "noBtn"}) {
+            const engine::Node* node = findNode(std::string("mReliveDialog/topPNG1/") + button);
+            ASSERT_NE(node, nullptr) << button;
+            EXPECT_GE(box.getMinY(), worldBox(node).getMaxY()) << describe(warning) << " runs into " << button;
+        }
+        shoot(folder, "last_chance");
+        dialog->removeFromParent();
         step(0.1f);
     }
 }

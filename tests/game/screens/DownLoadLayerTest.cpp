@@ -48,6 +48,27 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A preview as an encoder writes one: the song's frames up to `most` bytes, ended at a frame boundary, under
+// an Info header that counts those frames and bytes (a download refuses an MP3 that is not what it announces).
+std::string shortened(const std::string& song, size_t most) {
+    // The build's songs: 160 kbit/s at 44.1 kHz, 522 bytes a frame and one more when padded.
+    auto frameLength = [&song](size_t at) { return 522 + ((static_cast<unsigned char>(song[at + 2]) >> 1) & 1); };
+    size_t end = 0;
+    uint32_t frames = 0;
+    while (end + frameLength(end) <= most) {
+        end += frameLength(end);
+        ++frames;
+    }
+    std::string cut = song.substr(0, end);
+    auto put = [&cut](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            cut[at + static_cast<size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xff);
+    };
+    put(44, frames - 1);  // "Info", its flags, then the frame count (without the Info frame) and the bytes
+    put(48, static_cast<uint32_t>(end));
+    return cut;
+}
+
 class DownloadTest : public GameTestFixture {
 protected:
     void SetUp() override {
@@ -58,23 +79,17 @@ protected:
         song = readFile(std::string(KORVANE_BINARY_DIR) + "/cdn/songs/" + kSongFile);
         ASSERT_GT(song.size(), 1000000u) << "the asset build makes the CDN's songs";
         std::ofstream(root + "/" + kSongFile, std::ios::binary) << song;
-        // The preview is the song's first 64 KiB, ended at a frame boundary as an encoder would end it (the
-        // download refuses an MP3 whose last frame is cut).
-        size_t end = 64 * 1024;
+        preview = shortened(song, 64 * 1024);
         std::string reason;
-        while (end > 4 && !(static_cast<unsigned char>(song[end]) == 0xFF &&
-                            engine::Mp3Probe::isWholeMp3(song.substr(0, end), reason)))
-            --end;
-        preview = song.substr(0, end);
+        ASSERT_EQ(engine::Mp3Probe::check(preview, reason), engine::Mp3Probe::Verdict::ProvenWhole) << reason;
         std::ofstream(root + "/reviewList/20017r.mp3", std::ios::binary) << preview;
         engine::AppConfig::set(ConfigKeys::CDN_KEY, "korvane8");
     }
+    // The fixture's reset closes the HTTP client first: its open connection to the CDN would hold up the
+    // CDN's stop.
     void TearDown() override {
-        // The client keeps its connection to the CDN open, which would hold up the CDN's stop.
-        engine::network::HttpClient::destroyInstance();
         GameTestFixture::TearDown();
         cdn.reset();
-        engine::AppConfig::clear();
     }
 
     /// Starts the CDN on the test's songs and points the game's settings at it.
@@ -182,6 +197,20 @@ TEST_F(DownloadTest, ASongDownloadsShowingItsProgressThenStartsAndNeedsNoSecondR
     EXPECT_EQ(stat("time-requests"), 0);
 }
 
+// Some CDNs send a song without a length and end it by closing the connection: the song's Info header
+// proves it whole, so it lands.
+TEST_F(DownloadTest, ASongWithoutFramingLandsWhenItsOwnHeaderProvesItWhole) {
+    startCdn({"--unframed", "1"});
+    auto* helper = HttpDownLoadingHelper::getInstance();
+    std::vector<std::pair<int, int>> got;
+    helper->setDownLoadSuccessCallback([&](int a, int b) { got.emplace_back(a, b); });
+    helper->DownloadMusicToSandBox(kSongFile);
+    ASSERT_TRUE(pumpUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{kSuccess, kSuccess}}));
+    EXPECT_EQ(readFile(songPath()), song);
+    EXPECT_EQ(stat("song-requests"), 1);
+}
+
 TEST_F(DownloadTest, AWrongClockIsMendedOnceWithTheServersTime) {
     startCdn({"--clock-offset", "28800"});  // the device is eight hours behind the CDN
     auto* helper = HttpDownLoadingHelper::getInstance();
@@ -248,6 +277,15 @@ TEST_F(DownloadTest, FailuresSayWhatWentWrongWithTheCodeBeneathAndOfferRetryAndC
         {"body shorter than announced", {"--wrong-length", "4096"}, "", "", -3, 18, "download_failed", 1},
         // Announced and sent in full, yet 100 bytes short of the song: only the look at the file catches it.
         {"a whole body that is not a whole song", {"--wrong-length", "-100"}, "", "", -4, 0, "download_failed", 1},
+        // Ended by closing the connection on a frame boundary: only the song's own header tells it is cut.
+        {"an unframed body cut on a frame boundary",
+         {"--unframed", "1", "--drop-after", "19853"},
+         "",
+         "",
+         -4,
+         0,
+         "download_failed",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -411,8 +449,10 @@ TEST_F(DownloadTest, ThePlaySceneStartsTheRunAfterTheDownloadOrSaysHowTheDownloa
         bool runs;
         PlayScene::DownloadFailure failure;
     } cases[] = {
-        {"downloaded", {}, false, true, {}},
-        {"HTTP error", {"--status", "503"}, false, false, {kSong, false, -3, 22}},
+        // Every answer waits a little, so the layer is still up when the test first looks, however fast
+        // the loopback transfer would be.
+        {"downloaded", {"--delay-ms", "800"}, false, true, {}},
+        {"HTTP error", {"--status", "503", "--delay-ms", "800"}, false, false, {kSong, false, -3, 22}},
         {"closed while slow", {"--slow-ms", slowFor(1.5)}, true, false, {kSong, true, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/GameData.h"
+#include "data/ReplayStore.h"
+#include "data/RunRecord.h"
+#include "data/RunTally.h"
 #include "data/SongModel.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
@@ -16,6 +20,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
 #include "i18n/CStrinCfg.h"
+#include "i18n/MultiLanguageManager.h"
 #include "platform/CJavaHelper.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/HostCallbacks.h"
@@ -60,8 +65,13 @@ protected:
     }
 
     /// Puts the result up as the home scene does.
-    void open(int score, int stars, int bonus, int blocks = 186) {
+    void open(int score, int stars, int bonus, int blocks = 186, const RunTally& tally = {},
+              std::shared_ptr<const RunRecord> record = nullptr, bool replay = false) {
         layer = GameOver::create();
+        layer->setTally(tally);
+        layer->setRunRecord(std::move(record));
+        layer->setReplayResult(replay);
+        layer->setWatchCallback([this](engine::Ref*) { ++watches; });
         layer->setName("mGameOver");
         layer->setContinueCallback([this](engine::Ref* sender) {
             EXPECT_EQ(sender, nullptr);
@@ -105,6 +115,24 @@ protected:
         tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
         step(0.05f);
     }
+    /// A recorded run of the song with this result.
+    static std::shared_ptr<const RunRecord> recorded(int score, const RunTally& tally, int blocks = 186) {
+        auto record = std::make_shared<RunRecord>(kSong, 5u);
+        record->addFrame(1.0f / 60);
+        RunRecord::Summary s;
+        s.passed = score;
+        s.blocks = blocks;
+        s.perfect = tally.getPerfect();
+        s.good = tally.getGood();
+        s.miss = tally.getMiss();
+        s.streak = tally.getLongestStreak();
+        record->setSummary(s);
+        return record;
+    }
+    bool shown(const std::string& path) const {
+        engine::Node* node = findNode(path);
+        return node && node->isVisible() && node->getScale() > 0.8f && node->getOpacity() == 255;
+    }
     int storedInt(const char* pattern) const {
         char key[64];
         std::snprintf(key, sizeof key, pattern, kSong);
@@ -115,6 +143,7 @@ protected:
     engine::RefPtr<GameOver> layer;
     int continues = 0;
     int homes = 0;
+    int watches = 0;
     Lines events;
 };
 
@@ -189,6 +218,73 @@ TEST_F(GameOverTest, OnlyABetterScoreOrMoreStarsAreStored) {
     EXPECT_EQ(song->getSongBestTiles(), 51);
     EXPECT_EQ(storedInt("mSongStar%d"), 7) << "fewer stars than the best";
     EXPECT_EQ(song->getSongStar(), 2);
+}
+
+// The run's landings in a line under the score; a better score gets the banner and is kept as the song's
+// best run, which "Watch best run" then offers; a run without a miss gets the seal, and the song its mark.
+TEST_F(GameOverTest, TheLandingsShowABetterRunIsCelebratedAndKeptAndACleanOneSealed) {
+    engine::UserDefault::getInstance()->setIntegerForKey("game_lang", 0);  // English
+    MultiLanguageManager::getInstance()->init("data/language_support.json");
+    const RunTally missed = RunTally::fromCounts(150, 30, 6, 80);
+    open(180, 2, 0, 186, missed, recorded(180, missed));
+    EXPECT_EQ(text("mGameOver/overPrompt/sNode/mSkillLine"),
+              "Perfect 150  \u00B7  Good 30  \u00B7  Miss 6  \u00B7  Streak 80  \u00B7  88%");
+    EXPECT_TRUE(layer->getRecordOutcome().newBest);
+    EXPECT_EQ(findNode("mGameOver/overPrompt/sNode/mFullCombo"), nullptr) << "six misses";
+    step(kEverythingShown);
+    EXPECT_TRUE(shown("mGameOver/overPrompt/sNode/mNewBest"));
+    EXPECT_EQ(text("mGameOver/overPrompt/sNode/mNewBest/mNewBestLabel"), "New best!");
+    EXPECT_EQ(storedInt("SongBestAccuracy%d"), 887);
+    ASSERT_NE(ReplayStore::load(kSong), nullptr);
+    ASSERT_TRUE(shown("mGameOver/overPrompt/mWatchBtn"));
+    EXPECT_EQ(text("mGameOver/overPrompt/mWatchLabel"), "Watch best run");
+    tapNode("mGameOver/overPrompt/mWatchBtn");
+    EXPECT_EQ(watches, 1);
+    EXPECT_EQ(layer->getParent(), nullptr) << "the result goes for the replay";
+
+    const RunTally clean = RunTally::fromCounts(186, 0, 0, 186);
+    open(186, 3, 0, 186, clean, recorded(186, clean));
+    EXPECT_TRUE(layer->getRecordOutcome().fullCombo);
+    step(kEverythingShown);
+    EXPECT_TRUE(shown("mGameOver/overPrompt/sNode/mFullCombo"));
+    EXPECT_EQ(text("mGameOver/overPrompt/sNode/mFullComboLabel"), "Full combo");
+    EXPECT_EQ(ReplayStore::load(kSong)->getSummary().passed, 186);
+    layer->onHomeCallback(nullptr);
+
+    // The same score again is no new best: no banner; the seal is for every run without a miss.
+    open(186, 3, 0, 186, clean, recorded(186, clean));
+    step(kEverythingShown);
+    EXPECT_EQ(findNode("mGameOver/overPrompt/sNode/mNewBest"), nullptr);
+    EXPECT_TRUE(shown("mGameOver/overPrompt/sNode/mFullCombo"));
+
+    SongLayer* list = SongLayer::create();
+    scene()->addChild(list);
+    engine::Node* row = list->addSongNode(GameData::getInstance()->getSongByID(kSong), engine::Size(688, 169));
+    list->addChild(row);
+    engine::Node* mark = row->getChildByName("bg")->getChildByName("starNode")->getChildByName("mFullComboMark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
+    engine::Node* other = list->addSongNode(GameData::getInstance()->getSongByID(20008), engine::Size(688, 169));
+    EXPECT_FALSE(
+        other->getChildByName("bg")->getChildByName("starNode")->getChildByName("mFullComboMark")->isVisible());
+}
+
+// After a replay the result shows the replayed run: it pays nothing, stores nothing, and celebrates no new
+// best, though the seal of a run without a miss still shows.
+TEST_F(GameOverTest, AReplaysResultStoresAndPaysNothing) {
+    engine::UserDefault::getInstance()->setIntegerForKey("SongBestTiles20004", 7);
+    const RunTally clean = RunTally::fromCounts(186, 0, 0, 186);
+    open(186, 3, 4, 186, clean, nullptr, true);
+    step(kEverythingShown);
+    EXPECT_EQ(storedInt("SongBestTiles%d"), 7);
+    EXPECT_EQ(storedInt("SongBestAccuracy%d"), -1);
+    EXPECT_EQ(findNode("mGameOver/overPrompt/jb"), nullptr);
+    EXPECT_EQ(findNode("mGameOver/overPrompt/adReceiveSp"), nullptr);
+    EXPECT_FALSE(coinsFlying());
+    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(findNode("mGameOver/overPrompt/sNode/mNewBest"), nullptr);
+    EXPECT_TRUE(shown("mGameOver/overPrompt/sNode/mFullCombo"));
+    EXPECT_EQ(findNode("mGameOver/overPrompt/mWatchBtn"), nullptr) << "no best run is stored";
 }
 
 TEST_F(GameOverTest, ThreeStarsSurviveARestartAndTheGoldToo) {

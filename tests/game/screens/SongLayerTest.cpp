@@ -414,6 +414,7 @@ TEST_F(SongLayerTest, ArabicMirrorsTheRowsAndTheTabsAndBackAgain) {
         engine::Node* stars = bg->getChildByName("starNode");
         EXPECT_NEAR(stars->getChildByName("mStar2")->getPositionX(), rtl ? -110 : 110, 0.01);
         EXPECT_NEAR(stars->getChildByName("mSongLikeBtn")->getPositionX(), rtl ? -265 : 265, 0.01);
+        EXPECT_NEAR(stars->getChildByName("mFullComboMark")->getPositionX(), rtl ? -188 : 188, 0.01);
         // The first tab stands where the reading starts.
         EXPECT_EQ(bar->getChildByName("AllSong")->getPositionX() > bar->getChildByName("Like")->getPositionX(), rtl);
         // Every tab's label sits in the middle of its pill.

@@ -1,5 +1,5 @@
-// What a desktop player expects of the program around the game: flags for the window and the volumes,
-// the window as it was left, --version, and an install that runs on its own.
+// What a desktop player expects of the program around the game: flags for the window, the volumes and the
+// frame cap, the window as it was left, --version, and an install that runs on its own.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -35,7 +35,7 @@ TEST(DesktopFlags, WindowVolumeVersionAndShortHelp) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--window", "540x960", "--fullscreen", "--music-volume", "40", "--effects-volume=0"},
+        {{"--window", "540x960", "--fullscreen", "--music-volume", "40", "--effects-volume=0", "--max-fps", "12"},
          CommandLine::Result::Run,
          ""},
         {{"-h"}, CommandLine::Result::Help, ""},
@@ -46,6 +46,10 @@ TEST(DesktopFlags, WindowVolumeVersionAndShortHelp) {
         {{"--music-volume", "101"}, CommandLine::Result::Error, "bad N for --music-volume"},
         {{"--effects-volume", "-1"}, CommandLine::Result::Error, "bad N for --effects-volume"},
         {{"--music-volume", "5x"}, CommandLine::Result::Error, "bad N for --music-volume"},
+        {{"--max-fps", "9"}, CommandLine::Result::Error, "bad N for --max-fps"},
+        {{"--max-fps", "1001"}, CommandLine::Result::Error, "bad N for --max-fps"},
+        {{"--max-fps", "12.5"}, CommandLine::Result::Error, "bad N for --max-fps"},
+        {{"--max-fps"}, CommandLine::Result::Error, "--max-fps needs N"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"korvane"};
@@ -63,6 +67,7 @@ TEST(DesktopFlags, WindowVolumeVersionAndShortHelp) {
             EXPECT_EQ(config.get(DesktopConfigKeys::FULLSCREEN), "1");
             EXPECT_EQ(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME), 40);
             EXPECT_EQ(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME), 0);
+            EXPECT_EQ(config.getInteger(DesktopConfigKeys::MAX_FPS), 12);
         }
     }
 }
@@ -77,9 +82,12 @@ TEST(DesktopConfig, WindowAndVolumeKeysAreChecked) {
     EXPECT_FALSE(config.set("fullscreen", "yes", "test", messages));
     EXPECT_TRUE(config.set("music_volume", "0", "test", messages));
     EXPECT_FALSE(config.set("effects_volume", "150", "test", messages));
+    EXPECT_TRUE(config.set("max_fps", "1000", "test", messages));
+    EXPECT_FALSE(config.set("max_fps", "5", "test", messages));
     EXPECT_EQ(config.get(DesktopConfigKeys::FULLSCREEN), "1");
     EXPECT_EQ(config.get(DesktopConfigKeys::MUSIC_VOLUME), "0");
     EXPECT_EQ(config.get(DesktopConfigKeys::EFFECTS_VOLUME), "100");
+    EXPECT_EQ(config.getInteger(DesktopConfigKeys::MAX_FPS), 1000);
 }
 
 TEST(WindowStateFile, RoundTripsAndABrokenFileGivesTheDefaults) {

@@ -66,6 +66,7 @@ const std::vector<KeyRow>& keyRows() {
         {&DesktopConfigKeys::FULLSCREEN, {"0", "1"}, {"2"}, {"yes", "on"}, true},
         {&DesktopConfigKeys::MUSIC_VOLUME, {"0", "100", "40"}, {"-1", "101"}, {"5x", "loud"}, false},
         {&DesktopConfigKeys::EFFECTS_VOLUME, {"0", "100"}, {"150", "-1"}, {"5x", "half"}, false},
+        {&DesktopConfigKeys::MAX_FPS, {"10", "60", "1000"}, {"9", "1001", "0"}, {"12.5", "fast"}, true},
     };
     return rows;
 }
@@ -227,6 +228,39 @@ TEST(HostConfig, SecretsNeverAppearInMessages) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(joined(messages).find("s3cretKeyTooLong"), std::string::npos) << joined(messages);
     EXPECT_EQ(joined(messages).find("77x77"), std::string::npos) << joined(messages);
+}
+
+// Rejected values come from files and the environment: a message shows them escaped and short, so a line of
+// control bytes neither rewrites the terminal nor floods the log, and never shows a secret put on the wrong line.
+TEST(HostConfig, RejectedValuesAreShownEscapedAndShortAndNeverWithASecret) {
+    HostConfig config;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(config.set("cdn_key", "Zq8!pL2x", "test", messages));
+    struct Case {
+        const char* key;
+        std::string value;
+        std::string shows;
+        std::string neverShows;
+    } cases[] = {
+        {"ads_mode", "red\x1b[31m\r\n\"x\\", "\"red\\x1B[31m\\x0D\\x0A\\\"x\\\\\"", "\x1b"},
+        {"ads_mode", std::string(5000, 'a'), "\"" + std::string(64, 'a') + "...\"", std::string(65, 'a')},
+        {"cdn_base", "Zq8!pL2x", "the value", "Zq8!pL2x"},
+        {"cdn_base", "ftp://cdn/?sig=Zq8!pL2x&x=1", "the value", "pL2x"},
+        {"cdn_base", "korvane8", "the value", "korvane8"},  // the default key
+        {"cdn_key", "Zq8!pL2xx", "the value", "pL2x"},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        EXPECT_FALSE(config.set(c.key, c.value, "test", messages)) << c.key;
+        ASSERT_EQ(messages.size(), 1u) << c.key;
+        EXPECT_NE(messages[0].find(c.shows), std::string::npos) << messages[0];
+        EXPECT_EQ(messages[0].find(c.neverShows), std::string::npos) << messages[0];
+        EXPECT_LT(messages[0].size(), 400u);
+    }
+    messages.clear();
+    config.set(std::string("no\x07key"), "1", "test", messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"no\\x07key\""), std::string::npos) << messages[0];
 }
 
 TEST(HostConfig, EnvironmentOverridesTheFile) {

@@ -1,8 +1,10 @@
 // Runs the built korvane program as a user would, headless.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/desktop/CommandLine.h"
 #include "tests/engine/TempDir.h"
@@ -17,8 +19,9 @@ struct Outcome {
 };
 
 Outcome korvane(const TempDir& dir, const std::string& args) {
+    // A run that should have stopped at once but hangs is ended (exit 124) rather than holding up the suite.
     std::string command =
-        "cd '" + dir.path() + "' && '" KORVANE_BINARY_DIR "/korvane' " + args + " > out.txt 2> err.txt";
+        "cd '" + dir.path() + "' && timeout -k 5 60 '" KORVANE_BINARY_DIR "/korvane' " + args + " > out.txt 2> err.txt";
     int status = std::system(command.c_str());
     Outcome o;
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -58,6 +61,23 @@ TEST(KorvaneProgram, BadUsageExitsWithTwoAndSaysWhy) {
     o = korvane(dir, kRun + "--script bad.script");
     EXPECT_EQ(o.code, 2);
     EXPECT_NE(o.err.find("bad.script: line 2: unknown command \"fly\""), std::string::npos) << o.err;
+}
+
+// A script or a configuration that is no file (a folder, a device, a pipe, far too big) stops the start
+// with a message naming it, instead of reading as empty, filling the memory or never starting.
+TEST(KorvaneProgram, AScriptOrConfigurationThatIsNoFileStopsTheStart) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    dir.write("huge.script", std::string(5 * 1024 * 1024, '#'));
+    for (const char* flag : {"--script", "--config"}) {
+        for (const char* file : {"folder", "pipe", "/dev/zero", "/dev/urandom", "huge.script"}) {
+            SCOPED_TRACE(std::string(flag) + " " + file);
+            Outcome o = korvane(dir, "--headless --fixed-step --data-dir data " + std::string(flag) + " " + file);
+            EXPECT_EQ(o.code, 2) << o.err;
+            EXPECT_NE(o.err.find(std::string("\"") + file + "\""), std::string::npos) << o.err;
+        }
+    }
 }
 
 TEST(KorvaneProgram, WithoutADisplayOrHeadlessItStopsAndSaysSo) {
@@ -125,11 +145,41 @@ TEST(KorvaneProgram, PlayPrintsOneResultLineAndRejectsUnknownSongs) {
     TempDir dir;
     Outcome o = korvane(dir, kRun + "--play 20008 --autoplay");
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out, "{\"passed\":150,\"blocks\":150,\"stars\":3,\"diamonds\":5,\"song\":20008}\n");
+    EXPECT_EQ(o.out,
+              "{\"passed\":150,\"blocks\":150,\"stars\":3,\"diamonds\":5,\"perfect\":150,\"good\":0,\"miss\":0,"
+              "\"streak\":150,\"song\":20008}\n");
     o = korvane(dir, kRun + "--play 99999");
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("--play 99999: no such song in the catalogue"), std::string::npos) << o.err;
+}
+
+// A player's run through --play and a script (autoplay, then let go until a miss ends it) is stored as the
+// song's best run; --replay plays it back and prints the very same line. A stored run whose bytes were
+// damaged is refused with a log line, and --replay says there is none to play.
+TEST(KorvaneProgram, ReplayPrintsTheLineOfTheStoredBestRun) {
+    TempDir dir;
+    // Both "no" buttons of the revival dialog stand at 85,352.
+    dir.write("player.script",
+              "wait 3\nautoplay on\nwait 12\nautoplay off\nwait 8\ntap 85,352\nwait 2.5\ntap 85,352\nwait 3\nquit\n");
+    Outcome played = korvane(dir, kRun + "--seed 4 --play 20008 --script player.script");
+    ASSERT_EQ(played.code, 0) << played.err;
+    ASSERT_EQ(played.out.rfind("{\"passed\":", 0), 0u) << played.out;
+    EXPECT_NE(played.out.find("\"miss\":1,"), std::string::npos) << played.out;
+    Outcome replayed = korvane(dir, kRun + "--seed 9 --replay 20008");
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, played.out);
+
+    std::string bytes = TempDir::read(dir / "data/replays/20008.krun");
+    ASSERT_GT(bytes.size(), 40u);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+    dir.write("data/replays/20008.krun", bytes);
+    Outcome refused = korvane(dir, kRun + "--replay 20008");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, "{\"error\":\"no stored best run of song 20008\",\"song\":20008}\n");
+    EXPECT_NE(refused.err.find("the best run of song 20008 is refused (checksum mismatch)"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(TempDir::read(dir / "data/replays/20008.krun"), bytes) << "the refused file is left as it was";
 }
 
 TEST(CommandLine, ArgumentsAreCheckedPerFlag) {
@@ -142,7 +192,13 @@ TEST(CommandLine, ArgumentsAreCheckedPerFlag) {
         {{"--headless", "--fixed-step", "--seed", "42", "--data-dir=d", "--play=20004", "--autoplay"},
          CommandLine::Result::Run,
          ""},
-        {{"--help", "--bogus"}, CommandLine::Result::Help, ""},
+        {{"--headless", "--help"}, CommandLine::Result::Help, ""},
+        {{"--help", "--bogus"}, CommandLine::Result::Error, "unknown argument \"--bogus\""},
+        {{"-h", "x"}, CommandLine::Result::Error, "unknown argument \"x\""},
+        {{"--version", "x"}, CommandLine::Result::Error, "unknown argument \"x\""},
+        {{"--version=2"}, CommandLine::Result::Error, "--version takes no value"},
+        {{"--calibrate", "--headless", "--fixed-step"}, CommandLine::Result::Error, "--calibrate needs someone"},
+        {{"--calibrate", "--fixed-step"}, CommandLine::Result::Error, "not with --fixed-step"},
         {{"--seed"}, CommandLine::Result::Error, "--seed needs N"},
         {{"--seed", "-1"}, CommandLine::Result::Error, "bad N for --seed"},
         {{"--seed", "4294967296"}, CommandLine::Result::Error, "bad N for --seed"},

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "data/GameData.h"
 #include "data/SongModel.h"
+#include "data/TextCoding.h"
 #include "host/desktop/PlayMode.h"
 #include "tests/support/CdnProcess.h"
 #include "tests/support/GameTestFixture.h"
@@ -101,9 +104,11 @@ struct Refused {
     std::string out, err;
 };
 
-// Runs --play SONG on a copy of the asset tree whose beatmap for the song is `beatmap` (none when
-// `missing`); every other file is the real one.
-Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const std::string& beatmap) {
+// Runs the program (by default with --play SONG) on a copy of the asset tree whose beatmap for the song is
+// `beatmap` (none when `missing`); every other file is the real one. `flags` go before the arguments.
+Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const std::string& beatmap,
+                        const std::string& flags = "--fixed-step", std::string args = "") {
+    if (args.empty()) args = "--play " + std::to_string(songId);
     const std::string assets = dir + "assets";
     const std::string real = std::string(KORVANE_BINARY_DIR) + "/assets";
     std::string setup = "mkdir -p '" + assets + "/cvsong' && for f in '" + real +
@@ -116,9 +121,9 @@ Refused playWithBeatmap(const std::string& dir, int songId, bool missing, const 
         std::fputs(beatmap.c_str(), f);
         std::fclose(f);
     }
-    const std::string command = "timeout -k 5 60 '" + std::string(KORVANE_BINARY_DIR) +
-                                "/korvane' --headless --fixed-step --assets '" + assets + "' --data-dir '" + dir +
-                                "data' --play " + std::to_string(songId) + " > '" + dir + "out' 2> '" + dir + "err'";
+    const std::string command = "timeout -k 5 60 '" + std::string(KORVANE_BINARY_DIR) + "/korvane' --headless " +
+                                flags + " --assets '" + assets + "' --data-dir '" + dir + "data' " + args + " > '" +
+                                dir + "out' 2> '" + dir + "err'";
     Refused r;
     int status = std::system(command.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -158,11 +163,60 @@ TEST_F(PlayModeTest, ASongThatCannotBePlayedSaysSoAndFails) {
     }
 }
 
-TEST(PlayModeFormat, ResultLineCarriesTheDriftOnlyWhenMeasured) {
-    EXPECT_EQ(PlayMode::formatResult(3, 4, 1, 0, 20004),
-              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"song\":20004}");
-    EXPECT_EQ(PlayMode::formatResult(3, 4, 1, 0, 20004, 1.26f),
-              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"av_drift_ms\":1.3,\"song\":20004}");
+// A slow device, made on any machine by the frame cap: at 12 frames a second a real-time run with sound
+// keeps its clock within a frame of the music and autoplay passes every pillar, also pairs of beats
+// closer than one frame (M, 75 ms at this tempo), which one frame often lands on together.
+TEST_F(PlayModeTest, AtTwelveFramesASecondTheRunKeepsTimeWithTheMusic) {
+    // Song 20004 (100 beats a minute, 0.3 s a unit) cut to ten seconds of rhythms: a bar of 2.4 s, then a
+    // long rest before a pillar far to the side. The splash alone takes 100 frames.
+    std::string periods;
+    for (int bar = 0; bar < 4; ++bar) {
+        const char* main = bar == 2 ? "g1[I],empty[I]" : "c1[J],d1[K],e1[L],f1[L],g1[K],a1[M],b1[M],c2[L],d2[J]";
+        periods += std::string(bar ? "," : "") + "{\"second\":\"\",\"main\":\"" + main + "\"}";
+    }
+    const std::string json = "{\"chapters\":[{\"periods\":[" + periods + "]}]}";
+    const std::string beatmap =
+        tulmSaveData(reinterpret_cast<const unsigned char*>(json.data()), static_cast<unsigned int>(json.size()));
+    Refused r = playWithBeatmap(dataDir() + "slow/", 20004, false, beatmap, "--autoplay --max-fps 12");
+    SCOPED_TRACE(r.out + r.err);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(field(r.out, "blocks"), 3 * 9 + 1);
+    EXPECT_EQ(field(r.out, "passed"), field(r.out, "blocks"));
+    const size_t at = r.out.find("\"av_drift_ms\":");
+    ASSERT_NE(at, std::string::npos) << "a run with sound measures its drift";
+    EXPECT_LE(std::stod(r.out.substr(at + 14)), 1000.0 / 12) << "within one frame of the music";
+}
+
+// A new player's first run starts from the splash without --play: with nothing to play it is the same clear
+// error, not a run that "succeeds" and leaves autoplay working the song list.
+TEST_F(PlayModeTest, ANewPlayersFirstRunThatCannotBePlayedSaysSoAndFails) {
+    const std::string dir = dataDir() + "first/";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "run.script") << "wait 30\nquit\n";
+    Refused r = playWithBeatmap(dir, 20004, false, "bm90IGpzb24=", "--fixed-step",
+                                "--autoplay --script '" + dir + "run.script'");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("first run, song 20004: cvsong/20004 has no playable beatmap"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(PlayModeFormat, ResultLineCarriesTheLandingsAndTheDriftOnlyWhenMeasured) {
+    PlayScene::Result r;
+    r.passed = 3;
+    r.blocks = 4;
+    r.stars = 1;
+    r.perfect = 2;
+    r.good = 1;
+    r.miss = 1;
+    r.streak = 2;
+    r.songId = 20004;
+    EXPECT_EQ(PlayMode::formatResult(r),
+              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"perfect\":2,\"good\":1,\"miss\":1,"
+              "\"streak\":2,\"song\":20004}");
+    r.avDriftMs = 1.26f;
+    EXPECT_EQ(PlayMode::formatResult(r),
+              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"perfect\":2,\"good\":1,\"miss\":1,"
+              "\"streak\":2,\"av_drift_ms\":1.3,\"song\":20004}");
     EXPECT_EQ(PlayMode::formatError("a \"quoted\" name", 7), "{\"error\":\"a \\\"quoted\\\" name\",\"song\":7}");
 }
 

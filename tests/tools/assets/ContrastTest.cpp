@@ -7,7 +7,7 @@
 
 #include "AssetChecks.h"
 #include "app/DataDecode.h"
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
@@ -49,11 +49,7 @@ protected:
         files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
         files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
     }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::GlobalState::shutdown(); }
 };
 
 TEST_F(ButtonText, WhiteLabelsStandOutOfEveryButtonTheyAreDrawnOn) {

@@ -12,12 +12,8 @@
 
 #include "AssetChecks.h"
 #include "app/DataDecode.h"
-#include "engine/armature/ArmatureDataManager.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/render/BMFontConfiguration.h"
+#include "engine/base/GlobalState.h"
 #include "engine/render/Image.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/TempDir.h"
 
@@ -57,14 +53,7 @@ protected:
         files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
         files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
     }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        ArmatureDataManager::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        BMFontConfiguration::purgeCachedData();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::GlobalState::shutdown(); }
 };
 
 TEST(AssetManifest, ExpandsEveryPatternTheGameFormats) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "data/md5.h"
+#include "engine/base/GlobalState.h"
 #include "engine/network/Downloader.h"
-#include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/TempDir.h"
 #include "tests/engine/network/Pump.h"
@@ -55,7 +55,7 @@ protected:
         std::ofstream(root + "/1234.mp3", std::ios::binary) << song;
         std::ofstream(root + "/reviewList/1234r.mp3", std::ios::binary) << "preview";
     }
-    void TearDown() override { engine::Director::destroyInstance(); }
+    void TearDown() override { engine::GlobalState::shutdown(); }
     void setFaults(httplib::Client& client, const std::string& query) {
         auto reply = client.Post(("/admin/faults?" + query).c_str(), "", "text/plain");
         ASSERT_TRUE(reply);
@@ -75,12 +75,12 @@ TEST(SongCdnProgram, HelpDocumentsEveryFlagAndBadFlagsFail) {
     while (size_t got = fread(buffer, 1, sizeof buffer, help)) text.append(buffer, got);
     EXPECT_EQ(pclose(help), 0);
     for (const char* flag : {"--host", "--port", "--root", "--key", "--window", "--clock-offset", "--admin",
-                             "--drop-after", "--delay-ms", "--slow-ms", "--status", "--wrong-length", "--bad-time-json",
-                             "--allow-origin", "--help", "KORVANE_CDN_KEY", "/rest/api3.do"}) {
+                             "--drop-after", "--delay-ms", "--slow-ms", "--status", "--wrong-length", "--unframed",
+                             "--bad-time-json", "--allow-origin", "--help", "KORVANE_CDN_KEY", "/rest/api3.do"}) {
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
     }
     for (const char* bad :
-         {" --port", " --port 70000", " --status 42", " --bad-time-json maybe", " --nope 1",
+         {" --port", " --port 70000", " --status 42", " --unframed yes", " --bad-time-json maybe", " --nope 1",
           " --allow-origin 127.0.0.1:80", " --allow-origin http://a/b", " --allow-origin 'http://a b'"}) {
         std::string command = std::string(SONG_CDN_EXE) + bad + " 2>/dev/null";
         EXPECT_NE(std::system(command.c_str()), 0) << bad;
@@ -199,6 +199,8 @@ TEST_F(SongCdnTest, FaultSwitchesBreakDownloadsAndTheDownloaderLeavesNoFile) {
         {"drop-after=100000", 18},
         {"wrong-length=100", 18},
         {"status=503", 22},
+        // A downloader without a content check cannot prove a body that ends with the connection whole.
+        {"unframed=1", 8},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(admin.Post("/admin/reset", "", "text/plain"));
