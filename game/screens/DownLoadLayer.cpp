@@ -1,7 +1,6 @@
 #include "screens/DownLoadLayer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "data/GameData.h"
 #include "data/MySprite.h"
