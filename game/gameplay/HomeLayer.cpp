@@ -21,14 +21,14 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
-#include "engine/services/AppConfig.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/GameplayTags.h"
 #include "gameplay/HomeLayerShared.h"
+#include "gameplay/ResumePrompt.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
-#include "platform/ConfigKeys.h"
 
 using engine::Vec2;
 using homelayer::actions;
@@ -47,6 +47,7 @@ HomeLayer::HomeLayer() {
             if (isReplay()) return;
             recordCommand(RunRecord::InputKind::Pause);
             onStopGame(object);
+            showResumePrompt();
         },
         "StopGame");
 }
@@ -75,6 +76,7 @@ void HomeLayer::onEnter() {
         initView();
     }
     engine::Layer::onEnter();
+    showResumePrompt();
 }
 
 void HomeLayer::onExit() {
@@ -183,8 +185,8 @@ void HomeLayer::addBackButton() {
         if (CPlatformDelegate::getInstance()->isDeviceIPhoneX()) y -= 70;
         back->setPosition(25, y);
         back->setName("mBackBtn");
+        // A new player's first run has it too: a first run can be paused like any other.
         addChild(back, 100);
-        if (GameData::getInstance()->getFirstGame() == 1) back->setVisible(false);
     }
 }
 
@@ -412,6 +414,7 @@ void HomeLayer::onStartGame(engine::Ref*) {
         for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, false);
         if (engine::Node* ball = getChildByName("mCrosshair")) ball->resume();
         holdClockToMusic();
+        removeChildByName("mResumePrompt");
     }
     if (!m_isStopped && m_showBallBase) {
         m_showBallBase = false;
@@ -432,6 +435,19 @@ void HomeLayer::onStopGame(engine::Ref*) {
     // The node itself pauses, not only its actions of the moment: a halting miss sets up the next jump after
     // this, and that jump must wait too, even when the last one had just ended.
     if (engine::Node* ball = getChildByName("mCrosshair")) ball->pause();
+}
+
+// A started run that stands still waiting for a touch says so, unless a panel over it (the pause panel, the
+// revival offer) has the player's attention. A replay's touches are the record's: it asks nothing.
+void HomeLayer::showResumePrompt() {
+    if (isReplay() || m_isNotStarted || m_isStopped || m_isFinished || !m_isPaused) return;
+    if (getChildByName("mResumePrompt")) return;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene && scene->getChildByName("mBgLayer")) return;
+    engine::Node* ball = getChildByName("mCrosshair");
+    ResumePrompt* prompt = ResumePrompt::create(ball ? ball->getPosition() : m_ballRestPos, winW());
+    prompt->setName("mResumePrompt");
+    addChild(prompt, homelayer::kMomentZ);
 }
 
 // The layers that move during a flight or a hold; the flashes and the glow are left running.
@@ -459,7 +475,7 @@ void HomeLayer::holdClockToMusic() {
     m_clock.startWithMusic();
     // How much later than played the music reaches the player's ears: the run (its visuals and its
     // judgement) follows the music as heard.
-    m_audioOffset = static_cast<float>(engine::AppConfig::getInteger(ConfigKeys::AUDIO_OFFSET_MS)) / 1000.0f;
+    m_audioOffset = static_cast<float>(GameData::getInstance()->getAudioOffsetMs()) / 1000.0f;
     if (m_worstAvDrift < 0) m_worstAvDrift = 0;
 }
 

@@ -87,9 +87,8 @@ public:
     // -- pause panel, revival, end of run -----------------------------------------------------------
     void onZtCallback(engine::Ref* sender);
     void onJixuCallback(engine::Ref* sender);
-    /// A desktop's keys: Escape pauses (as the pause button does, also in a first run, which has no button)
-    /// or, with the pause panel up, closes it; Space or Enter continue from the panel. Answers whether the
-    /// key meant something here.
+    /// A desktop's keys: Escape pauses (as the pause button does) or, with the pause panel up, closes it;
+    /// Space or Enter continue from the panel. Answers whether the key meant something here.
     bool onDesktopKey(int keyCode);
     void onBackCallback(engine::Ref* sender);
     void addGameReliveDialog(float elapsed);
@@ -97,6 +96,12 @@ public:
     void onReliveCanceled(engine::Ref* dialog);
     void onGameOver(float elapsed);
     void GameCallBack();
+    /// Shows "Touch to continue" with a ring at the ball while a started run stands still waiting for the
+    /// touch that resumes it (after the pause panel, a revival, a return from the background); nothing
+    /// while a panel is over the run.
+    void showResumePrompt();
+    /// The short "Song complete" moment once the last pillar of the song has landed.
+    void showSongComplete();
 
     // -- the run's state ------------------------------------------------------------------------------
     int m_passedCount = 0;

@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -34,6 +35,7 @@ void HomeLayer::onZtCallback(engine::Ref*) {
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     recordCommand(RunRecord::InputKind::Pause);
     if (!m_isPaused) onStopGame(nullptr);
+    removeChildByName("mResumePrompt");  // the panel says it all
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
     engine::Node* mask = create_9scale_mask(scene);
@@ -69,6 +71,7 @@ void HomeLayer::onZtCallback(engine::Ref*) {
 void HomeLayer::onJixuCallback(engine::Ref*) {
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) scene->removeChildByName("mBgLayer");
+    showResumePrompt();
 }
 
 bool HomeLayer::onDesktopKey(int keyCode) {
@@ -163,6 +166,31 @@ void HomeLayer::onReliveConfirmed(engine::Ref*) {
     for (BlockSprite* block : m_blocks) {
         if (block->getBlockStartMove() || block->getBlockVectorNum() < m_jumpIndex - 1) block->setVisible(false);
     }
+    showResumePrompt();
+}
+
+// A short moment between the last landing and the result: the pillars scroll away and the ball leaves
+// beneath it, so the result comes no later than before.
+void HomeLayer::showSongComplete() {
+    const float W = winW(), H = winH();
+    // The burst goes first, so the words stand in front of it.
+    if (engine::ParticleSystem* burst = engine::ParticleSystem::create("over/js_xingxing_tx_1.plist")) {
+        burst->setPosition(W / 2, 0.6f * H);
+        burst->setAutoRemoveOnFinish(true);
+        addChild(burst, homelayer::kMomentZ);
+    }
+    MultiLangLabelTTF* done = MultiLangLabelTTF::create("Song complete", 64, engine::Color3B(165, 233, 255));
+    done->setName("mSongComplete");
+    done->setAnchorPoint(Vec2(0.5f, 0.5f));
+    done->setFitWidth(W - 80);
+    done->setPosition(W / 2, 0.6f * H);
+    // A dark edge keeps the words readable over the bright pillars.
+    done->enableOutline(engine::Color4B(11, 11, 43, 255), 4);
+    addChild(done, homelayer::kMomentZ);
+    done->setScale(0);
+    done->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.15f), engine::ScaleTo::create(0.1f, 1.0f),
+                                              engine::DelayTime::create(0.9f), engine::FadeOut::create(0.3f),
+                                              engine::RemoveSelf::create()}));
 }
 
 void HomeLayer::onReliveCanceled(engine::Ref*) {
@@ -171,6 +199,7 @@ void HomeLayer::onReliveCanceled(engine::Ref*) {
 
 void HomeLayer::onGameOver(float) {
     m_isStopped = true;
+    removeChildByName("mResumePrompt");
     releaseClock();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
     if (isReplay()) {

@@ -23,6 +23,8 @@ namespace homelayer {
 inline const char* const kUpdateKey = "updateBlocks";
 inline const char* const kSanJiaoKey = "addSanJiao";
 inline const char* const kReliveKey = "addGameReliveDialog";
+// Above the ball (1000), below the tutorial hint (9999).
+constexpr int kMomentZ = 1001;
 
 inline std::string format(const char* pattern, int a) {
     char buffer[128];

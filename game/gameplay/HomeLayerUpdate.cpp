@@ -65,6 +65,7 @@ void HomeLayer::updateBlocks(float dt) {
     }
     if (flying == 0 && !m_isFinished && ball) {
         m_isFinished = true;
+        showSongComplete();
         ball->runAction(engine::Spawn::create(engine::JumpTo::create(1.5f, Vec2(W / 2, 0.7f * H), 0.1f * H, 1),
                                               engine::ScaleTo::create(1.5f, 0)));
     }

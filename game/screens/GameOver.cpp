@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "data/GameData.h"
 #include "data/MySprite.h"
@@ -39,6 +40,10 @@
 namespace {
 
 constexpr const char* kVideoPollKey = "GameOver.updateVideoCallback";
+// The screen's entrance: a tap skips to its end. Pop-ins, fades and the late sound carry kIntroTag, each
+// star's arrival kStarTag.
+constexpr int kIntroTag = 0x5e7;
+constexpr int kStarTag = 0x5e8;
 constexpr float kVideoPollSeconds = 0.5f;
 constexpr int kVideoGold = 20;
 constexpr float kTitleSize = 53;
@@ -47,6 +52,36 @@ constexpr float kTitleMargin = 30;
 constexpr float kTitleBottom = 500;  // above the window's middle
 // Star rewards of a song that is not in the catalogue.
 constexpr int kDefaultStarGold[3] = {5, 10, 15};
+
+// Runs a node's entrance action to its end at once: the node stands as the action leaves it.
+void finishIntro(engine::Node* node) {
+    auto* action = dynamic_cast<engine::FiniteTimeAction*>(node->getActionByTag(kIntroTag));
+    if (!action) return;
+    engine::RefPtr<engine::Action> keep(action);
+    action->step(action->getDuration() + 1.0f);
+    node->stopAction(action);
+}
+
+// Lights a star in its slot; `settled` shows it as it ends up, without the burst and the sound.
+void lightStar(engine::Node* at, bool settled) {
+    if (!settled) {
+        GameData::getInstance()->playEffect("mp3/gsxx.mp3");
+        if (engine::ParticleSystem* burst = engine::ParticleSystem::create("over/js_xingxing_tx_1.plist")) {
+            burst->setScale(1.6f);
+            burst->setAutoRemoveOnFinish(true);
+            at->addChild(burst, 2);
+        }
+    }
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("over/js_xingxing_1.ExportJson");
+    engine::Armature* armature = engine::Armature::create("js_xingxing_1");
+    armature->setName("mDingArmature");
+    at->addChild(armature, 100);
+    const engine::AnimationData* movements = armature->getAnimation()->getAnimationData();
+    const engine::MovementData* lit = movements ? movements->getMovement("Animation1") : nullptr;
+    if (!lit) return;
+    armature->getAnimation()->play("Animation1");
+    if (settled) armature->getAnimation()->gotoFrame(static_cast<float>(lit->duration));
+}
 
 engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
@@ -105,7 +140,30 @@ void GameOver::onExit() {
 
 void GameOver::cleanup() {
     unscheduleAllCallbacks();
+    // Coins still in the air fly on after this screen (they are on the scene); a tap on them no longer
+    // reaches it.
+    for (const engine::RefPtr<CollectRewardDialog>& coins : m_coins) coins->setTouchCallback(nullptr);
+    m_coins.clear();
     engine::Node::cleanup();
+}
+
+void GameOver::finishAnimations() {
+    if (engine::Node* panel = getChildByName("overPrompt")) finishEntrance(panel);
+    // Landing the coins credits them at once, and the top bar's counter shows the new gold.
+    std::vector<engine::RefPtr<CollectRewardDialog>> coins;
+    coins.swap(m_coins);
+    for (const engine::RefPtr<CollectRewardDialog>& flight : coins) flight->finishNow();
+}
+
+void GameOver::finishEntrance(engine::Node* node) {
+    finishIntro(node);
+    if (node->getActionByTag(kStarTag)) {
+        node->stopActionByTag(kStarTag);
+        lightStar(node, true);
+    }
+    // A copy: lighting a star adds to the tree being walked.
+    const std::vector<engine::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    for (engine::Node* child : children) finishEntrance(child);
 }
 
 // -- [building the screen] --------------------------------------------------------------------------------
@@ -127,7 +185,11 @@ void GameOver::initView() {
     addChild(panel, 102);
     auto* guard = engine::EventListenerTouchOneByOne::create();
     guard->setSwallowTouches(true);
-    guard->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    // A tap during the entrance skips it: a player who wants to play again need not wait for the buttons.
+    guard->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+        finishAnimations();
+        return true;
+    };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(guard, panel);
     data->addBg(this, true);
 
@@ -140,9 +202,11 @@ void GameOver::initView() {
     // Everything after the stars is timed from the last star's arrival.
     const float t = 0.31f * static_cast<float>(m_stars);
     if (m_stars > 0) {
-        panel->runAction(engine::Sequence::create(engine::DelayTime::create(t + 0.65f), engine::CallFunc::create([] {
-                                                      GameData::getInstance()->playEffect("mp3/gssh.mp3");
-                                                  })));
+        panel
+            ->runAction(engine::Sequence::create(engine::DelayTime::create(t + 0.65f), engine::CallFunc::create([] {
+                                                     GameData::getInstance()->playEffect("mp3/gssh.mp3");
+                                                 })))
+            ->setTag(kIntroTag);
     } else {
         data->playEffect("mp3/baoxiang.mp3");
     }
@@ -202,22 +266,10 @@ void GameOver::addStars(engine::Node* sNode) {
         star->setName("mStar");
         star->setPosition(middleOf(slot));
         slot->addChild(star);
-        star->runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.4f + 0.31f * static_cast<float>(k)),
-            engine::CallFuncN::create([](engine::Node* at) {
-                GameData::getInstance()->playEffect("mp3/gsxx.mp3");
-                if (engine::ParticleSystem* burst = engine::ParticleSystem::create("over/js_xingxing_tx_1.plist")) {
-                    burst->setScale(1.6f);
-                    burst->setAutoRemoveOnFinish(true);
-                    at->addChild(burst, 2);
-                }
-                engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("over/js_xingxing_1.ExportJson");
-                engine::Armature* armature = engine::Armature::create("js_xingxing_1");
-                armature->setName("mDingArmature");
-                at->addChild(armature, 100);
-                const engine::AnimationData* movements = armature->getAnimation()->getAnimationData();
-                if (movements && movements->getMovement("Animation1")) armature->getAnimation()->play("Animation1");
-            })));
+        engine::Action* arrival = star->runAction(
+            engine::Sequence::create(engine::DelayTime::create(0.4f + 0.31f * static_cast<float>(k)),
+                                     engine::CallFuncN::create([](engine::Node* at) { lightStar(at, false); })));
+        arrival->setTag(kStarTag);
     }
 }
 
@@ -255,11 +307,12 @@ void stampIn(engine::Node* node, float delay, float scale) {
     node->setScale(0);
     node->setOpacity(0);
     node->runAction(engine::Sequence::create(
-        engine::DelayTime::create(delay),
-        engine::CallFuncN::create([scale](engine::Node* n) { n->setScale(1.8f * scale); }),
-        engine::Spawn::create(engine::EaseExponentialOut::create(engine::ScaleTo::create(0.25f, scale)),
-                              engine::FadeIn::create(0.15f)),
-        engine::CallFunc::create([] { GameData::getInstance()->playEffect("over/che2.mp3"); })));
+                        engine::DelayTime::create(delay),
+                        engine::CallFuncN::create([scale](engine::Node* n) { n->setScale(1.8f * scale); }),
+                        engine::Spawn::create(engine::EaseExponentialOut::create(engine::ScaleTo::create(0.25f, scale)),
+                                              engine::FadeIn::create(0.15f)),
+                        engine::CallFunc::create([] { GameData::getInstance()->playEffect("over/che2.mp3"); })))
+        ->setTag(kIntroTag);  // part of the entrance a tap finishes
 }
 
 }  // namespace
@@ -384,7 +437,9 @@ void GameOver::flyGold(int count, const engine::Vec2& from, float delay) {
     coins->setEndPos(TopBarManager::getInstance()->getGoldIconGlobalPos());
     coins->setNeedSaveRewardResult(true);
     coins->setDelayTimes(delay);
+    coins->setTouchCallback([this](engine::Ref*) { finishAnimations(); });
     coins->initView();
+    m_coins.emplace_back(coins);
 }
 
 // -- [video bonus] ----------------------------------------------------------------------------------------
@@ -552,12 +607,14 @@ void GameOver::onSpAc(engine::Node* node, float delay, float scale) {
     if (!node) return;
     node->setScale(0);
     node->runAction(
-        engine::Sequence::create(engine::DelayTime::create(delay), engine::ScaleTo::create(0.2f, scale + 0.2f),
-                                 engine::ScaleTo::create(0.1f, scale - 0.1f), engine::ScaleTo::create(0.1f, scale)));
+            engine::Sequence::create(engine::DelayTime::create(delay), engine::ScaleTo::create(0.2f, scale + 0.2f),
+                                     engine::ScaleTo::create(0.1f, scale - 0.1f), engine::ScaleTo::create(0.1f, scale)))
+        ->setTag(kIntroTag);
 }
 
 void GameOver::onSpAcFade(engine::Node* node, float delay) {
     if (!node) return;
     node->setOpacity(0);
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.2f)));
+    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.2f)))
+        ->setTag(kIntroTag);
 }

@@ -13,10 +13,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/RunTally.h"
 #include "data/SongRecords.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "screens/CollectRewardDialog.h"
 
 class RunRecord;
 
@@ -60,6 +63,11 @@ public:
     /// The line of landings under the score, in the current language.
     std::string skillLine() const;
 
+    /// Ends the entrance at once: titles, stars, score and gold line stand as they end up, the offers and
+    /// the buttons are there, and coins still in the air land and are credited. A tap on the screen during
+    /// the entrance does this.
+    void finishAnimations();
+
     void onContinueCallback(engine::Ref* sender);
     void onHomeCallback(engine::Ref* sender);
     void onWatchCallback(engine::Ref* sender);
@@ -94,6 +102,7 @@ private:
     /// Flies `count` gold from `from` (world space) to the top bar and credits it.
     void flyGold(int count, const engine::Vec2& from, float delay);
     void leave(const Callback& callback);
+    void finishEntrance(engine::Node* node);
 
     int m_score = 0;
     int m_blockCount = 0;
@@ -110,4 +119,5 @@ private:
     Callback m_continueCallback;
     Callback m_homeCallback;
     Callback m_watchCallback;
+    std::vector<engine::RefPtr<CollectRewardDialog>> m_coins;  // this screen's coins until they land
 };

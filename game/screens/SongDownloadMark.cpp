@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "gui/xomUiHelper.h"
 #include "i18n/CStrinCfg.h"
+#include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 #include "i18n/MySelfLabelTTF.h"
 #include "screens/HttpDownLoadingHelper.h"
@@ -92,4 +93,17 @@ void SongDownloadMark::update(int songId) {
     }
     icon->setPosition(iconX, plate.height / 2);
     size->setPosition(sizeX, plate.height / 2);
+}
+
+void SongDownloadMark::showOn(engine::Node* bg, int songId) {
+    bool retry = false;
+    if (auto* mark = dynamic_cast<SongDownloadMark*>(bg->getChildByName("mDownloadMark"))) {
+        mark->update(songId);
+        retry = mark->isVisible() && mark->isRetry();
+    }
+    engine::Node* start = bg->getChildByName("Start");
+    if (auto* play = dynamic_cast<MultiLangLabelTTF*>(start ? start->getChildByName("mPlayLabel") : nullptr)) {
+        const char* key = retry ? "Retry" : "play_Button";
+        if (play->getLocalStringKey() != key) play->updateView(key);
+    }
 }

@@ -15,6 +15,9 @@ public:
 
     /// Shows what `songId` needs: hidden, the download mark, or the retry mark.
     void update(int songId);
+    /// The mark of the row whose background is `bg` shows `songId`'s state, and the row's play button
+    /// reads "Retry" while the song's download has failed ("play_Button" otherwise).
+    static void showOn(engine::Node* bg, int songId);
     /// Whether the mark shows that the last download of its song failed.
     bool isRetry() const { return m_retry; }
     /// `bytes` as the rows write it: megabytes with one decimal, by the current language's "download_size".

@@ -28,11 +28,14 @@
 #include "screens/SongRowLayout.h"
 #include "screens/SongStarter.h"
 #include "screens/TextDialog.h"
+#include "screens/UnlockConfirm.h"
 
 namespace {
 
 constexpr const char* kTouchKey = "SongLayer.updateTouchBtn";
 constexpr const char* kVideoKey = "SongLayer.updateVideoCallback";
+constexpr const char* kAskKey = "SongLayer.unlockQuestion";
+constexpr const char* kUnlockedStartKey = "SongLayer.startUnlocked";
 constexpr int kLikeTab = 2;
 constexpr int kContentTag = 1;
 const engine::Size kRowSize(688, 169);
@@ -84,18 +87,6 @@ std::string number(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     return text;
-}
-
-// Keeps a label within `maxWidth` (long titles, long translations); never enlarges. A localised label
-// shrinks its font, so it stays fitted when the language changes; other nodes are scaled.
-void fitWidth(engine::Node* label, float maxWidth) {
-    if (!label) return;
-    if (auto* localised = dynamic_cast<MultiLangLabelTTF*>(label)) {
-        localised->setFitWidth(maxWidth);
-        return;
-    }
-    float width = label->getContentSize().width;
-    label->setScale(width > maxWidth && width > 0 ? maxWidth / width : 1.0f);
 }
 
 MySprite* makeRowButton(const char* picture, const char* name, SongLayer* layer,
@@ -198,7 +189,8 @@ void SongLayer::initView() {
         title->setPosition(info.area.width / 2, info.area.height / 2);
         // A long translation stays inside the tab's pill, which is narrower than the touch area.
         const engine::Node* pill = area->getChildByName("Sprite");
-        fitWidth(title, std::min(info.area.width, pill ? pill->getContentSize().width : info.area.width) - 20);
+        SongRowLayout::fitWidth(title,
+                                std::min(info.area.width, pill ? pill->getContentSize().width : info.area.width) - 20);
         area->addChild(title, 1);
     }
     placeTabs();
@@ -357,7 +349,7 @@ engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) 
     addRowBadges(bg, song->getSongType());
     addRowButtons(bg, song);
     addRowStars(bg, song);
-    fitRowLabels(bg);
+    SongRowLayout::fitLabels(bg);
     setStarNode(song, bg);
     updateBtnVisible(song, bg);
     SongRowLayout::place(bg);
@@ -413,7 +405,7 @@ void SongLayer::addRowButtons(engine::Node* bg, SongModel* song) {
         MultiLangLabelTTF* play = MultiLangLabelTTF::create("play_Button", 36, engine::Color3B::WHITE);
         play->setName("mPlayLabel");
         play->setPosition(start->getContentSize().width / 2, start->getContentSize().height / 2);
-        fitWidth(play, start->getContentSize().width - 24);
+        SongRowLayout::fitWidth(play, start->getContentSize().width - 24);
         start->addChild(play);
     }
     if (MySprite* gold = makeRowButton("song/kk1.png", "Gold", this, &SongLayer::onUnlockClick)) {
@@ -436,7 +428,7 @@ void SongLayer::addRowButtons(engine::Node* bg, SongModel* song) {
         engine::Sprite* ad = xom_CreateSprite("song/AD.png");
         ad->setName("mVideoAd");
         video->addChild(ad);
-        fitWidth(play, video->getContentSize().width - ad->getContentSize().width - 36);
+        SongRowLayout::fitWidth(play, video->getContentSize().width - ad->getContentSize().width - 36);
         SongRowLayout::centrePair(video, ad, play, 12);
     }
 }
@@ -463,18 +455,6 @@ void SongLayer::addRowStars(engine::Node* bg, SongModel* song) {
     }
 }
 
-void SongLayer::fitRowLabels(engine::Node* bg) {
-    // The titles end before the category badge, the author before the row's right edge.
-    const engine::Size& s = bg->getContentSize();
-    float badge = 0;
-    if (engine::Node* smash = bg->getChildByName("mSmashIcon")) badge = std::max(badge, smash->getContentSize().width);
-    if (engine::Node* shoot = bg->getChildByName("mShootIcon")) badge = std::max(badge, shoot->getContentSize().width);
-    float titleRight = s.width - 10 - badge - 12;
-    fitWidth(bg->getChildByName("mTitle1"), titleRight - (s.width / 2 - 168));
-    fitWidth(bg->getChildByName("mTitle2"), titleRight - (s.width / 2 - 168));
-    fitWidth(bg->getChildByName("mAuthor"), s.width - 24 - (s.width / 2 - 170));
-}
-
 void SongLayer::setPicture(engine::Sprite* sprite, const std::string& picture) {
     if (!sprite) return;
     engine::Sprite* loaded = xom_CreateSprite(picture);
@@ -498,7 +478,7 @@ void SongLayer::updateSongNode(engine::Node* content, SongModel* song) {
     if (engine::Node* disc = bg->getChildByName("mIconDj")) disc->setVisible(type == 2);
     if (engine::Node* smash = bg->getChildByName("mSmashIcon")) smash->setVisible(type == 2);
     if (engine::Node* shoot = bg->getChildByName("mShootIcon")) shoot->setVisible(type == 5);
-    fitRowLabels(bg);
+    SongRowLayout::fitLabels(bg);
     updateBtnVisible(song, bg);
     setStarNode(song, bg);
     SongRowLayout::place(bg);
@@ -515,6 +495,8 @@ void SongLayer::updateBtnVisible(SongModel* song, engine::Node* bg) {
         button->setVisible(false);
     }
     if (gold) {
+        // A row filled again (for another song, or after a change) asks nothing until it is tapped.
+        UnlockConfirm::restore(gold);
         if (auto* price = dynamic_cast<engine::Label*>(gold->getChildByName("mGoldlabel"))) {
             price->setString(number(song->getSongVal()));
             if (engine::Node* coin = gold->getChildByName("mGoldIcon"))
@@ -526,16 +508,7 @@ void SongLayer::updateBtnVisible(SongModel* song, engine::Node* bg) {
             play->setString(getLocalString("play_Button"));
         }
     }
-    // A song whose download failed says so on its row, and its play button offers the download again.
-    bool retry = false;
-    if (auto* mark = dynamic_cast<SongDownloadMark*>(bg->getChildByName("mDownloadMark"))) {
-        mark->update(song->getSongId());
-        retry = mark->isVisible() && mark->isRetry();
-    }
-    if (auto* play = dynamic_cast<MultiLangLabelTTF*>(start ? start->getChildByName("mPlayLabel") : nullptr)) {
-        const char* key = retry ? "Retry" : "play_Button";
-        if (play->getLocalStringKey() != key) play->updateView(key);
-    }
+    SongDownloadMark::showOn(bg, song->getSongId());
     engine::Node* stars = bg->getChildByName("starNode");
     bool locked = song->getSongIsGet() != 0;
     if (locked) {
@@ -593,7 +566,11 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
         onStartGameLayer();
     } else if (name == "Gold") {
         int price = song->getSongVal();
-        track("SONG_UNLOCK_DMD_CLICK", m_selectedSongId);
+        // The first tap asks, the second (while the question stands) pays: gold is never spent by one
+        // stray tap. A press is counted once per question, as it was counted once per unlock before.
+        const bool answering =
+            m_askingButton.get() == button && m_askingSongId == m_selectedSongId && UnlockConfirm::isAsking(button);
+        if (!answering) track("SONG_UNLOCK_DMD_CLICK", m_selectedSongId);
         if (data->getGoldNum() < price) {
             engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
             if (scene && !scene->getChildByName("mTextDialog")) {
@@ -605,6 +582,11 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
             }
             return;
         }
+        if (!answering) {
+            askToUnlock(button);
+            return;
+        }
+        endAsking();
         track("SONG_UNLOCK_DMD_TRUE", m_selectedSongId);
         // The song is stored as the player's before the gold is taken: a game killed between the two writes
         // then leaves a free song, never gold paid for nothing.
@@ -613,7 +595,15 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
         engine::NotificationCenter::getInstance()->postNotification("UpdateGold");
         song->setSongIsGet(0);
         updateBtnVisible(song, button->getParent());
-        onStartGameLayer();
+        // The row shows its new state for a moment; the song starts after it.
+        UnlockConfirm::celebrate(button->getParent());
+        const int unlocked = m_selectedSongId;
+        scheduleOnce(
+            [this, unlocked](float) {
+                m_selectedSongId = unlocked;
+                onStartGameLayer();
+            },
+            UnlockConfirm::kMomentSeconds, kUnlockedStartKey);
     } else if (name == "Video") {
         track("SONG_UNLOCK_AD_CLICK", m_selectedSongId);
         if (data->addVideoMc() != 1) return;
@@ -649,7 +639,24 @@ void SongLayer::updateVideoCallback(float) {
     }
 }
 
+void SongLayer::askToUnlock(engine::Node* gold) {
+    endAsking();
+    UnlockConfirm::ask(gold);
+    m_askingButton = gold;
+    m_askingSongId = m_selectedSongId;
+    scheduleOnce([this](float) { endAsking(); }, UnlockConfirm::kAskSeconds, kAskKey);
+}
+
+void SongLayer::endAsking() {
+    unschedule(kAskKey);
+    if (m_askingButton) UnlockConfirm::restore(m_askingButton.get());
+    m_askingButton.reset();
+    m_askingSongId = 0;
+}
+
 void SongLayer::onStartGameLayer() {
+    // A song started some other way during an unlock's moment is the one that starts.
+    unschedule(kUnlockedStartKey);
     // A copy, not this layer, is kept: the owner may remove the layer from inside the callback, and the song
     // list may be gone by the time a download is in.
     SongStarter::start(m_selectedSongId, engine::Director::getInstance()->getRunningScene(),

@@ -1,8 +1,10 @@
 #include "screens/SongRowLayout.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/scene/Node.h"
+#include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 
 namespace {
@@ -87,4 +89,25 @@ void SongRowLayout::centrePair(engine::Node* button, engine::Node* icon, engine:
         icon->setPosition(iconEnd, size.height / 2);
         label->setPosition(iconEnd + gap, size.height / 2);
     }
+}
+
+void SongRowLayout::fitWidth(engine::Node* label, float maxWidth) {
+    if (!label) return;
+    if (auto* localised = dynamic_cast<MultiLangLabelTTF*>(label)) {
+        localised->setFitWidth(maxWidth);
+        return;
+    }
+    float width = label->getContentSize().width;
+    label->setScale(width > maxWidth && width > 0 ? maxWidth / width : 1.0f);
+}
+
+void SongRowLayout::fitLabels(engine::Node* bg) {
+    const engine::Size& s = bg->getContentSize();
+    float badge = 0;
+    if (engine::Node* smash = bg->getChildByName("mSmashIcon")) badge = std::max(badge, smash->getContentSize().width);
+    if (engine::Node* shoot = bg->getChildByName("mShootIcon")) badge = std::max(badge, shoot->getContentSize().width);
+    float titleRight = s.width - 10 - badge - 12;
+    fitWidth(bg->getChildByName("mTitle1"), titleRight - (s.width / 2 - 168));
+    fitWidth(bg->getChildByName("mTitle2"), titleRight - (s.width / 2 - 168));
+    fitWidth(bg->getChildByName("mAuthor"), s.width - 24 - (s.width / 2 - 170));
 }

@@ -69,6 +69,11 @@ void applyFonts(const HostConfig& config) {
     if (!cjk.empty() || index >= 0) fonts->setFontFile(Slot::Cjk, cjk, index);
 }
 
+/// A volume key's value, or 100 when the configuration leaves it to the player's setting.
+int configuredVolume(const HostConfig& config, const engine::ConfigKey& key) {
+    return config.get(key).empty() ? 100 : static_cast<int>(config.getInteger(key));
+}
+
 bool isAssetTree(const std::string& folder) {
     return access((folder + "/data/song_list.csv").c_str(), R_OK) == 0;
 }
@@ -249,15 +254,12 @@ bool DesktopHost::configure(HostConfig& config) {
     files->setDefaultResourceRootPath(assets + "/");
     m_windowSize = config.get(DesktopConfigKeys::WINDOW_SIZE);
     m_windowFullscreen = config.get(DesktopConfigKeys::FULLSCREEN);
-    m_musicVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME));
-    m_effectsVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME));
+    // The game applies the player's volumes once it starts; until then (and in the calibration) a volume the
+    // configuration sets holds.
+    m_musicVolume = configuredVolume(config, ConfigKeys::MUSIC_VOLUME);
+    m_effectsVolume = configuredVolume(config, ConfigKeys::EFFECTS_VOLUME);
     m_maxFps = static_cast<int>(config.getInteger(DesktopConfigKeys::MAX_FPS));  // 0 when empty: no cap
-    // The audio offset the game judges with: the command line or the configuration, else the calibration.
-    int offset = static_cast<int>(config.getInteger(ConfigKeys::AUDIO_OFFSET_MS));
-    if (config.get(ConfigKeys::AUDIO_OFFSET_MS).empty())
-        CalibrationScene::loadStored(files->getWritablePath() + "audio-offset.conf", offset);
-    std::vector<std::string> ignored;
-    config.set(ConfigKeys::AUDIO_OFFSET_MS, std::to_string(offset), "effective", ignored);
+    CalibrationScene::adoptOffsetFile(files->getWritablePath() + "audio-offset.conf");
     config.publish();
     if (m_options.haveSeed) engine::Random::shared().seed(m_options.seed);
     return true;
@@ -314,8 +316,7 @@ void DesktopHost::startCalibration() {
     auto* director = engine::Director::getInstance();
     director->getOpenGLView()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
     director->setAnimationInterval(1.0 / 60);
-    std::string store = engine::FileUtils::getInstance()->getWritablePath() + "audio-offset.conf";
-    director->runWithScene(CalibrationScene::create(store, [this](int) { m_calibrationResult = 0; }));
+    director->runWithScene(CalibrationScene::create([this](int) { m_calibrationResult = 0; }));
 }
 
 void DesktopHost::installFirstRunCheck() {

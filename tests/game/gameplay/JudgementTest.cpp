@@ -248,12 +248,32 @@ TEST_F(PauseTest, PauseStopsTheClockAndResumeSeeksTheMusic) {
     EXPECT_NEAR(layer->m_songTime, stoppedAt + 0.5f, 0.02f);
 }
 
+TEST_F(PauseTest, TheStillRunSaysTouchToContinueExceptUnderThePanel) {
+    auto prompt = [this] { return layer->getChildByName("mResumePrompt"); };
+    ASSERT_NE(layer->getChildByName("mBackBtn"), nullptr);
+    EXPECT_TRUE(layer->getChildByName("mBackBtn")->isVisible()) << "a new player's first run can be paused too";
+    EXPECT_EQ(prompt(), nullptr);
+    layer->onZtCallback(nullptr);
+    EXPECT_EQ(prompt(), nullptr) << "the panel says it all";
+    layer->onJixuCallback(nullptr);
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_EQ(prompt()->getChildByName("mResumeRing")->getPosition(), ball()->getPosition()) << "a ring at the ball";
+    step(1.0f);
+    EXPECT_NE(prompt(), nullptr) << "until the touch";
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->handleTouchEnd(1, {360, 300});
+    view->handleTouchBegin(1, {360, 300});
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_FALSE(layer->m_isPaused);
+}
+
 TEST_F(PauseTest, ReturningFromTheBackgroundPausesTheRunEvenWithSoundOff) {
     GameApplication app;
     GameData::getInstance()->setIsVoiceEnable(false);
     audio()->clearCalls();
     app.applicationWillEnterForeground();
     EXPECT_TRUE(layer->m_isPaused);
+    EXPECT_NE(layer->getChildByName("mResumePrompt"), nullptr) << "and says so";
     EXPECT_FALSE(layer->isScheduled("updateBlocks"));
     for (const auto& line : audio()->getCallLines()) EXPECT_EQ(line.find("resumeBackgroundMusic"), std::string::npos);
 

@@ -93,8 +93,10 @@ TEST_F(ReplayTest, AReplayOfARecordedRunComesOutTheSameToTheHash) {
     Autoplay player(engine::Director::getInstance()->getOpenGLView());
     int misses = 0;
     int missFrame = -1;
+    bool livePrompt = false;
     Outcome live = run(20004, nullptr, [&](HomeLayer* layer, int frame) {
         player.tick();
+        livePrompt |= layer->getChildByName("mResumePrompt") != nullptr;
         if (frame == 60 * 12) layer->onZtCallback(nullptr);
         if (frame == 60 * 14) layer->onJixuCallback(nullptr);
         if (frame == 60 * 25 || frame == 60 * 50) player.setEnabled(false);
@@ -131,10 +133,14 @@ TEST_F(ReplayTest, AReplayOfARecordedRunComesOutTheSameToTheHash) {
     auto stored = std::make_shared<RunRecord>();
     ASSERT_TRUE(RunRecord::decode(live.record->encode(), *stored, error)) << error;
     engine::Random::shared().seed(99);
-    Outcome again = run(20004, stored, [&](HomeLayer*, int frame) {
+    bool replayPrompt = false;
+    Outcome again = run(20004, stored, [&](HomeLayer* layer, int frame) {
         if (frame == 60 * 3) tap({100, 300});
+        replayPrompt |= layer->getChildByName("mResumePrompt") != nullptr;
     });
     ASSERT_TRUE(again.over);
+    EXPECT_TRUE(livePrompt) << "the live run waited for touches after its pause and its revival";
+    EXPECT_FALSE(replayPrompt) << "a replay's touches are the record's: it asks for none";
     EXPECT_FALSE(again.diverged);
     EXPECT_EQ(again.record, nullptr) << "a replay records nothing";
     EXPECT_EQ(again.observedHash, live.observedHash);

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "data/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Random.h"
-#include "engine/services/AppConfig.h"
 #include "gameplay/RunClock.h"
 #include "host/desktop/Autoplay.h"
-#include "platform/ConfigKeys.h"
 
 namespace {
 
@@ -232,11 +231,10 @@ TEST_F(RunClockTest, AfterAStallTheClockCatchesUpAndJudgesEveryLandingItPassed) 
 }
 
 TEST_F(RunClockTest, TheAudioOffsetSettingMovesTheRunBehindTheMusicAsPlayed) {
-    engine::AppConfig::set(ConfigKeys::AUDIO_OFFSET_MS, "40");
+    GameData::getInstance()->setAudioOffsetMs(40);
     tap({360, 300});
     for (int i = 0; i < 120; ++i) frame(kFrame);
     EXPECT_NEAR(live->position - layer->m_songTime, 0.040f, 0.002f) << "the sound reaches the ears 40 ms late";
-    engine::AppConfig::set(ConfigKeys::AUDIO_OFFSET_MS, "");
 }
 
 TEST_F(RunClockTest, WithoutALiveClockTheRunCountsFrames) {

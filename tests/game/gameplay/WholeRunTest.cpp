@@ -39,6 +39,7 @@ protected:
         int perfects = 0;
         RunTally tally;
         bool over = false;
+        bool completeShown = false;  // the "Song complete" moment came before the over callback
     };
 
     /// Plays `songId` from a fresh scene and seed, with autoplay on, until the over callback (or 400 s).
@@ -79,6 +80,7 @@ protected:
         for (int i = 0; i < 400 * 60 && !outcome.over; ++i) {
             director->mainLoop(frame);
             player.tick();
+            if (!outcome.over && layer->getChildByName("mSongComplete")) outcome.completeShown = true;
         }
         player.release();
         outcome.hash = hash.value;
@@ -113,6 +115,7 @@ TEST_F(WholeRunTest, AutoplayLandsEveryBlockPerfectly) {
     EXPECT_EQ(run.tally.getLongestStreak(), run.blocks);
     EXPECT_TRUE(run.tally.isFullCombo(run.passed, run.blocks));
     EXPECT_EQ(run.tally.accuracyPermille(run.blocks), 1000);
+    EXPECT_TRUE(run.completeShown);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -170,6 +173,8 @@ TEST_F(RevivalTest, DialogComesOneSecondAfterTheMissAndDecliningTwiceEndsTheRun)
     step(0.1f);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(result, missedAt) << "the score counts up to the missed block, not the block itself";
+    EXPECT_EQ(layer->getChildByName("mSongComplete"), nullptr) << "a run that ends early completes no song";
+    EXPECT_EQ(layer->getChildByName("mResumePrompt"), nullptr) << "nor waits for a touch";
 }
 
 TEST_F(RevivalTest, WatchingTheVideoCountsTheMissedBlockAndTheNextTouchResumesOnTheBeat) {

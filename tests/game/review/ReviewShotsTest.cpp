@@ -16,6 +16,7 @@
 #include "data/RunRecord.h"
 #include "data/RunTally.h"
 #include "data/SongModel.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/Screenshot.h"
@@ -27,6 +28,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
 #include "engine/ui/TableView.h"
+#include "gameplay/HomeLayer.h"
 #include "gui/xomUITableView.h"
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLangLabelTTF.h"
@@ -34,11 +36,13 @@
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/CJavaHelper.h"
 #include "platform/HostCallbacks.h"
+#include "screens/CalibrationLayer.h"
 #include "screens/DownLoadLayer.h"
 #include "screens/GameOver.h"
 #include "screens/GameReliveDialog.h"
 #include "screens/LanguageListItem.h"
 #include "screens/LanguageSetScene.h"
+#include "screens/OffsetStepper.h"
 #include "screens/SettingItem.h"
 #include "screens/SettingLayer.h"
 #include "screens/SongLayer.h"
@@ -46,6 +50,8 @@
 #include "tests/support/GameTestFixture.h"
 
 namespace {
+
+constexpr int kLockedSong = 20010;  // 200 gold, locked in the catalogue
 
 /// A node's rectangle in world space (no rotation on these screens).
 engine::Rect worldBox(const engine::Node* node) {
@@ -82,6 +88,23 @@ protected:
         fakeHost(ads, "showReardedAd", "(Ljava/lang/String;Ljava/lang/String;)V");
     }
 
+    void tapCentre(engine::Node* node) {
+        const engine::Size& size = node->getContentSize();
+        tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+        step(0.25f);  // past the row buttons' debounce
+    }
+
+    /// The gold button of the locked song's row in the list's visible cells.
+    static engine::Node* lockedGoldButton(SongLayer* list) {
+        for (engine::Node* cell : list->getTableView()->getTableView()->getContainer()->getChildren()) {
+            engine::Node* content = cell->getChildByName("content");
+            engine::Node* bg = content ? content->getChildByName("bg") : nullptr;
+            engine::Node* gold = bg ? bg->getChildByName("Gold") : nullptr;
+            if (gold && gold->isVisible() && gold->getTag() == kLockedSong) return gold;
+        }
+        return nullptr;
+    }
+
     void shoot(const std::string& folder, const std::string& screen) {
         if (shotDir.empty()) return;
         engine::Director::getInstance()->drawScene();
@@ -97,6 +120,13 @@ protected:
         const engine::Rect a = worldBox(inner), b = worldBox(outer);
         EXPECT_GE(a.getMinX(), b.getMinX() + margin - 0.5f) << describe(inner) << " runs out of " << describe(outer);
         EXPECT_LE(a.getMaxX(), b.getMaxX() - margin + 0.5f) << describe(inner) << " runs out of " << describe(outer);
+    }
+    /// A localised text squeezed to fit its place keeps at least 70 % of its size.
+    static void expectReadable(const engine::Node* node) {
+        auto* label = dynamic_cast<const MultiLangLabelTTF*>(node);
+        if (!label) return;
+        EXPECT_GE(label->getSystemFontSize(), 0.7f * label->getBaseFontSize())
+            << describe(label) << " is squeezed too small";
     }
     /// `upper` stands wholly above `lower`, `gap` units clear of it. A text's box is taken without the air
     /// above and below its glyphs (a fifth of its height each way, more than any script here needs).
@@ -124,12 +154,34 @@ protected:
 
     void checkSettings() {
         const std::string rows = "SettingLayer/mScrollView/mRows/";
-        for (const char* name : {"mAboutItem", "mLanguageItem", "mSoundItem"}) {
+        for (const char* name : {"mAboutItem", "mLanguageItem", "mSoundItem", "mMusicItem", "mEffectsItem",
+                                 "mOffsetItem", "mCalibrateItem"}) {
             auto* item = dynamic_cast<SettingItem*>(findNode(rows + name));
             ASSERT_NE(item, nullptr) << name;
             expectInside(item->getTitleTTF(), item, 8);
             expectApart(item->getTitleTTF(), item->getIcon(), 8);
+            expectReadable(item->getTitleTTF());
+            // Whatever else stands in the row (a slider, its value, the offset's buttons) keeps clear of
+            // the title and inside the row.
+            for (engine::Node* child : item->getChildren()) {
+                if (child == item->getTitleTTF() || child == item->getIcon()) continue;
+                expectApart(child, item->getTitleTTF(), 8);
+                expectInside(child, item, 4);
+            }
         }
+        for (const char* name : {"mMusicItem", "mEffectsItem"}) {
+            expectApart(findNode(rows + name + "/mSlider"), findNode(rows + name + "/mValueLabel"), 8);
+        }
+        // The widest value stays between the stepper's buttons.
+        auto* stepper = dynamic_cast<OffsetStepper*>(findNode(rows + "mOffsetItem/mOffsetStepper"));
+        ASSERT_NE(stepper, nullptr);
+        const int shown = stepper->getValue();
+        stepper->setValue(-OffsetStepper::kLimit);
+        expectApart(findNode(rows + "mOffsetItem/mOffsetStepper/mOffsetLabel"),
+                    findNode(rows + "mOffsetItem/mOffsetStepper/mMinusBtn"), 2);
+        expectApart(findNode(rows + "mOffsetItem/mOffsetStepper/mOffsetLabel"),
+                    findNode(rows + "mOffsetItem/mOffsetStepper/mPlusBtn"), 2);
+        stepper->setValue(shown);
         expectApart(findNode(rows + "mAboutItem/mVersionLabel"),
                     dynamic_cast<SettingItem*>(findNode(rows + "mAboutItem"))->getTitleTTF(), 8);
         expectApart(findNode(rows + "mSoundItem/mSwitcher"),
@@ -234,6 +286,16 @@ protected:
         }
     }
 
+    /// The calibration over the settings, finished: its title, hint and result texts inside the window.
+    void checkCalibration() {
+        const std::string page = "SettingLayer/mCalibrationLayer/";
+        for (const char* name : {"mTitleLabel", "mHintLabel", "mResultLabel", "mSavedLabel"}) {
+            expectInside(findNode(page + name), scene(), 24);
+            expectReadable(findNode(page + name));
+        }
+        expectInside(findNode(page + "mCounterLabel"), findNode(page + "mTapRing"), 30);
+    }
+
     /// The first localised label under `root` showing `key`.
     static const MultiLangLabelTTF* labelOf(const engine::Node* root, const std::string& key) {
         for (const engine::Node* child : root->getChildren()) {
@@ -283,7 +345,26 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
         checkLabelsUnder(list);
         checkLabelsUnder(bar);
         shoot(folder, "song_list");
+
+        // The locked row's gold button asks, then the row shows the unlock: each text fits its button.
+        engine::Node* gold = lockedGoldButton(list);
+        ASSERT_NE(gold, nullptr);
+        tapCentre(gold);
+        ASSERT_NE(gold->getChildByName("mAskLabel"), nullptr);
+        step(0.4f);
+        checkLabelsUnder(list);
+        expectReadable(gold->getChildByName("mAskLabel"));
+        shoot(folder, "song_list_unlock");
+        tapCentre(gold);
+        step(0.3f);
+        engine::Node* unlocked = gold->getParent()->getChildByName("Start")->getChildByName("mUnlockedLabel");
+        ASSERT_NE(unlocked, nullptr);
+        checkLabelsUnder(list);
+        expectReadable(unlocked);
+        shoot(folder, "song_list_unlocked");
         list->removeFromParent();
+        GameData::getInstance()->getSongByID(kLockedSong)->setSongIsGet(1);  // locked again for the next language
+        GameData::getInstance()->setGoldNum(250);
 
         GameOver* result = GameOver::create();
         result->setName("mGameOver");
@@ -354,6 +435,43 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
     }
 }
 
+TEST_F(ReviewShots, EveryLanguageFitsTheRunsPromptAndItsSongCompleteMoment) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    GameData::getInstance()->setCurSong(20004);
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "%02d-%s", i + 1, MultiLanguageManager::toString(language.languageType));
+        SCOPED_TRACE(folder);
+        languages->changeLanguage(language.languageType);
+
+        HomeLayer* run = HomeLayer::create();
+        run->setName("mHomeLayer");
+        scene()->addChild(run);
+        step(0.1f);
+        tap(engine::Vec2(360, 300));  // the first touch starts the run and takes the hint away
+        step(1.5f);
+        engine::NotificationCenter::getInstance()->postNotification("StopGame");  // back from the background
+        step(0.1f);
+        engine::Node* prompt = findNode("mHomeLayer/mResumePrompt");
+        ASSERT_NE(prompt, nullptr);
+        expectInside(findNode("mHomeLayer/mResumePrompt/mResumePlate/mResumeLabel"),
+                     findNode("mHomeLayer/mResumePrompt/mResumePlate"), 16);
+        expectInside(findNode("mHomeLayer/mResumePrompt/mResumePlate"), scene(), 16);
+        expectReadable(findNode("mHomeLayer/mResumePrompt/mResumePlate/mResumeLabel"));
+        shoot(folder, "run_paused");
+
+        tap(engine::Vec2(360, 300));  // the touch resumes the run
+        run->showSongComplete();
+        step(0.35f);
+        expectInside(findNode("mHomeLayer/mSongComplete"), scene(), 24);
+        expectReadable(findNode("mHomeLayer/mSongComplete"));
+        shoot(folder, "run_song_complete");
+        run->removeFromParent();
+        step(0.1f);
+    }
+}
+
 TEST_F(ReviewShots, EveryLanguageFitsTheSettingsAndTheLanguageList) {
     MultiLanguageManager* languages = MultiLanguageManager::getInstance();
     ASSERT_EQ(languages->getSupportLanguageCount(), 20);
@@ -364,12 +482,23 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSettingsAndTheLanguageList) {
         SCOPED_TRACE(folder);
         languages->changeLanguage(language.languageType);
 
+        GameData::getInstance()->setAudioOffsetMs(40);  // as a player's calibration left it
         SettingLayer* settings = SettingLayer::create();
         settings->setName("SettingLayer");
         scene()->addChild(settings, 2001);
-        step(0.1f);
+        step(0.4f);
         checkSettings();
         shoot(folder, "settings");
+
+        settings->onCalibrateClick(nullptr);
+        step(0.8f);  // past the half-beat before the first click, from which taps count
+        auto* calibration = dynamic_cast<CalibrationLayer*>(findNode("SettingLayer/mCalibrationLayer"));
+        ASSERT_NE(calibration, nullptr);
+        for (int tap = 0; tap < 16; ++tap) calibration->tap();
+        step(0.1f);
+        checkCalibration();
+        shoot(folder, "calibration");
+        step(2.0f);  // it closes itself
 
         settings->onLanguageSetClick(nullptr);
         step(0.6f);

@@ -340,23 +340,71 @@ TEST_F(GameOverTest, CoinsCreditOnceWhenTheResultIsLeftMidFlight) {
     EXPECT_EQ(gold(), 113);
 }
 
-TEST_F(GameOverTest, TheTouchGuardHoldsTheButtonsUntilTheCoinsLand) {
+TEST_F(GameOverTest, ATapOnFlyingCoinsLandsThemWithoutPressingTheButtonBeneath) {
     open(120, 1, 0);
     step(kEverythingShown);
+    const int before = gold();
     tapNode("mGameOver/overPrompt/adReceiveSp");
     ASSERT_EQ(hostCallCount("showReardedAd"), 1);
     Java_cn_vantoral_toolkit_RewardedAdsLibrary_onRewardedAdViewed();
     step(0.5f);
     ASSERT_TRUE(coinsFlying());
     tapNode("mGameOver/overPrompt/mContinueBtn");
-    tapNode("mGameOver/overPrompt/mHomeBtn");
-    EXPECT_EQ(continues + homes, 0);
+    EXPECT_EQ(continues + homes, 0) << "the coins' guard takes the tap";
+    EXPECT_FALSE(coinsFlying());
+    EXPECT_EQ(gold(), before + 20) << "landed and credited at once";
+    EXPECT_EQ(text("mTopBarLayer/mGoldBg/mGoldLabel"), std::to_string(before + 20));
     step(2.0f);
-    ASSERT_FALSE(coinsFlying());
+    EXPECT_EQ(gold(), before + 20) << "once";
     tapNode("mGameOver/overPrompt/mContinueBtn");
     EXPECT_EQ(continues, 1);
     EXPECT_EQ(effects("mp3/btn.mp3"), 2) << "the video button and Continue";
     EXPECT_EQ(findNode("mGameOver"), nullptr);
+}
+
+// A player who wants to play again taps anywhere while the result comes in: it stands complete at once.
+TEST_F(GameOverTest, ATapDuringTheEntranceFinishesItAndTheButtonsWorkAtOnce) {
+    for (float tapAt : {0.1f, 1.6f}) {  // before the stars land; while the coins are in the air
+        SCOPED_TRACE(tapAt);
+        GameData::getInstance()->setGoldNum(100);
+        open(120, 3, 2);
+        step(tapAt);
+        audio()->clearCalls();
+        tap(engine::Vec2(360, 900));
+        step(0.05f);
+        EXPECT_FALSE(coinsFlying());
+        EXPECT_EQ(gold(), 117) << "15 for three stars and 2 of bonus, credited";
+        EXPECT_EQ(text("mTopBarLayer/mGoldBg/mGoldLabel"), "117");
+        for (int k = 0; k < 3; ++k) {
+            engine::Node* star = findNode("mGameOver/overPrompt/sNode/starSlot" + std::to_string(k) + "/mStar");
+            ASSERT_NE(star, nullptr);
+            EXPECT_NE(star->getChildByName("mDingArmature"), nullptr) << "star " << k << " is lit";
+            EXPECT_EQ(star->getNumberOfRunningActions(), 0u);
+        }
+        EXPECT_EQ(effects("mp3/gsxx.mp3"), 0) << "settled stars land without their bursts of sound";
+        for (const char* path : {"sNode/scoreLabel", "sNode/songName", "jb", "jb/jbLabel"}) {
+            engine::Node* node = findNode(std::string("mGameOver/overPrompt/") + path);
+            ASSERT_NE(node, nullptr) << path;
+            EXPECT_EQ(node->getOpacity(), 255) << path;
+        }
+        // The first result on the song is a new best (the second, of the same score, is not).
+        if (engine::Node* best = findNode("mGameOver/overPrompt/sNode/mNewBest")) {
+            EXPECT_EQ(best->getOpacity(), 255) << "the stamp is down";
+            EXPECT_FLOAT_EQ(best->getScale(), 0.85f);
+        } else {
+            EXPECT_GT(tapAt, 1.0f) << "no new-best stamp";
+        }
+        for (const char* path : {"adReceiveSp", "mContinueBtn", "mHomeBtn", "mSongLayer/mNextSong"}) {
+            engine::Node* node = findNode(std::string("mGameOver/overPrompt/") + path);
+            ASSERT_NE(node, nullptr) << path;
+            EXPECT_FLOAT_EQ(node->getScale(), 1.0f) << path;
+        }
+        tapNode("mGameOver/overPrompt/mHomeBtn");
+        EXPECT_EQ(homes, 1);
+        homes = 0;
+        step(3.0f);
+        EXPECT_EQ(gold(), 117) << "nothing is paid twice";
+    }
 }
 
 TEST_F(GameOverTest, VideoBonusPaysTwentyOncePerLayer) {

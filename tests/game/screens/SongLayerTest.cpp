@@ -23,6 +23,7 @@
 #include "screens/DownLoadLayer.h"
 #include "screens/SongDownloadMark.h"
 #include "screens/SongLayer.h"
+#include "screens/UnlockConfirm.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -266,11 +267,21 @@ TEST_F(SongLayerTest, AFavouritesTabThatListsNothingIsEmptyAndUnlikingThereRemov
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("mSongIsLike20004", 7), 0);
 }
 
-TEST_F(SongLayerTest, GoldUnlockWithExactlyEnoughGoldUnlocksAndStarts) {
-    data->setGoldNum(200);
+TEST_F(SongLayerTest, AGoldPriceAsksOnceThenUnlocksShowsItAndStarts) {
+    data->setGoldNum(200);  // exactly the price
     makeList();
     engine::Node* bg = row(kLockedRow);
-    press(bg->getChildByName("Gold"));
+    engine::Node* gold = bg->getChildByName("Gold");
+    press(gold);
+    EXPECT_EQ(data->getGoldNum(), 200) << "the first tap only asks";
+    EXPECT_EQ(goldUpdates, 0);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("NewSongUnlock20010"));
+    ASSERT_NE(gold->getChildByName("mAskLabel"), nullptr);
+    EXPECT_FALSE(shown(gold->getChildByName("mGoldlabel"))) << "the question stands in the price's place";
+    EXPECT_TRUE(started.empty());
+
+    step(0.2f);
+    press(gold);
     EXPECT_EQ(data->getGoldNum(), 0);
     EXPECT_EQ(goldUpdates, 1);
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("NewSongUnlock20010"));
@@ -278,8 +289,39 @@ TEST_F(SongLayerTest, GoldUnlockWithExactlyEnoughGoldUnlocksAndStarts) {
     EXPECT_TRUE(shown(bg->getChildByName("Start")));
     EXPECT_FALSE(shown(bg->getChildByName("Gold")));
     EXPECT_TRUE(shown(bg->getChildByName("starNode")));
+    EXPECT_NE(bg->getChildByName("Start")->getChildByName("mUnlockedLabel"), nullptr) << "the moment shows";
+    EXPECT_TRUE(started.empty()) << "the run waits for the moment";
+    step(1.0f);
     EXPECT_EQ(started, std::vector<int>{kLockedSong});
     EXPECT_EQ(toasts(), 0);
+    step(1.0f);
+    EXPECT_EQ(started, std::vector<int>{kLockedSong}) << "once";
+    EXPECT_TRUE(shown(bg->getChildByName("Start")->getChildByName("mPlayLabel")));
+}
+
+TEST_F(SongLayerTest, AnUnansweredQuestionLapsesAndARowFilledAgainAsksAfresh) {
+    data->setGoldNum(1000);
+    makeList();
+    engine::Node* gold = row(kLockedRow)->getChildByName("Gold");
+    press(gold);
+    step(UnlockConfirm::kAskSeconds + 0.1f);
+    EXPECT_EQ(gold->getChildByName("mAskLabel"), nullptr);
+    EXPECT_TRUE(shown(gold->getChildByName("mGoldlabel"))) << "the price is back";
+    press(gold);
+    EXPECT_EQ(data->getGoldNum(), 1000) << "a tap after the question lapsed asks again";
+    ASSERT_NE(gold->getChildByName("mAskLabel"), nullptr);
+
+    // A row filled again (another tab and back: its cell may now be another song's) asks nothing.
+    step(0.2f);
+    pressTab("Shoot");
+    step(0.2f);
+    pressTab("AllSong");
+    gold = row(kLockedRow)->getChildByName("Gold");
+    EXPECT_EQ(gold->getChildByName("mAskLabel"), nullptr);
+    step(0.2f);
+    press(gold);
+    EXPECT_EQ(data->getGoldNum(), 1000) << "it asks again rather than paying";
+    EXPECT_TRUE(started.empty());
 }
 
 TEST_F(SongLayerTest, TooLittleGoldShowsOneToastForTwoQuickPresses) {
@@ -446,6 +488,8 @@ TEST_F(SongLayerTest, ALayerWithoutAListStillWorksItsRowAndForgetsTheOffset) {
 TEST_F(SongLayerTest, UnlocksAndLikesSurviveARestart) {
     data->setGoldNum(250);
     makeList();
+    press(row(kLockedRow)->getChildByName("Gold"));
+    step(0.3f);
     press(row(kLockedRow)->getChildByName("Gold"));
     step(0.3f);
     press(row(0)->getChildByName("starNode")->getChildByName("mSongLikeBtn"));
