@@ -46,8 +46,7 @@ HomeLayer::HomeLayer() {
         [this](engine::Ref* object) {
             if (isReplay()) return;
             recordCommand(RunRecord::InputKind::Pause);
-            onStopGame(object);
-            showResumePrompt();
+            onBackFromBackground(object);
         },
         "StopGame");
 }
@@ -422,6 +421,19 @@ void HomeLayer::onStartGame(engine::Ref*) {
             base->runAction(
                 engine::Sequence::create(engine::MoveBy::create(1.0f, Vec2(0, -winH())), engine::Hide::create()));
         }
+    }
+}
+
+// A run that was playing when the app went away comes back paused with its panel up, as if the player
+// had pressed pause: a frozen run with nothing on it reads as a hang. One that was still already says
+// "Touch to continue" (or has its panel up).
+void HomeLayer::onBackFromBackground(engine::Ref* object) {
+    const bool wasPlaying = !m_isStopped && !m_isPaused && !m_isFinished;
+    onStopGame(object);
+    if (wasPlaying) {
+        showPausePanel();
+    } else {
+        showResumePrompt();
     }
 }
 

@@ -56,6 +56,8 @@ public:
     // -- start and pause --------------------------------------------------------------------------------
     void onStartGame(engine::Ref* sender);
     void onStopGame(engine::Ref* sender);
+    /// "StopGame": pauses the run, with the pause panel when it was playing.
+    void onBackFromBackground(engine::Ref* sender);
     /// Starts the current song's music (downloaded file or built-in asset), not looped.
     static void showSong();
     void setOverGameCallback(std::function<void(engine::Ref*)> callback) { m_overGameCallback = std::move(callback); }
@@ -86,6 +88,8 @@ public:
 
     // -- pause panel, revival, end of run -----------------------------------------------------------
     void onZtCallback(engine::Ref* sender);
+    /// The dimmed panel with Continue and the end of the run, over a paused run (once).
+    void showPausePanel();
     void onJixuCallback(engine::Ref* sender);
     /// A desktop's keys: Escape pauses (as the pause button does) or, with the pause panel up, closes it;
     /// Space or Enter continue from the panel. Answers whether the key meant something here.

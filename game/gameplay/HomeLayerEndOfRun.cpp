@@ -35,9 +35,13 @@ void HomeLayer::onZtCallback(engine::Ref*) {
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     recordCommand(RunRecord::InputKind::Pause);
     if (!m_isPaused) onStopGame(nullptr);
+    showPausePanel();
+}
+
+void HomeLayer::showPausePanel() {
     removeChildByName("mResumePrompt");  // the panel says it all
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return;
+    if (!scene || scene->getChildByName("mBgLayer")) return;
     engine::Node* mask = create_9scale_mask(scene);
     mask->setName("mBgLayer");
     scene->reorderChild(mask, 1000);

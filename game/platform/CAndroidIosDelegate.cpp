@@ -36,6 +36,12 @@ void CAndroidIosDelegate::onVibrate(int milliseconds) {
     }
 }
 
+// Most hosts have no notch to report; their silence is an answer, not a fault worth a log line.
+bool CAndroidIosDelegate::isDeviceNotched() {
+    if (!engine::HostBridge::find(getFunctionClassPath(), "isDeviceIPhoneX", "()Z")) return false;
+    return engine::HostBridge::callStaticBooleanMethod(getFunctionClassPath(), "isDeviceIPhoneX", "()Z");
+}
+
 void CAndroidIosDelegate::onCancelVibrate() {
     if (!engine::HostBridge::callStaticVoidMethod(getFunctionClassPath(), "cancelVibrate", "()V")) {
         CJavaHelper::alertMissing("cancelVibrate");

@@ -18,6 +18,9 @@ public:
     void onVibrate(int milliseconds);
     void onCancelVibrate();
     bool doCopyPictureToPhoto(const std::string& path, const std::string& fileName);
+    /// Whether the screen has a notch (or another cut-out) the layouts must leave room for; false when the
+    /// host does not say.
+    bool isDeviceNotched();
 
     void setBannerVisible(bool visible);
     void setBannerIsAtTop(bool top);

@@ -33,6 +33,10 @@ void runInstant(engine::ActionInstant* action) {
 
 }  // namespace
 
+bool CPlatformDelegate::isDeviceIPhoneX() const {
+    return platform()->isDeviceNotched();
+}
+
 CPlatformDelegate* CPlatformDelegate::getInstance() {
     if (!g_instance) {
         g_instance = new CPlatformDelegate();

@@ -352,6 +352,7 @@ void DesktopHost::startServices(const HostConfig& config) {
     functions.window = m_options.headless ? nullptr : m_view->getWindow();
     functions.analytics = m_analytics.get();
     functions.dataDir = dataDir;
+    functions.notch = m_options.notch;
     m_functions = std::make_unique<FunctionLibraryHost>(functions);
     m_functions->registerMethods();
 

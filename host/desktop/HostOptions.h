@@ -27,6 +27,7 @@ struct HostOptions {
     bool replay = false;  // --replay: the play song's stored best run instead of a player
     bool autoplay = false;
     bool calibrate = false;  // --calibrate: measure the audio offset instead of playing
+    bool notch = false;      // the screen has a cut-out the layouts leave room for (a page learns it from CSS)
 
     /// A configuration key set by a flag (--window, --fullscreen, the volumes, --audio-offset), already
     /// checked by the key; applied over the file and the environment.

@@ -273,7 +273,7 @@ TEST_F(PauseTest, ReturningFromTheBackgroundPausesTheRunEvenWithSoundOff) {
     audio()->clearCalls();
     app.applicationWillEnterForeground();
     EXPECT_TRUE(layer->m_isPaused);
-    EXPECT_NE(layer->getChildByName("mResumePrompt"), nullptr) << "and says so";
+    EXPECT_NE(scene()->getChildByName("mBgLayer"), nullptr) << "and says so, with the pause panel";
     EXPECT_FALSE(layer->isScheduled("updateBlocks"));
     for (const auto& line : audio()->getCallLines()) EXPECT_EQ(line.find("resumeBackgroundMusic"), std::string::npos);
 
@@ -282,6 +282,26 @@ TEST_F(PauseTest, ReturningFromTheBackgroundPausesTheRunEvenWithSoundOff) {
     audio()->clearCalls();
     engine::NotificationCenter::getInstance()->postNotification("StopGame");
     EXPECT_EQ(audio()->getCallLines(), (std::vector<std::string>{"pauseBackgroundMusic()"}));
+}
+
+TEST_F(PauseTest, BackFromTheBackgroundAPlayingRunShowsThePanelOnce) {
+    auto panels = [this] {
+        int count = 0;
+        for (engine::Node* child : scene()->getChildren()) count += child->getName() == "mBgLayer" ? 1 : 0;
+        return count;
+    };
+    GameApplication app;
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(layer->m_isPaused);
+    EXPECT_EQ(panels(), 1);
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(panels(), 1) << "a second return finds the panel already up";
+
+    // A run the player has paused and left without the panel stays as they left it: touch to continue.
+    layer->onJixuCallback(nullptr);
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(panels(), 0);
+    EXPECT_NE(layer->getChildByName("mResumePrompt"), nullptr);
 }
 
 TEST_F(PauseTest, PauseButtonPanelContinuesPausedAndEndsWithTheScoreSoFar) {

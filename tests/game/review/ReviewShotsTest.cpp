@@ -451,7 +451,10 @@ TEST_F(ReviewShots, EveryLanguageFitsTheRunsPromptAndItsSongCompleteMoment) {
         step(0.1f);
         tap(engine::Vec2(360, 300));  // the first touch starts the run and takes the hint away
         step(1.5f);
-        engine::NotificationCenter::getInstance()->postNotification("StopGame");  // back from the background
+        // Back from the background the pause panel is up; its Continue leaves the still run to the prompt.
+        engine::NotificationCenter::getInstance()->postNotification("StopGame");
+        step(0.1f);
+        run->onJixuCallback(nullptr);
         step(0.1f);
         engine::Node* prompt = findNode("mHomeLayer/mResumePrompt");
         ASSERT_NE(prompt, nullptr);
