@@ -188,6 +188,9 @@ void Director::mainLoop(float dt) {
     m_scheduler->runMainThreadTasks();
     if (m_animating && !m_ending) {
         swapScenes();
+        // The first picture goes out before the first update, which may be slow (a scene that loads what it
+        // needs there): a window then opens on its first scene, not on black.
+        if (m_totalFrames == 0 && m_drawEnabled && m_runningScene) drawScene();
         if (m_frameTimeFilter) dt = std::max(0.0f, m_frameTimeFilter(dt));
         m_deltaTime = dt;
         m_scheduler->update(dt);

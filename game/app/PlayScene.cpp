@@ -75,8 +75,10 @@ void PlayScene::watchDownload(float dt) {
         unschedule(kWatchKey);
         return;
     }
-    if (m_haveFailure) m_errorShownFor += dt;
-    if (getChildByName(kDownloadLayerName) && m_errorShownFor < kErrorShownSeconds) return;
+    auto* layer = dynamic_cast<DownLoadLayer*>(getChildByName(kDownloadLayerName));
+    // The error text counts while it is up; a Retry starts the count again.
+    m_errorShownFor = layer && layer->isErrorShown() ? m_errorShownFor + dt : 0;
+    if (layer && m_errorShownFor < kErrorShownSeconds) return;
     unschedule(kWatchKey);
     onDownloadFailed();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/SongSizes.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 
@@ -115,6 +116,8 @@ public:
     void removeVideoMc();
     void onVideoMc(engine::Ref*) {}
     int IsNeedDownLoad(int songId);
+    /// The download sizes of the CDN's songs.
+    SongSizes& getSongSizes() { return m_songSizes; }
     /// Whether the writable folder's "mp3/<fileName>" is a whole song (the check a download passes); with
     /// `preload` it is also preloaded as music.
     int isHaveFileData(const std::string& fileName, bool preload);
@@ -150,4 +153,5 @@ private:
     std::vector<SongModel*> m_songs;  // retained
     float m_listOffsets[kListTabs] = {kNoListOffset, kNoListOffset, kNoListOffset, kNoListOffset, kNoListOffset};
     int m_interstitialCount = 0;
+    SongSizes m_songSizes;
 };

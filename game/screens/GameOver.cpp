@@ -46,6 +46,10 @@ constexpr int kIntroTag = 0x5e7;
 constexpr int kStarTag = 0x5e8;
 constexpr float kVideoPollSeconds = 0.5f;
 constexpr int kVideoGold = 20;
+constexpr float kTitleSize = 53;
+constexpr float kSmallestTitleSize = 40;
+constexpr float kTitleMargin = 30;
+constexpr float kTitleBottom = 500;  // above the window's middle
 // Star rewards of a song that is not in the catalogue.
 constexpr int kDefaultStarGold[3] = {5, 10, 15};
 
@@ -230,10 +234,18 @@ void GameOver::addTitle(engine::Node* sNode) {
     sNode->addChild(ribbon);
     onSpAcFade(ribbon, 0.2f);
 
+    // The song's name in the player's language, as the list shows it. A long one gets a smaller font, then
+    // a second line; the lines grow upwards from the ribbon (one line stands about where it always did,
+    // its glyphs clear of the ribbon's ornament).
     SongModel* song = currentSong();
-    MySelfLabelTTF* name = createText(song ? song->getSongName() : "", 53, engine::Color3B(165, 233, 255));
+    MultiLangLabelTTF* name = MultiLangLabelTTF::create(song ? song->getSongName() : "", kTitleSize, engine::Size::ZERO,
+                                                        engine::TextHAlignment::CENTER, engine::TextVAlignment::BOTTOM);
+    name->setColor(engine::Color3B(165, 233, 255));
     name->setName("songName");
-    name->setPosition(c.x, c.y + 530);
+    const float visible = std::min(engine::Director::getInstance()->getVisibleSize().width, winSize().width);
+    name->setFitLines(visible - 2 * kTitleMargin, kSmallestTitleSize, 2);
+    name->setAnchorPoint(engine::Vec2(0.5f, 0));
+    name->setPosition(c.x, c.y + kTitleBottom);
     sNode->addChild(name);
     onSpAcFade(name, 0.2f);
 }
@@ -486,7 +498,28 @@ void GameOver::updateVideoCallback(float) {
             from = button->convertToWorldSpace(middleOf(button));
         }
         flyGold(kVideoGold, from, 0.2f);
+        if (panel) addVideoCollected(panel);
     }
+}
+
+void GameOver::addVideoCollected(engine::Node* panel) {
+    // Where the button was, what it paid, ticked: the screen keeps its shape and says the bonus is in.
+    const engine::Vec2 c = centre();
+    engine::Sprite* plate = xom_CreateSprite("over/js_pic_1.png");
+    plate->setName("mVideoCollected");
+    plate->setPosition(c.x, c.y - 70);
+    panel->addChild(plate, 1);
+    const engine::Size& size = plate->getContentSize();
+    MySelfLabelTTF* amount = createText(format("+%d", kVideoGold), 51, engine::Color3B(72, 240, 255));
+    amount->setName("mVideoCollectedLabel");
+    amount->setAnchorPoint(engine::Vec2(0, 0.5f));
+    amount->setPosition(82, size.height / 2);
+    plate->addChild(amount);
+    engine::Sprite* tick = xom_CreateSprite("over/video_done.png");
+    tick->setName("mVideoCollectedTick");
+    tick->setPosition(size.width - tick->getContentSize().width / 2 - 14, size.height / 2);
+    plate->addChild(tick);
+    onSpAc(plate, 0.8f, 1.0f);
 }
 
 // -- [next song] ------------------------------------------------------------------------------------------

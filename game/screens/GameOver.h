@@ -95,6 +95,8 @@ private:
     void addGoldLine(engine::Node* panel, float t);
     void payGold(engine::Node* panel, float t);
     void addVideoButton(engine::Node* panel, float t);
+    /// Fills the place of the paid video button with what it paid ("mVideoCollected").
+    void addVideoCollected(engine::Node* panel);
     void addNextSong(engine::Node* panel, float t);
     void addButtons(engine::Node* panel, float t);
     /// Flies `count` gold from `from` (world space) to the top bar and credits it.

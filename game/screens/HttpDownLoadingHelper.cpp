@@ -20,6 +20,7 @@
 #include "data/md5.h"
 #include "engine/audio/Mp3Probe.h"
 #include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/network/Downloader.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
@@ -322,8 +323,19 @@ void HttpDownLoadingHelper::report(int code, int internalCode) {
     m_resultInternal = internalCode;
     if (code != kSuccessCode) engine::log("%s: %s failed (%d, %d)", kLog, m_fileName.c_str(), code, internalCode);
     // A copy: the listener may replace or clear the callbacks while it runs.
+    if (code == kSuccessCode) {
+        m_failedFiles.erase(m_fileName);
+    } else {
+        m_failedFiles.insert(m_fileName);
+    }
     ResultCallback callback = m_resultCallback;
     if (callback) callback(code, internalCode);
+    // After the listener: the song rows redraw with the file in, or offer it again.
+    engine::NotificationCenter::getInstance()->postNotification(kResultNotification);
+}
+
+bool HttpDownLoadingHelper::hasFailed(const std::string& fileName) {
+    return g_instance && g_instance->m_failedFiles.count(fileName) > 0;
 }
 
 void HttpDownLoadingHelper::reportProgress(float percent) {

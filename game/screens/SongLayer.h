@@ -75,6 +75,11 @@ protected:
 private:
     /// The tab whose area has this name (0 for any other name).
     static int tabOfArea(const std::string& name);
+    bool observe();
+    /// The tab areas along the bar, in reading order.
+    void placeTabs();
+    /// Every row shown again from its song's state (the table's and the result layer's own).
+    void refreshRows();
     void saveListOffset();
     // Steps of addSongNode, in the order the row's parts are drawn.
     static void addRowCover(engine::Node* bg, SongModel* song);
@@ -82,7 +87,6 @@ private:
     static void addRowBadges(engine::Node* bg, int type);
     void addRowButtons(engine::Node* bg, SongModel* song);
     void addRowStars(engine::Node* bg, SongModel* song);
-    void fitRowLabels(engine::Node* bg);
     static void setPicture(engine::Sprite* sprite, const std::string& picture);
     /// The row's gold button asks before paying, for a few seconds; an earlier question lapses.
     void askToUnlock(engine::Node* gold);

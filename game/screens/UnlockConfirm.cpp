@@ -8,7 +8,7 @@
 namespace {
 constexpr const char* kAskLabel = "mAskLabel";
 constexpr const char* kUnlockedLabel = "mUnlockedLabel";
-constexpr float kMargin = 16;  // the label keeps clear of the pill's rounded ends
+constexpr float kMargin = 22;  // the label keeps clear of the pill's rounded ends
 const engine::Color3B kGoldLight(255, 243, 176);
 
 MultiLangLabelTTF* centredLabel(engine::Node* button, const char* key, float size, const engine::Color3B& colour) {

@@ -177,7 +177,8 @@ std::string CommandLine::usage() {
     }
     text +=
         "\nControls: hold and drag (mouse or finger) to steer the ball; Escape pauses a run or closes the\n"
-        "topmost panel; Space or Enter resumes from the pause panel; F11 or Alt+Enter toggles fullscreen.\n";
+        "topmost panel; Space or Enter resumes from the pause panel; F11 or Alt+Enter toggles fullscreen;\n"
+        "the mouse wheel or a trackpad scrolls the list under the pointer.\n";
     text +=
         "\nSettings of the outside services are read from the configuration file and KORVANE_<KEY>\n"
         "environment variables (docs/configuration.md).\n";

@@ -276,6 +276,9 @@ bool DesktopHost::openView() {
     options.width = window.width;
     options.height = window.height;
     options.fullscreen = window.fullscreen;
+    // A size remembered from another screen (or from a fullscreen the platform got wrong) must not open a
+    // window larger than this one; a size asked for on the command line or in the configuration is kept.
+    options.fitScreen = m_windowSize.empty();
     // A portrait game: a wide window or a fullscreen desktop shows it in a phone-shaped frame.
     options.widestAspect = 9.0f / 16.0f;
     std::string icon, error;

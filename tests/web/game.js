@@ -171,6 +171,42 @@ async function pictureFigures(browser, png) {
   }
 }
 
+// The share of pixels that differ between two screenshots of the same size inside the band of rows
+// from `top` to `bottom` (fractions of the height): a list that scrolled changes most of them, a twinkling
+// background few.
+async function changedShare(browser, pngA, pngB, top, bottom) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (a, b, top, bottom) => {
+      const pixelsOf = async (data) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + data;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return context.getImageData(0, 0, image.width, image.height);
+      };
+      const [first, second] = [await pixelsOf(a), await pixelsOf(b)];
+      let changed = 0, all = 0;
+      for (let y = Math.floor(top * first.height); y < Math.floor(bottom * first.height); ++y) {
+        for (let x = 0; x < first.width; ++x) {
+          const i = (y * first.width + x) * 4;
+          const d = Math.abs(first.data[i] - second.data[i]) + Math.abs(first.data[i + 1] - second.data[i + 1]) +
+                    Math.abs(first.data[i + 2] - second.data[i + 2]);
+          changed += d > 48 ? 1 : 0;
+          ++all;
+        }
+      }
+      return all ? changed / all : 0;
+    }, pngA.toString('base64'), pngB.toString('base64'), top, bottom);
+  } finally {
+    await page.close();
+  }
+}
+
 function percentile(sorted, p) {
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))] : NaN;
 }
@@ -446,6 +482,14 @@ async function phoneChecks(server) {
       const png = await (canvas || page).screenshot({path: path.join(options.out, 'song-list.png')});
       const figures = await pictureFigures(browser, png);
       check('song-list-screenshot', figures.colours >= 64 && figures.commonest < 0.8, JSON.stringify(figures));
+      // The browser's own wheel over the rows (SDL's wheel event in the page, the desktop's path): they move.
+      const box = await (canvas || page).boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height * 0.6);
+      await page.mouse.wheel({deltaY: 300});
+      await new Promise((resolve) => setTimeout(resolve, 700));
+      const wheeled = await (canvas || page).screenshot({path: path.join(options.out, 'song-list-wheel.png')});
+      const share = await changedShare(browser, png, wheeled, 0.45, 0.9);
+      check('song-list-wheel', share > 0.2, `${Math.round(share * 100)} % of the rows' pixels changed`);
     }
 
     // A downloadable song comes from the CDN, lands and plays; opened again it is played from the stored file.

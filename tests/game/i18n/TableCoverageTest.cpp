@@ -125,21 +125,22 @@ TEST(LanguageFiles, EveryTableHoldsEveryKeyTheGameUses) {
     }
 }
 
-TEST(LanguageFiles, ErrorFormatHasExactlyOneNumber) {
+TEST(LanguageFiles, FormatsHoldExactlyTheirNumbersAndNothingElseHasAPercentSign) {
+    // The texts the game fills in with numbers (never through printf), and how many each takes.
+    const std::map<std::string, size_t> formats = {{"code3", 1}, {"download_size", 2}};
     for (const char* folder : kFolders) {
-        const std::string code3 = readTable(folder)["code3"];
-        size_t conversions = 0, numbers = 0;
-        for (size_t i = code3.find('%'); i != std::string::npos; i = code3.find('%', i + 2)) {
-            ++conversions;
-            if (code3.compare(i, 2, "%d") == 0) ++numbers;
-        }
-        EXPECT_EQ(numbers, 1u) << folder << ": " << code3;
-        EXPECT_EQ(conversions, 1u) << folder << ": " << code3;
         for (const auto& [key, value] : readTable(folder)) {
             // The accuracy's per cent sign is a sign, not a conversion: its number is a "{n}" mark.
-            if (key != "code3" && key != "result_accuracy") {
-                EXPECT_EQ(value.find('%'), std::string::npos) << folder << ": " << key;
+            if (key == "result_accuracy") continue;
+            size_t conversions = 0, numbers = 0;
+            for (size_t i = value.find('%'); i != std::string::npos; i = value.find('%', i + 2)) {
+                ++conversions;
+                if (value.compare(i, 2, "%d") == 0) ++numbers;
             }
+            const auto format = formats.find(key);
+            const size_t wanted = format == formats.end() ? 0 : format->second;
+            EXPECT_EQ(numbers, wanted) << folder << ": " << key << " = " << value;
+            EXPECT_EQ(conversions, wanted) << folder << ": " << key << " = " << value;
         }
     }
 }
@@ -245,20 +246,25 @@ TEST_F(ShippedText, TextsFitTheirBoxes) {
         {"Download speed is slow, please wait a moment!", 38, 520, 520, 3},
         {"code1", 38, 520, 520, 3},
         {"code2", 38, 520, 520, 3},
+        {"download_clock", 38, 520, 520, 3},
+        {"download_failed", 38, 520, 520, 3},
+        {"Retry", 38, 204, 0, 1},  // the Retry button between its round ends
     };
     for (const char* folder : kFolders) {
         useLanguage(folder);
         Table table = readTable(folder);
-        // The error line as the download layer shows it: the format with one number, then another.
+        // The code line as the download layer shows it under the words: the format with one number, then
+        // another.
         std::string code3 = table["code3"];
-        code3.replace(code3.find("%d"), 2, "40");
-        table["code3 shown"] = code3 + "4";
+        code3.replace(code3.find("%d"), 2, "-3");
+        table["code3 shown"] = code3 + "22";
         for (const auto& box : boxes) {
             const engine::TextBitmap text = measure(table[box.key], box.size, box.wrapWidth);
             EXPECT_LE(text.contentSize.width, box.maxWidth) << folder << ": " << box.key << " = " << table[box.key];
             EXPECT_LE(text.lineCount, box.maxLines) << folder << ": " << box.key << " = " << table[box.key];
         }
-        EXPECT_LE(measure(table["code3 shown"], 38, 520).lineCount, 3) << folder << ": " << table["code3 shown"];
+        EXPECT_LE(measure(table["code3 shown"], 26, 0).contentSize.width, 680)
+            << folder << ": " << table["code3 shown"];
         expectTabLabelsApart(folder, table);
     }
 }
@@ -314,7 +320,8 @@ const std::map<std::string, std::string> kThaiWords = {
     {"Download speed is slow, please wait a moment!", "ดาวน์โหลด|ช้า โปรด|รอ|สัก|ครู่!"},
     {"code1", "ไม่|มี|การ|เชื่อม|ต่อ|เครือข่าย โปรด|ตรวจสอบ|การ|เชื่อม|ต่อ แล้ว|ลอง|อีก|ครั้ง"},
     {"code2", "ไม่|สามารถ|ดาวน์โหลด|เพลง|นี้|ได้|ใน|ขณะ|นี้ โปรด|ลอง|อีก|ครั้ง|ภายหลัง"},
-    {"code3", "ดาวน์โหลด|ล้มเหลว โปรด|ลอง|อีก|ครั้ง|ภายหลัง รหัส|ข้อ|ผิดพลาด: %d-"},
+    {"download_failed", "ดาวน์โหลด|ล้มเหลว โปรด|ลอง|อีก|ครั้ง|ภายหลัง"},
+    {"download_clock", "ตรวจสอบ|เวลา|ไม่|ได้ โปรด|ตรวจสอบ|วัน|ที่|และ|เวลา|ของ|อุปกรณ์ แล้ว|ลอง|อีก|ครั้ง"},
 };
 
 bool isOneOf(char32_t c, const char32_t* set) {
@@ -395,13 +402,8 @@ TEST_F(ShippedText, WrappedLinesBreakOnlyWhereTheLanguageAllows) {
         {"Download speed is slow, please wait a moment!", 38, 520},
         {"code1", 38, 520},
         {"code2", 38, 520},
-        {"code3", 38, 520},
-    };
-    // The error line as the download layer shows it: the format with one number, then another.
-    auto shown = [](const std::string& key, std::string text) {
-        const size_t number = text.find("%d");
-        if (key == "code3" && number != std::string::npos) text = text.replace(number, 2, "40") + "4";
-        return text;
+        {"download_failed", 38, 520},
+        {"download_clock", 38, 520},
     };
     for (const char* folder : kFolders) {
         useLanguage(folder);
@@ -409,10 +411,10 @@ TEST_F(ShippedText, WrappedLinesBreakOnlyWhereTheLanguageAllows) {
         const Breaking breaking = breakingOf(folder);
         int breaksBetweenCharacters = 0;
         for (const auto& box : wrapped) {
-            const std::string text = shown(box.key, table.at(box.key));
+            const std::string& text = table.at(box.key);
             std::string segmented = text;
             if (breaking == Breaking::ThaiWords) {
-                segmented = shown(box.key, kThaiWords.at(box.key));
+                segmented = kThaiWords.at(box.key);
                 ASSERT_EQ(withoutBars(segmented), text) << "kThaiWords no longer segments " << box.key;
             }
             const std::set<size_t> thaiWords = wordStarts(segmented);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/MySprite.h"
 #include "data/RunRecord.h"
 #include "data/RunTally.h"
 #include "data/SongModel.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -28,11 +30,14 @@
 #include "engine/ui/TableView.h"
 #include "gameplay/HomeLayer.h"
 #include "gui/xomUITableView.h"
+#include "i18n/CStrinCfg.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
+#include "i18n/MySelfLabelTTF.h"
 #include "platform/CJavaHelper.h"
 #include "platform/HostCallbacks.h"
 #include "screens/CalibrationLayer.h"
+#include "screens/DownLoadLayer.h"
 #include "screens/GameOver.h"
 #include "screens/GameReliveDialog.h"
 #include "screens/LanguageListItem.h"
@@ -206,12 +211,58 @@ protected:
         }
     }
 
-    /// Every visible localised label under `root` stays inside the picture it stands on and clear of the
-    /// pictures beside it that it does not stand on.
-    static void checkLabelsUnder(engine::Node* root) {
+    /// A label on a button stays on the button's painted face: every drawn pixel of its glyphs lands on an
+    /// opaque pixel of the button's picture (a pill's round ends, its glow and its margins are not face).
+    static void expectOnFace(engine::Label* label, engine::Sprite* button) {
+        engine::Texture2D* picture = button->getTexture();
+        engine::Texture2D* glyphs = label->getTexture();
+        if (!picture || !glyphs || button->isTextureRectRotated()) return;
+        // The button's part of its picture (a frame of a sheet, or the whole file), pixels from the top-left.
+        const engine::Rect part = button->getTextureRect();
+        const engine::Size& size = button->getContentSize();
+        const engine::Vec2 box = label->getTextureBoxOrigin();
+        const int w = glyphs->getPixelsWide(), h = glyphs->getPixelsHigh();
+        int off = 0;
+        engine::Vec2 firstOff;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (glyphs->alphaAt(x, y) < 128) continue;
+                // A label's picture is one unit a pixel, from -boxOrigin of the label's own space.
+                const engine::Vec2 local(static_cast<float>(x) + 0.5f - box.x,
+                                         static_cast<float>(h - 1 - y) + 0.5f - box.y);
+                const engine::Vec2 on = button->convertToNodeSpace(label->convertToWorldSpace(local));
+                const int px = static_cast<int>(part.origin.x + on.x * part.size.width / size.width);
+                const int py = static_cast<int>(part.origin.y + (size.height - on.y) * part.size.height / size.height);
+                const bool inside = on.x >= 0 && on.y >= 0 && on.x < size.width && on.y < size.height;
+                if (inside && picture->alphaAt(px, py) >= 250) continue;
+                if (off++ == 0) firstOff = label->convertToWorldSpace(local);
+            }
+        }
+        EXPECT_EQ(off, 0) << describe(label) << " runs off the face of " << describe(button) << " (" << off
+                          << " pixels, the first at " << firstOff.x << "," << firstOff.y << ")";
+    }
+
+    /// Every visible label on a button under `root` (localised or not: a price, a count) stays on its face.
+    static void checkButtonLabelsUnder(engine::Node* root) {
         for (engine::Node* child : root->getChildren()) {
             if (!child->isVisible()) continue;
-            checkLabelsUnder(child);
+            checkButtonLabelsUnder(child);
+            auto* label = dynamic_cast<engine::Label*>(child);
+            auto* button = dynamic_cast<MySprite*>(root);
+            if (label && button && !label->getString().empty() && !label->isBMFont()) expectOnFace(label, button);
+        }
+    }
+
+    /// Every visible localised label under `root` stays inside the picture it stands on and clear of the
+    /// pictures beside it that it does not stand on; a label on a button stays on its face.
+    static void checkLabelsUnder(engine::Node* root) {
+        checkButtonLabelsUnder(root);
+        checkPlainLabelsUnder(root);
+    }
+    static void checkPlainLabelsUnder(engine::Node* root) {
+        for (engine::Node* child : root->getChildren()) {
+            if (!child->isVisible()) continue;
+            checkPlainLabelsUnder(child);
             auto* label = dynamic_cast<MultiLangLabelTTF*>(child);
             if (!label || label->getString().empty()) continue;
             const engine::Rect box = worldBox(label);
@@ -358,7 +409,43 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
         expectAbove(findNode(on + "mContinueBtn"), findNode(on + "mWatchLabel"));
         shoot(folder, "result");
         result->removeFromParent();
+
+        // The longest title of the catalogue in most languages, with the video bonus collected.
+        GameData::getInstance()->setCurSong(20017);
+        result = GameOver::create();
+        result->setName("mGameOver");
+        scene()->addChild(result, 100);
+        result->setScore(40);
+        result->setStars(1);
+        result->initView();
+        step(8.0f);
+        GameData::getInstance()->setVideoCallbackNum(3, false);
+        result->updateVideoCallback(0);
+        step(2.0f);
+        checkLabelsUnder(result);
+        shoot(folder, "result_long_title");
+        result->removeFromParent();
+        GameData::getInstance()->setCurSong(20004);
         bar->removeFromParent();
+
+        // A failed download: the player's words, the code beneath and Retry.
+        DownLoadLayer* download = DownLoadLayer::create();
+        download->setName("mDownLoadLayer");
+        download->setSongStr("20017.mp3");
+        download->setSongID(20017);
+        scene()->addChild(download, 10000);
+        step(0.1f);
+        download->updataDownLoadSuccess(41, 7);
+        step(0.1f);
+        checkButtonLabelsUnder(download);
+        for (const engine::Node* text : {static_cast<engine::Node*>(download->getNoticeLabel()),
+                                         static_cast<engine::Node*>(download->getCodeLabel())}) {
+            const engine::Rect box = worldBox(text);
+            EXPECT_GE(box.getMinX(), 0.0f) << describe(text) << " runs out of the screen";
+            EXPECT_LE(box.getMaxX(), 720.0f) << describe(text) << " runs out of the screen";
+        }
+        shoot(folder, "download_error");
+        download->removeFromParent();
         step(0.1f);
     }
 }
@@ -477,3 +564,34 @@ TEST_F(ReviewShots, EveryLanguageFitsTheLastChanceAndItsWrappedWarning) {
 }
 
 }  // namespace
+
+TEST_F(ReviewShots, EveryResultTitleFitsTheVisibleAreaInEveryLanguage) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    GameData* data = GameData::getInstance();
+    const float visible = engine::Director::getInstance()->getVisibleSize().width;
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        languages->changeLanguage(language.languageType);
+        SCOPED_TRACE(MultiLanguageManager::toString(language.languageType));
+        for (int s = 0; s < data->getSongCount(); ++s) {
+            SongModel* song = data->getSongList()[s];
+            data->setCurSong(song->getSongId());
+            GameOver* result = GameOver::create();
+            result->setName("mGameOver");
+            scene()->addChild(result, 100);
+            result->initView();
+            auto* title = dynamic_cast<MultiLangLabelTTF*>(findNode("mGameOver/overPrompt/sNode/songName"));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->getString(), getLocalString(song->getSongName().c_str()))
+                << "the name as the list shows it";
+            const engine::Rect box = worldBox(title);
+            EXPECT_GE(box.getMinX(), origin.x) << title->getString();
+            EXPECT_LE(box.getMaxX(), origin.x + visible) << title->getString();
+            EXPECT_LE(title->getStringNumLines(), 2) << title->getString();
+            EXPECT_GE(title->getSystemFontSize(), 40.0f) << title->getString() << ": shrunk below its smallest size";
+            // Each run's result flies its coins on the scene: everything goes before the next song.
+            scene()->removeAllChildren();
+        }
+    }
+}

@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/UserDefault.h"
+#include "i18n/CStrinCfg.h"
 #include "i18n/MultiLanguageManager.h"
 #include "platform/CJavaHelper.h"
 #include "platform/CPlatformDelegate.h"
@@ -151,7 +152,7 @@ TEST_F(GameOverTest, TwoStarsAndBonusPayTheSongsGoldForTwoStarsPlusTheBonus) {
     EXPECT_EQ(layer->getGoldReward(), 13);
     EXPECT_EQ(text("mGameOver/overPrompt/jb/jbLabel"), "+13");
     EXPECT_EQ(text("mGameOver/overPrompt/sNode/scoreLabel"), "+120");
-    EXPECT_EQ(text("mGameOver/overPrompt/sNode/songName"), "Ode to Joy");
+    EXPECT_EQ(text("mGameOver/overPrompt/sNode/songName"), getLocalString("Ode to Joy")) << "as the list names it";
     EXPECT_EQ(effects("mp3/baoxiang.mp3"), 0);
 
     step(1.25f);
@@ -422,6 +423,13 @@ TEST_F(GameOverTest, VideoBonusPaysTwentyOncePerLayer) {
     step(2.0f);
     EXPECT_EQ(gold(), 125);
     EXPECT_EQ(text("mTopBarLayer/mGoldBg/mGoldLabel"), "125");
+    // No hole where the button was: what it paid stands there.
+    engine::Node* collected = findNode("mGameOver/overPrompt/mVideoCollected");
+    ASSERT_NE(collected, nullptr);
+    EXPECT_TRUE(collected->isVisible());
+    EXPECT_EQ(collected->getPosition(), button->getPosition());
+    EXPECT_FLOAT_EQ(collected->getScale(), 1.0f);
+    EXPECT_EQ(text("mGameOver/overPrompt/mVideoCollected/mVideoCollectedLabel"), "+20");
 
     tapNode("mGameOver/overPrompt/adReceiveSp");  // hidden: not a button any more
     layer->onReceiveCallback(nullptr);            // and a call that slips through anyway

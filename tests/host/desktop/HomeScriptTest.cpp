@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -348,3 +349,31 @@ TEST_F(HomeScript, SwitchingTabsAndBackRestoresEachTabsOffset) {
 }
 
 }  // namespace
+
+TEST_F(HomeScript, TheMouseWheelScrollsTheSongListAndBack) {
+    TempDir dir;
+    returningPlayer(dir, 0);
+    // Two notches towards the player bring later rows up; the wheel over the tab bar scrolls nothing.
+    Outcome run = korvane(dir, kSplash + "wheel 360,600 -2\nwait 0.1\ndump-tree\nwheel 360,1040 -2\nwait 0.1\n" +
+                                   "dump-tree\nwheel 360,600 2\nwait 0.1\ndump-tree\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    const std::vector<std::string> before = shownLines(s_list, "Start");
+    const std::vector<std::string> down = shownLines(run.dumps[0], "Start");
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(down.empty());
+    EXPECT_NE(down, before) << "the wheel scrolled the list";
+    // The first row was at the top: it has gone up by two notches or out of the list's sight.
+    const std::string firstBefore = before[0].substr(0, before[0].find(" at="));
+    for (const std::string& line : down) {
+        if (line.compare(0, firstBefore.size(), firstBefore) == 0) {
+            EXPECT_NEAR(yOf(line), yOf(before[0]) + 200, 1);
+        }
+    }
+    EXPECT_EQ(shownLines(run.dumps[1], "Start"), down) << "outside the list the wheel does nothing";
+    // Rows are recycled in their own order: the same rows at the same places is what counts.
+    std::vector<std::string> back = shownLines(run.dumps[2], "Start"), start = before;
+    std::sort(back.begin(), back.end());
+    std::sort(start.begin(), start.end());
+    EXPECT_EQ(back, start) << "and two notches up bring it back";
+}
