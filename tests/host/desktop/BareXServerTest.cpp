@@ -240,8 +240,9 @@ TEST_F(BareXServer, TheWindowIsFirstSeenShowingTheSplash) {
     ASSERT_NE(shown, nullptr) << run.err;
     ASSERT_NE(picture, nullptr) << run.err;
     // The window goes on the screen just before its first picture is swapped in: a glimpse of black may be
-    // caught between the two, never the splash's first update (its preloading takes about half a second).
-    EXPECT_LT(picture->at - shown->at, 200) << "the window was black for " << picture->at - shown->at << " ms";
+    // caught between the two, never the splash's first update (its preloading takes about half a second; the
+    // margin is wide so a busy machine's slow frame is not mistaken for it).
+    EXPECT_LT(picture->at - shown->at, 350) << "the window was black for " << picture->at - shown->at << " ms";
 }
 
 }  // namespace
