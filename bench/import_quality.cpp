@@ -245,15 +245,22 @@ int main(int argc, char** argv) {
         const int n = static_cast<int>(end - first);
         const double medianF = BeatScore::median(fs);
         const double medianOffset = BeatScore::median(offsets);
-        const bool tempoCounts = set == "ours";
-        bool met = failed == 0 && medianF >= kGoalMedianF && minF >= kGoalMinimumF && medianOffset <= kGoalMedianOffset;
-        if (tempoCounts) met = met && within >= static_cast<int>(std::ceil(kGoalTempoShare * n - 1e-9));
+        std::string missed;
+        const auto goal = [&missed](bool held, const char* name) {
+            if (!held) missed += (missed.empty() ? "" : ",") + std::string(name);
+        };
+        goal(failed == 0, "errors");
+        goal(medianF >= kGoalMedianF, "median_f");
+        goal(minF >= kGoalMinimumF, "min_f");
+        goal(medianOffset <= kGoalMedianOffset, "median_offset");
+        if (set == "ours") goal(within >= static_cast<int>(std::ceil(kGoalTempoShare * n - 1e-9)), "tempo");
+        const std::string goals = missed.empty() ? "met" : "missed:" + missed;
         std::printf(
             "summary %-10s files=%d median_f=%.3f min_f=%.3f (%s) tempo_within_2pct=%d/%d median_offset_ms=%.1f "
             "analysis_s_per_min=%.3f errors=%d goals=%s\n",
             set.c_str(), n, medianF, minF, minName.c_str(), within, n, 1000.0 * medianOffset,
-            audio > 0 ? spent / (audio / 60.0) : 0.0, failed, met ? "met" : "missed");
-        allMet = allMet && met;
+            audio > 0 ? spent / (audio / 60.0) : 0.0, failed, goals.c_str());
+        allMet = allMet && missed.empty();
         first = end;
     }
     return o.check && !allMet ? 1 : 0;
