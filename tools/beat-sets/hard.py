@@ -97,7 +97,7 @@ def pads():
         w.pad(1, t, w.bar, c, 70, low=64)
         s.note(3, t, 2 * Q, bass_note(c), 80)
         for k, key in enumerate((voicing(c, 60) * 2)[:8]):  # a soft harp arpeggio under the swells
-            s.note(2, t + k * E, E, key + (12 if k >= 4 else 0), 42)
+            s.note(2, t + k * E, E, key + (12 if k >= 4 else 0), 56)
     return Piece("pads", s, 0, 0, "sustained pads and strings, a soft harp in eighths, no drums; 92 BPM")
 
 
