@@ -41,6 +41,7 @@ GLRenderer::GLRenderer(RenderSurface* view) : m_view(view) {
 }
 
 GLRenderer::~GLRenderer() {
+    dropKeptFrame();
     deleteRetiredTextures();
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_ibo) glDeleteBuffers(1, &m_ibo);
@@ -76,6 +77,9 @@ void GLRenderer::defaultTargetFromView() {
 void GLRenderer::applyTarget(const Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glViewport(t.x, t.y, t.width, t.height);
+    // The damage clips the frame's own target only, not a render target drawn in the middle of it.
+    m_scissorOn = m_scissor && &t == &m_defaultTarget;
+    applyScissor();
     float w = t.designWidth > 0 ? t.designWidth : 1, h = t.designHeight > 0 ? t.designHeight : 1;
     // Column-major orthographic projection of (0, 0)-(w, h) onto clip space.
     m_programs.setProjection({2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1});
@@ -83,7 +87,150 @@ void GLRenderer::applyTarget(const Target& t) {
     applyStencilTest();
 }
 
+void GLRenderer::applyScissor() {
+    if (m_scissorOn) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(m_scissorRect.x, m_scissorRect.y, m_scissorRect.width, m_scissorRect.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 void GLRenderer::beginFrame(const Color4B& clearColor) {
+    // Drawn straight to the screen: a copy kept from earlier no longer shows the last frame.
+    dropKeptFrame();
+    const Size frame = m_view ? m_view->surfaceFrameSize() : Size();
+    m_frameSize = frame;
+    rememberDamage(PixelRect{0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height)});
+    startFrame(clearColor, 0, nullptr);
+}
+
+void GLRenderer::beginFramePart(const Color4B& clearColor, const Rect& damage) {
+    if (!m_ready) {
+        beginFrame(clearColor);
+        return;
+    }
+    defaultTargetFromView();
+    const Size frame = m_view ? m_view->surfaceFrameSize() : Size();
+    const int fw = static_cast<int>(frame.width), fh = static_cast<int>(frame.height);
+    const Target& t = m_defaultTarget;
+    // The damage in pixels, rounded out and one pixel wider: a quad's pixels are those whose centres
+    // it covers, and filtering never reaches past them.
+    const float sx = t.designWidth > 0 ? static_cast<float>(t.width) / t.designWidth : 1;
+    const float sy = t.designHeight > 0 ? static_cast<float>(t.height) / t.designHeight : 1;
+    PixelRect part;
+    part.x = std::max(0, static_cast<int>(std::floor(static_cast<float>(t.x) + damage.getMinX() * sx)) - 1);
+    part.y = std::max(0, static_cast<int>(std::floor(static_cast<float>(t.y) + damage.getMinY() * sy)) - 1);
+    const int right = std::min(fw, static_cast<int>(std::ceil(static_cast<float>(t.x) + damage.getMaxX() * sx)) + 1);
+    const int top = std::min(fh, static_cast<int>(std::ceil(static_cast<float>(t.y) + damage.getMaxY() * sy)) + 1);
+    part.width = std::max(0, right - part.x);
+    part.height = std::max(0, top - part.y);
+    // Most of the frame changed (a run, a scroll of the whole screen): drawing it straight is cheaper
+    // than redrawing it into the copy and copying that out.
+    if (static_cast<double>(part.width) * part.height >= 0.75 * fw * fh) {
+        beginFrame(clearColor);
+        return;
+    }
+    // A surface that still holds what it showed lately is redrawn in place, where the frames since then
+    // changed; otherwise the copy kept of the last frame takes the damage and is drawn out whole.
+    const int age = m_view ? m_view->surfaceBufferAge() : 0;
+    if (age >= 1 && static_cast<size_t>(age) <= m_recentDamage.size() + 1 && m_frameSize == frame) {
+        dropKeptFrame();
+        PixelRect drawn = part;
+        for (int i = 0; i + 1 < age; ++i) part = part.united(m_recentDamage[m_recentDamage.size() - 1 - i]);
+        rememberDamage(drawn);
+        startFrame(clearColor, 0, &part);
+        return;
+    }
+    if (!keepFrame(fw, fh)) part = PixelRect{0, 0, fw, fh};
+    rememberDamage(part);
+    m_drawingPart = true;
+    startFrame(clearColor, m_kept.framebuffer, &part);
+}
+
+void GLRenderer::rememberDamage(const PixelRect& part) {
+    if (m_recentDamage.size() == kRecentFrames) m_recentDamage.erase(m_recentDamage.begin());
+    m_recentDamage.push_back(part);
+}
+
+bool GLRenderer::keepFrame(int width, int height) {
+    if (m_kept.framebuffer && m_kept.valid && m_kept.width == width && m_kept.height == height &&
+        m_kept.context == GLContext::generation())
+        return true;
+    dropKeptFrame();
+    glGenTextures(1, &m_kept.texture);
+    glBindTexture(GL_TEXTURE_2D, m_kept.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Copied out texel for texel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_boundTexture = m_kept.texture;
+    RenderTargetNames names = makeFramebuffer(m_kept.texture, width, height);
+    m_kept.framebuffer = names.framebuffer;
+    m_kept.depthStencil = names.depthStencil;
+    m_kept.width = width;
+    m_kept.height = height;
+    m_kept.context = GLContext::generation();
+    m_kept.valid = false;
+    if (!m_kept.framebuffer) {
+        glDeleteTextures(1, &m_kept.texture);
+        m_kept = KeptFrame();
+    }
+    return false;
+}
+
+void GLRenderer::dropKeptFrame() {
+    if (m_kept.texture && GLContext::isCurrent() && m_kept.context == GLContext::generation()) {
+        deleteRenderTarget({m_kept.framebuffer, m_kept.depthStencil});
+        glDeleteTextures(1, &m_kept.texture);
+        m_boundTexture = ~0u;
+    }
+    m_kept = KeptFrame();
+}
+
+void GLRenderer::presentKeptFrame() {
+    const Size frame = m_view ? m_view->surfaceFrameSize() : Size();
+    const int fw = static_cast<int>(frame.width), fh = static_cast<int>(frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    m_scissor = false;
+    Target screen;
+    screen.width = fw;
+    screen.height = fh;
+    screen.designWidth = static_cast<float>(fw);
+    screen.designHeight = static_cast<float>(fh);
+    applyTarget(screen);
+    // The copy's rows are bottom up already: it is drawn upright, one texel a pixel, with no blending.
+    const Color4B white(255, 255, 255, 255);
+    const float w = static_cast<float>(fw), h = static_cast<float>(fh);
+    V2F_C4B_T2F_Quad quad;
+    quad.bl = {Vec2(0, 0), white, 0, 0};
+    quad.br = {Vec2(w, 0), white, 1, 0};
+    quad.tl = {Vec2(0, h), white, 0, 1};
+    quad.tr = {Vec2(w, h), white, 1, 1};
+    BatchQueue::Key key;
+    key.texture = m_kept.texture;
+    key.shader = ShaderKind::PositionTextureColor;
+    key.blend = BlendFunc::DISABLE;
+    const unsigned int drawCalls = m_drawCalls, binds = m_textureBinds;
+    const double opaque = m_opaqueFragments;
+    BatchQueue::Destination whole;
+    whole.width = fw;
+    whole.height = fh;
+    whole.designWidth = w;
+    whole.designHeight = h;
+    m_queue.addQuads(key, nullptr, &quad, 1, whole);
+    flush();
+    // The figures are the frame's own; the copy is the renderer's business.
+    m_drawCalls = drawCalls;
+    m_textureBinds = binds;
+    m_opaqueFragments = opaque;
+    m_kept.valid = true;
+    m_defaultTarget.framebuffer = 0;
+}
+
+void GLRenderer::startFrame(const Color4B& clearColor, unsigned int framebuffer, const PixelRect* part) {
     frameBegun();
 #ifndef __EMSCRIPTEN__
     // At most one frame in flight: the last frame's rasterising overlapped this frame's update, and
@@ -100,10 +247,12 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
     m_writingMask = false;
     defaultTargetFromView();
     m_defaultTarget.clipLevel = 0;
+    m_defaultTarget.framebuffer = framebuffer;
+    m_scissor = part != nullptr;
+    if (part) m_scissorRect = *part;
     applyTarget(m_defaultTarget);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
-    glDisable(GL_SCISSOR_TEST);
     // The letterbox bars are black; only the design area takes the clear colour. Without bars one
     // clear does (a full-frame clear costs real time on a software rasteriser).
     Size frame = m_view ? m_view->surfaceFrameSize() : Size();
@@ -115,16 +264,19 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
     // Nothing reads depth, and each clip level clears its own stencil bit before use; clearing the
     // stencil only after clipping keeps it tidy for anything else at no cost per plain frame.
     const GLbitfield stencilBit = m_screenStencilUsed ? GL_STENCIL_BUFFER_BIT : 0;
+    // A frame drawn in part clears (and draws) only inside the damage.
     if (bars) {
         glViewport(0, 0, fw, fh);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | stencilBit);
         glViewport(t.x, t.y, t.width, t.height);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(t.x, t.y, t.width, t.height);
+        PixelRect area{t.x, t.y, t.width, t.height};
+        if (part) area = area.intersection(*part);
+        glScissor(area.x, area.y, area.width, area.height);
         glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
         glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
+        applyScissor();
     } else {
         glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
         glClear(GL_COLOR_BUFFER_BIT | stencilBit);
@@ -146,6 +298,10 @@ void GLRenderer::endFrame() {
     m_lastBlendedFragments = m_blendedFragments;
     m_lastOpaqueFragments = m_opaqueFragments;
     m_lastTwoLayerFragments = m_twoLayerFragments;
+    if (m_drawingPart) {
+        m_drawingPart = false;
+        presentKeptFrame();
+    }
     if (m_capture) deliverCapture(readPixels());
 }
 
@@ -191,13 +347,17 @@ void GLRenderer::deleteRetiredTextures() {
 }
 
 Renderer::RenderTargetNames GLRenderer::createRenderTarget(Texture2D* colour, int width, int height) {
+    if (!colour || !GLContext::isCurrent()) return {};
+    return makeFramebuffer(textureName(colour), width, height);
+}
+
+Renderer::RenderTargetNames GLRenderer::makeFramebuffer(unsigned int colour, int width, int height) {
     RenderTargetNames names;
-    if (!colour || !GLContext::isCurrent()) return names;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &names.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, names.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName(colour), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
     glGenRenderbuffers(1, &names.depthStencil);
     glBindRenderbuffer(GL_RENDERBUFFER, names.depthStencil);
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -227,6 +387,7 @@ void GLRenderer::deleteRenderTarget(const RenderTargetNames& names) {
 
 void GLRenderer::pushRenderTarget(unsigned int framebuffer, int width, int height) {
     flush();
+    ++m_targetDraws;
     if (m_targets.empty()) defaultTargetFromView();
     Target& current = m_targets.empty() ? m_defaultTarget : m_targets.back();
     current.clipLevel = m_clipLevel;

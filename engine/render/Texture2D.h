@@ -56,6 +56,11 @@ public:
     void setAliasTexParameters();
     void setRepeat(bool repeat);
 
+    /// Tells this texture from every other made in the process, also one made later at the same address.
+    uint64_t getSerial() const { return m_serial; }
+    bool isLinear() const { return m_linear; }
+    bool isRepeat() const { return m_repeat; }
+
     const std::string& getKey() const { return m_key; }
     void setKey(const std::string& key) { m_key = key; }
 
@@ -86,6 +91,11 @@ private:
     bool m_opaque = false;
     bool m_unloaded = false;
     std::string m_key;
+    uint64_t m_serial = nextSerial();
+    static uint64_t nextSerial() {
+        static uint64_t last = 0;
+        return ++last;
+    }
 };
 
 }  // namespace engine

@@ -175,6 +175,8 @@ bool DesktopHost::begin() {
         if (m_script) m_script->setDrawOnDemand(true);
     }
     if (m_maxFps > 0) director->setMinFrameInterval(1.0 / m_maxFps);
+    // A frame where nothing visible changed is not drawn, and one where a part changed redraws that part.
+    director->setDrawOnlyChanges(true);
     director->setAfterFrameHook([this] { afterFrame(); });
     if (m_options.calibrate) {
         startCalibration();

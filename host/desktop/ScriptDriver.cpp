@@ -30,9 +30,19 @@ ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string name
 }
 
 void ScriptDriver::onFrame() {
-    double now = engine::Director::getInstance()->getTotalTime();
+    auto* director = engine::Director::getInstance();
+    double now = director->getTotalTime();
     while (!isDone()) {
-        if (!step(m_commands[m_index], now)) return;
+        const ScriptCommand& c = m_commands[m_index];
+        if (!step(c, now)) {
+            // A loop that sleeps while nothing moves must still come back for the script: at the end of a
+            // wait, or at the next frame for a command that works frame by frame.
+            if (c.type == ScriptCommand::Type::Wait)
+                director->requestFrameWithin(c.seconds - (now - m_startTime));
+            else
+                director->requestFrame();
+            return;
+        }
         m_started = false;
         ++m_index;
     }
