@@ -78,7 +78,7 @@ void FrameRecorder::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads,
     Command& c = add(Kind::Quads);
     c.texture = texture;
     if (texture) {
-        c.serial = texture->getSerial();
+        c.stamp = texture->getStamp();
         c.linear = texture->isLinear();
         c.repeat = texture->isRepeat();
     }
@@ -104,7 +104,7 @@ void FrameRecorder::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertice
     Command& c = add(Kind::Triangles);
     c.texture = texture;
     if (texture) {
-        c.serial = texture->getSerial();
+        c.stamp = texture->getStamp();
         c.linear = texture->isLinear();
         c.repeat = texture->isRepeat();
     }
@@ -222,7 +222,7 @@ bool FrameRecorder::same(const Frame& a, const Command& x, const Frame& b, const
                    sameTransform(x.transform, y.transform);
         case Kind::Quads:
         case Kind::Triangles:
-            return x.serial == y.serial && x.linear == y.linear && x.repeat == y.repeat && x.blend == y.blend &&
+            return x.stamp == y.stamp && x.linear == y.linear && x.repeat == y.repeat && x.blend == y.blend &&
                    x.shader == y.shader && x.threshold == y.threshold && x.count == y.count &&
                    x.indexCount == y.indexCount && sameBytes(a.vertices, x.first, b.vertices, y.first, x.count) &&
                    sameBytes(a.indices, x.firstIndex, b.indices, y.firstIndex, x.indexCount);
@@ -235,7 +235,74 @@ bool FrameRecorder::same(const Frame& a, const Command& x, const Frame& b, const
     return false;
 }
 
-FrameRecorder::Change FrameRecorder::findDamage(Rect& damage) const {
+void FrameRecorder::addBoxes(const Frame& frame, const Command& c, const Frame* otherFrame, const Command* other,
+                             std::vector<Rect>& boxes) {
+    if (c.kind > Kind::Triangles) return;  // a clip step draws nothing: its mask and content are draws
+    if (c.kind != Kind::Quads || c.count <= 4) {
+        boxes.push_back(c.box);
+        return;
+    }
+    // Of quads drawn alike in both frames (an emitter's particles), only those that differ changed.
+    const bool alike = other && other->kind == Kind::Quads && other->count == c.count && other->stamp == c.stamp &&
+                       other->blend == c.blend && other->shader == c.shader && other->threshold == c.threshold &&
+                       other->linear == c.linear && other->repeat == c.repeat;
+    for (size_t q = 0; q < c.count; q += 4) {
+        const V2F_C4B_T2F* v = frame.vertices.data() + c.first + q;
+        if (alike && std::memcmp(v, otherFrame->vertices.data() + other->first + q, 4 * sizeof(V2F_C4B_T2F)) == 0)
+            continue;
+        boxes.push_back(boxOf(v, 4));
+    }
+}
+
+std::vector<Rect> FrameRecorder::gather(std::vector<Rect> boxes) {
+    // Past this many the parts would cost more than one box around them.
+    constexpr size_t kMostBoxes = 512;
+    if (boxes.size() > kMostBoxes) {
+        bool any = false;
+        Rect all;
+        for (const Rect& b : boxes) all = united(all, b, any);
+        return {all};
+    }
+    // Boxes that meet (or nearly: a pixel apart at the smallest window) are one part.
+    constexpr float kNear = 2;
+    auto near = [](const Rect& a, const Rect& b) {
+        return a.getMinX() - kNear <= b.getMaxX() && b.getMinX() - kNear <= a.getMaxX() &&
+               a.getMinY() - kNear <= b.getMaxY() && b.getMinY() - kNear <= a.getMaxY();
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                if (!near(boxes[i], boxes[j])) continue;
+                boxes[i] = boxes[i].unionWithRect(boxes[j]);
+                boxes[j] = boxes.back();
+                boxes.pop_back();
+                merged = true;
+                --j;
+            }
+    }
+    // Then the two whose box together adds least, until few enough are left.
+    auto area = [](const Rect& r) { return static_cast<double>(r.size.width) * r.size.height; };
+    while (boxes.size() > MAX_PARTS) {
+        size_t bi = 0, bj = 1;
+        double best = -1;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const double added = area(boxes[i].unionWithRect(boxes[j])) - area(boxes[i]) - area(boxes[j]);
+                if (best < 0 || added < best) {
+                    best = added;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        boxes[bi] = boxes[bi].unionWithRect(boxes[bj]);
+        boxes[bj] = boxes.back();
+        boxes.pop_back();
+    }
+    return boxes;
+}
+
+FrameRecorder::Change FrameRecorder::findDamage(std::vector<Rect>& damage) const {
     const std::vector<Command>& now = m_frame.commands;
     const std::vector<Command>& before = m_last.commands;
     // What changed lies between the longest equal start and the longest equal end of the two frames: a
@@ -247,14 +314,18 @@ FrameRecorder::Change FrameRecorder::findDamage(Rect& damage) const {
            same(m_frame, now[now.size() - 1 - tail], m_last, before[before.size() - 1 - tail]))
         ++tail;
     if (head + tail == now.size() && head + tail == before.size()) return Change::None;
-    bool any = false;
-    // A clip step draws nothing itself: the draws it clips, and its mask, are in the changed range too.
+    std::vector<Rect> boxes;
+    // Where both frames have as many changed commands, each is compared with its counterpart.
+    const size_t changedNow = now.size() - tail - head, changedBefore = before.size() - tail - head;
+    const bool paired = changedNow == changedBefore;
     for (size_t i = head; i < now.size() - tail; ++i)
-        if (now[i].kind <= Kind::Triangles) damage = united(damage, now[i].box, any);
+        addBoxes(m_frame, now[i], paired ? &m_last : nullptr, paired ? &before[i] : nullptr, boxes);
     for (size_t i = head; i < before.size() - tail; ++i)
-        if (before[i].kind <= Kind::Triangles) damage = united(damage, before[i].box, any);
+        addBoxes(m_last, before[i], paired ? &m_frame : nullptr, paired ? &now[i] : nullptr, boxes);
     // Only clip steps changed: what they clip may show differently anywhere.
-    return any ? Change::Part : Change::Whole;
+    if (boxes.empty()) return Change::Whole;
+    damage = gather(std::move(boxes));
+    return Change::Part;
 }
 
 void FrameRecorder::endFrame() {
@@ -271,7 +342,7 @@ void FrameRecorder::endFrame() {
         return;
     }
     Change change = Change::Whole;
-    Rect damage;
+    std::vector<Rect> damage;
     if (m_haveLast && m_frame.clear == m_last.clear && m_target->getTargetDraws() == m_lastTargetDraws &&
         !m_target->isCaptureRequested())
         change = findDamage(damage);

@@ -26,9 +26,11 @@ public:
     /// target drew a frame, which is then to be presented).
     void endFrame() override;
     bool lastFrameDrawn() const { return m_drawn; }
-    /// Of the last drawn frame: whether it was only the damage, and the damage's box (design space).
+    /// Of the last drawn frame: whether it was only the damage, and the damage: boxes around what changed
+    /// (design space), at most MAX_PARTS.
     bool lastFrameWasPart() const { return m_part; }
-    const Rect& lastDamage() const { return m_damage; }
+    const std::vector<Rect>& lastDamage() const { return m_damage; }
+    static constexpr size_t MAX_PARTS = 32;
 
     void drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
                        bool additive) override;
@@ -55,7 +57,7 @@ private:
     struct Command {
         Kind kind = Kind::Quads;
         Texture2D* texture = nullptr;  // only valid during the frame that recorded it
-        uint64_t serial = 0;           // the texture's, with its sampling, is what the comparison reads
+        uint64_t stamp = 0;            // the texture's, with its sampling, is what the comparison reads
         bool linear = false, repeat = false;
         BlendFunc blend;
         ShaderKind shader = ShaderKind::PositionColor;
@@ -88,7 +90,13 @@ private:
     void goLive();
     enum class Change { None, Part, Whole };
     /// How this frame differs from the last: not at all, inside `damage`, or in a way no box bounds.
-    Change findDamage(Rect& damage) const;
+    Change findDamage(std::vector<Rect>& damage) const;
+    /// The boxes `c` (of `frame`) may touch; with its counterpart in the other frame, only of its quads
+    /// that differ.
+    static void addBoxes(const Frame& frame, const Command& c, const Frame* otherFrame, const Command* other,
+                         std::vector<Rect>& boxes);
+    /// Boxes gathered into at most MAX_PARTS parts: those that meet as one, then the pairs that add least.
+    static std::vector<Rect> gather(std::vector<Rect> boxes);
 
     Renderer* m_target = nullptr;
     Frame m_frame, m_last;
@@ -96,7 +104,7 @@ private:
     bool m_live = false;
     unsigned long long m_lastTargetDraws = 0;
     bool m_drawn = false, m_part = false;
-    Rect m_damage;
+    std::vector<Rect> m_damage;
     // What beginClip answers depends on the clip state, as the real renderer's does.
     int m_clipLevel = 0;
     bool m_writingMask = false;

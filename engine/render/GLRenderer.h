@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/render/BatchQueue.h"
+#include "engine/render/FrameCopy.h"
+#include "engine/render/FrameParts.h"
 #include "engine/render/GLPrograms.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TwoLayerRuns.h"
@@ -31,7 +33,7 @@ public:
     /// Keeps a copy of the frame (a framebuffer the size of the surface): the damage is redrawn into it
     /// and the copy drawn out to the screen at the end of the frame.
     bool canDrawPartOfFrame() const override { return m_ready; }
-    void beginFramePart(const Color4B& clearColor, const Rect& damage) override;
+    void beginFramePart(const Color4B& clearColor, const std::vector<Rect>& damage) override;
     void endFrame() override;
     void drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
                        bool additive) override;
@@ -59,38 +61,13 @@ public:
     static constexpr size_t BATCH_LOOKBACK = BatchQueue::LOOKBACK;
 
 private:
-    struct PixelRect {
-        int x = 0, y = 0, width = 0, height = 0;
-        PixelRect intersection(const PixelRect& o) const {
-            const int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
-            const int x1 = std::min(x + width, o.x + o.width), y1 = std::min(y + height, o.y + o.height);
-            return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-        }
-        PixelRect united(const PixelRect& o) const {
-            const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
-            const int x1 = std::max(x + width, o.x + o.width), y1 = std::max(y + height, o.y + o.height);
-            return {x0, y0, x1 - x0, y1 - y0};
-        }
-    };
-    /// The copy of the last frame that a frame drawn in part draws into.
-    struct KeptFrame {
-        unsigned int texture = 0, framebuffer = 0, depthStencil = 0;
-        int width = 0, height = 0;
-        unsigned int context = 0;  // GLContext generation of the names
-        bool valid = false;        // holds the last frame presented
-    };
-
-    /// Starts a frame into `framebuffer` (0: the screen), drawing only inside `part` when there is one.
-    void startFrame(const Color4B& clearColor, unsigned int framebuffer, const PixelRect* part);
-    /// Makes the copy of the frame at this size; true when it already holds the last frame.
-    bool keepFrame(int width, int height);
-    void dropKeptFrame();
+    /// Starts a frame into `framebuffer` (0: the screen), drawing only inside m_parts when `inParts`.
+    void startFrame(const Color4B& clearColor, unsigned int framebuffer, bool inParts);
     /// Draws the copy out to the screen, whole.
-    void presentKeptFrame();
-    void applyScissor();
-    /// What the frame drew, for a later frame into a buffer that missed it (RenderSurface::surfaceBufferAge).
-    void rememberDamage(const PixelRect& part);
-    RenderTargetNames makeFramebuffer(unsigned int colour, int width, int height);
+    void presentCopy();
+    void scissorTo(const FrameParts::PixelRect& r);
+    /// Draws the pieces of `batch` (of one run, with the runs given) that reach each part, in it.
+    void drawInParts(const BatchQueue::Batch& batch, const std::vector<uint8_t>* pieceRuns, uint8_t run);
     /// The texture's GL name in this context, made and uploaded on first use, parameters kept current.
     unsigned int textureName(Texture2D* texture);
     void deleteRetiredTextures();
@@ -133,14 +110,13 @@ private:
     bool m_loggedClipOverflow = false;
     bool m_screenStencilUsed = true;  // unknown contents at start
 
-    KeptFrame m_kept;
-    bool m_drawingPart = false;  // this frame goes into m_kept
-    bool m_scissor = false;      // this frame draws only inside m_scissorRect
-    bool m_scissorOn = false;    // ... and the scissor is on now (the frame's own target is current)
-    PixelRect m_scissorRect;
-    static constexpr size_t kRecentFrames = 3;
-    std::vector<PixelRect> m_recentDamage;  // what the last frames drew, oldest first
-    Size m_frameSize;                       // the surface's size when its last frame was drawn whole
+    FrameParts m_parts;
+    FrameCopy m_copy;
+    bool m_drawingCopy = false;   // this frame goes into m_copy
+    bool m_drawingParts = false;  // this frame draws only inside m_parts
+    bool m_scissorOn = false;     // ... and the frame's own target is current
+    std::vector<uint16_t> m_partIndices;
+    Size m_frameSize;  // the surface's size when its last frame was drawn whole
 };
 
 }  // namespace engine

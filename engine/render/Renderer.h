@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/render/Image.h"
@@ -120,11 +121,12 @@ public:
     /// Whether the renderer keeps a copy of its frames, so that a frame can redraw only a part of the last
     /// one (beginFramePart).
     virtual bool canDrawPartOfFrame() const { return false; }
-    /// Starts a frame that redraws only `damage` (design space, a box around every change since the last
+    /// Starts a frame that redraws only `damage` (design-space boxes around every change since the last
     /// frame): the rest shows the last frame as it was. The frame's draws are all of the frame, and the
-    /// renderer clips them to the damage. The renderer may redraw more, up to the whole frame (it keeps no
-    /// copy yet, or the damage is most of the frame). Without a kept copy it is a plain beginFrame.
-    virtual void beginFramePart(const Color4B& clearColor, const Rect& damage) {
+    /// renderer draws only what reaches the damage, clipped to it. It may redraw more, up to the whole
+    /// frame (it keeps no copy yet, or the damage is most of the frame). The frame's figures (draw calls,
+    /// fragments) are those of the whole frame. Without a kept copy it is a plain beginFrame.
+    virtual void beginFramePart(const Color4B& clearColor, const std::vector<Rect>& damage) {
         (void)damage;
         beginFrame(clearColor);
     }

@@ -1,5 +1,7 @@
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
@@ -41,6 +43,27 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
     return autoreleased(t);
 }
 
+Texture2D* Texture2D::createShared(int width, int height, Redraw redraw) {
+    Texture2D* t = createEmpty(width, height);
+    if (t) t->setRedraw(std::move(redraw));
+    return t;
+}
+
+void Texture2D::updateRegion(int x, int y, int width, int height, std::vector<uint8_t> pixels) {
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width || y + height > m_height ||
+        pixels.size() != static_cast<size_t>(width) * height * 4)
+        return;
+    m_stamp = nextStamp();
+    m_opaque = false;
+    if (!m_pixels.empty()) {
+        for (int row = 0; row < height; ++row)
+            std::copy_n(pixels.begin() + static_cast<long>(row) * width * 4, width * 4,
+                        m_pixels.begin() + (static_cast<long>(y + row) * m_width + x) * 4);
+    }
+    // A texture not in GL yet takes its pixels (or its redraw) when first drawn; one given up likewise.
+    if (m_name) m_updates.push_back({x, y, width, height, std::move(pixels)});
+}
+
 void Texture2D::findOpacity() {
     m_opaque = true;
     for (size_t i = 3; i < m_pixels.size() && m_opaque; i += 4) m_opaque = m_pixels[i] == 255;
@@ -68,6 +91,7 @@ void Texture2D::unload() {
     if (!canMakePixelsAgain()) return;
     if (m_name && GLContext::isCurrent() && m_generation == GLContext::generation()) GLContext::retireTexture(m_name);
     m_name = 0;
+    m_updates.clear();
     std::vector<uint8_t>().swap(m_pixels);
     std::vector<uint8_t>().swap(m_alpha);
     m_unloaded = true;

@@ -153,12 +153,13 @@ bool ScriptDriver::stepStats(bool first) {
     }
     const engine::Renderer* r = director->getRenderer();
     const engine::Size frame = view() ? view()->getFrameSize() : engine::Size();
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "stats draw_calls=%u texture_binds=%u commands=%u blended_fragments=%.0f "
-                  "frame_pixels=%.0f\n",
+                  "frame_pixels=%.0f frames=%llu drawn_frames=%llu\n",
                   r ? r->getDrawCalls() : 0u, r ? r->getTextureBinds() : 0u, r ? r->getSubmittedCommands() : 0u,
-                  r ? r->getBlendedFragments() : 0.0, static_cast<double>(frame.width) * frame.height);
+                  r ? r->getBlendedFragments() : 0.0, static_cast<double>(frame.width) * frame.height,
+                  director->getTotalFrames(), director->getDrawnFrames());
     m_output(line);
     if (m_drawOnDemand) director->setDrawEnabled(false);
     return true;

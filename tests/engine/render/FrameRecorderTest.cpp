@@ -75,6 +75,18 @@ struct Screen {
         badge->setPosition(200, 60);
         root->addChild(badge);
         other = gradient(30, 20, 255);
+        // Two layers of one picture in one place: drawn in one fragment, in a batch of its own runs.
+        Texture2D* layered = gradient(40, 40, 160);
+        for (uint8_t opacity : {uint8_t(255), uint8_t(150)}) {
+            Sprite* layer = Sprite::createWithTexture(layered);
+            layer->setPosition(170, 150);
+            layer->setOpacity(opacity);
+            root->addChild(layer);
+        }
+        Sprite* dot = Sprite::createWithTexture(layered);
+        dot->setPosition(40, 60);
+        dot->setScale(0.25f);
+        root->addChild(dot);
     }
 };
 
@@ -90,23 +102,24 @@ TEST_F(RenderTest, FramesRedrawnInPartShowWhatWholeFramesShow) {
         Screen screen;
         struct Step {
             const char* what;
-            std::function<void()> change;
+            std::function<void(Screen&)> change;
             bool drawn, part;
         };
         const std::vector<Step> steps = {
-            {"the first frame is drawn whole", [] {}, true, false},
-            {"a mote moves", [&] { screen.mote->setPosition(64.5f, 181.25f); }, true, true},
-            {"nothing changed", [] {}, false, false},
-            {"a clipped row scrolls", [&] { screen.row->setPositionY(47); }, true, true},
-            {"a picture of the same size takes another texture", [&] { screen.badge->setTexture(screen.other.get()); },
+            {"the first frame is drawn whole", [](Screen&) {}, true, false},
+            {"a mote moves", [](Screen& s) { s.mote->setPosition(64.5f, 181.25f); }, true, true},
+            {"nothing changed", [](Screen&) {}, false, false},
+            {"a clipped row scrolls", [](Screen& s) { s.row->setPositionY(47); }, true, true},
+            {"a picture of the same size takes another texture", [](Screen& s) { s.badge->setTexture(s.other.get()); },
              true, true},
-            {"a node goes", [&] { screen.mote->setVisible(false); }, true, true},
-            {"nothing changed again", [] {}, false, false},
+            {"the mote crosses the two layers", [](Screen& s) { s.mote->setPosition(165, 148); }, true, true},
+            {"a node goes", [](Screen& s) { s.mote->setVisible(false); }, true, true},
+            {"nothing changed again", [](Screen&) {}, false, false},
         };
         std::vector<Image> shown;
         for (const Step& step : steps) {
             SCOPED_TRACE(step.what);
-            step.change();
+            step.change(screen);
             recorder.beginFrame(Color4B(0, 0, 0, 255));
             screen.root->visit(&recorder, AffineTransform::IDENTITY);
             recorder.endFrame();
@@ -116,12 +129,10 @@ TEST_F(RenderTest, FramesRedrawnInPartShowWhatWholeFramesShow) {
         }
         // The same states drawn whole, from the start again.
         Screen again;
+        again.other = screen.other;
         for (size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE(steps[i].what);
-            if (i == 1) again.mote->setPosition(64.5f, 181.25f);
-            if (i == 3) again.row->setPositionY(47);
-            if (i == 4) again.badge->setTexture(screen.other.get());
-            if (i == 5) again.mote->setVisible(false);
+            steps[i].change(again);
             gl.beginFrame(Color4B(0, 0, 0, 255));
             again.root->visit(&gl, AffineTransform::IDENTITY);
             gl.endFrame();
@@ -181,10 +192,48 @@ TEST_F(RenderTest, TheDamageBoundsWhatMovedWhereItWasAndWhereItIs) {
     screen.mote->setPosition(100, 150);
     frame();
     ASSERT_TRUE(recorder.lastFrameWasPart());
-    const Rect& d = recorder.lastDamage();
-    // From (54, 174)-(66, 186) to (94, 144)-(106, 156).
-    EXPECT_FLOAT_EQ(d.getMinX(), 54);
-    EXPECT_FLOAT_EQ(d.getMinY(), 144);
-    EXPECT_FLOAT_EQ(d.getMaxX(), 106);
-    EXPECT_FLOAT_EQ(d.getMaxY(), 186);
+    // Where it was, (54, 174)-(66, 186), and where it is, (94, 144)-(106, 156): two parts, not the box
+    // around both.
+    const std::vector<Rect>& d = recorder.lastDamage();
+    ASSERT_EQ(d.size(), 2u);
+    const Rect& now = d[0].getMinX() < 80 ? d[1] : d[0];
+    const Rect& before = d[0].getMinX() < 80 ? d[0] : d[1];
+    EXPECT_FLOAT_EQ(before.getMinX(), 54);
+    EXPECT_FLOAT_EQ(before.getMaxY(), 186);
+    EXPECT_FLOAT_EQ(now.getMinX(), 94);
+    EXPECT_FLOAT_EQ(now.getMinY(), 144);
+    EXPECT_FLOAT_EQ(now.getMaxX(), 106);
+}
+
+TEST_F(RenderTest, OfQuadsDrawnAlikeOnlyThoseThatMovedAreDamageAndManyGatherIntoFewParts) {
+    FrameRecorder recorder;
+    recorder.setTarget(renderer.get());
+    RefPtr<Texture2D> texture(gradient(8, 8, 200));
+    std::vector<V2F_C4B_T2F_Quad> motes(40);
+    auto place = [&](size_t i, float x, float y) {
+        const Color4B c(255, 255, 255, 255);
+        motes[i].bl = {Vec2(x, y), c, 0, 1};
+        motes[i].br = {Vec2(x + 4, y), c, 1, 1};
+        motes[i].tl = {Vec2(x, y + 4), c, 0, 0};
+        motes[i].tr = {Vec2(x + 4, y + 4), c, 1, 0};
+    };
+    auto frame = [&] {
+        recorder.beginFrame(Color4B(0, 0, 0, 255));
+        recorder.drawQuads(texture.get(), motes.data(), motes.size(), BlendFunc::ADDITIVE,
+                           ShaderKind::PositionTextureColor);
+        recorder.endFrame();
+    };
+    for (size_t i = 0; i < motes.size(); ++i)
+        place(i, static_cast<float>(i % 8) * 30 + 5, static_cast<float>(i / 8) * 45 + 5);
+    frame();
+    place(17, 100.5f, 100.5f);
+    frame();
+    ASSERT_TRUE(recorder.lastFrameWasPart());
+    float area = 0;
+    for (const Rect& r : recorder.lastDamage()) area += r.size.width * r.size.height;
+    EXPECT_LE(area, 2 * 16) << "the one mote that moved, where it was and where it is";
+    for (size_t i = 0; i < motes.size(); ++i) place(i, motes[i].bl.vertex.x + 0.5f, motes[i].bl.vertex.y);
+    frame();
+    ASSERT_TRUE(recorder.lastFrameWasPart());
+    EXPECT_LE(recorder.lastDamage().size(), FrameRecorder::MAX_PARTS);
 }
