@@ -260,9 +260,13 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
     // A name from a context that is gone means nothing in this one.
     if (texture->m_name && texture->m_generation != GLContext::generation()) texture->m_name = 0;
     if (!texture->m_name) {
-        // The whole picture is made or at hand now, so parts written before are in it.
-        texture->m_updates.clear();
-        if (texture->m_pixels.empty() && texture->canMakePixelsAgain()) texture->m_pixels = texture->pixelsAgain();
+        // The whole picture is made or at hand now, so parts written before are in it; a shared texture
+        // drawn for the first time is its parts, uploaded below (where nothing was written nothing samples).
+        const bool parts = texture->m_shared && !texture->m_everUploaded;
+        if (!parts) texture->m_updates.clear();
+        if (!parts && texture->m_pixels.empty() && texture->canMakePixelsAgain())
+            texture->m_pixels = texture->pixelsAgain();
+        texture->m_everUploaded = true;
         texture->m_unloaded = false;
         glGenTextures(1, &texture->m_name);
         texture->m_generation = GLContext::generation();

@@ -97,6 +97,8 @@ private:
     bool m_paramsDirty = true;
     bool m_opaque = false;
     bool m_unloaded = false;
+    bool m_shared = false;        // made by createShared: its parts come by updateRegion
+    bool m_everUploaded = false;  // GL had it once: a new GL copy needs the whole picture again
     std::string m_key;
     uint64_t m_stamp = nextStamp();
     /// Regions written since the GL upload, uploaded before the texture is next drawn.

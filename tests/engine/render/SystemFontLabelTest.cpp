@@ -124,6 +124,23 @@ protected:
 
 }  // namespace
 
+TEST_F(SystemFontLabel, AFaceOpensOnceAndOnlyWhenACharacterAsksForIt) {
+    FontRegistry* fonts = FontRegistry::getInstance();
+    for (float size : {20.0f, 36.0f, 20.0f, 48.0f}) label("Play the song", size)->drawPicture();
+    EXPECT_EQ(fonts->getOpenCount(), 1) << "Latin text opens the first face of the chain, once for every size";
+    label("Ode to Joy", 36, "fonts/arial.ttf")->drawPicture();
+    EXPECT_EQ(fonts->getOpenCount(), 1) << "a font file that is not there names the same chain";
+    label("汉字", 36)->drawPicture();
+    const int withCjk = fonts->getOpenCount();
+    EXPECT_GT(withCjk, 1) << "the collection opens for the text that needs it";
+    label("汉字 again", 24)->drawPicture();
+    EXPECT_EQ(fonts->getOpenCount(), withCjk);
+    Label* outlined = label("Outline", 30);
+    outlined->enableOutline(Color4B(0, 0, 0, 255), 2);
+    outlined->drawPicture();
+    EXPECT_EQ(fonts->getOpenCount(), withCjk + 1) << "an outline is a face of its own, of the faces the text used";
+}
+
 TEST_F(SystemFontLabel, ArabicAndThaiAreShapedNotDrawnLetterByLetter) {
     struct Case {
         const char* name;
