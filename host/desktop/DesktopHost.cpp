@@ -306,6 +306,10 @@ bool DesktopHost::openView() {
     return true;
 }
 
+engine::Renderer* DesktopHost::renderer() const {
+    return m_renderer.get();
+}
+
 void DesktopHost::startCalibration() {
     auto* director = engine::Director::getInstance();
     director->getOpenGLView()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
