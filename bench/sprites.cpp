@@ -20,11 +20,11 @@
 #ifdef KORVANE_BENCH_SFML
 #include "bench/SfmlSprites.h"
 #endif
+#include "engine/base/GlobalState.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -257,8 +257,7 @@ int main(int argc, char** argv) {
     printRatio(sfmlArraySide, rawSide);
     if (sfmlSide.ms.empty()) std::printf("# the peer library is not built in (tools/install-deps --bench)\n");
 
-    Director::destroyInstance();
-    TextureCache::destroyInstance();
+    GlobalState::shutdown();
     renderer.reset();
     view.reset();
     return 0;

@@ -2,7 +2,7 @@
 # Each is an imported archive by its full path, under the name the desktop's find_package gives it, so the
 # module CMakeLists stay as they are. Never a "-lNAME": emcc maps those to its ports, which need the internet.
 set(KORVANE_WEB_PREFIX "$ENV{HOME}/.cache/korvane-web/prefix" CACHE PATH "Prefix of the web libraries")
-foreach(_stamp libjpeg sdl2_image_png_jpg sdl2_ttf sdl2_mixer sqlite3 fribidi rapidjson)
+foreach(_stamp libjpeg sdl2_image_png_jpg sdl2_ttf sdl2_mixer sqlite3 fribidi libunibreak libthai rapidjson)
   if(NOT EXISTS "${KORVANE_WEB_PREFIX}/stamps/${_stamp}")
     message(FATAL_ERROR "the web libraries are not all in ${KORVANE_WEB_PREFIX} (${_stamp}): run tools/web/build-deps")
   endif()
@@ -23,6 +23,9 @@ korvane_web_archive(korvane_web_jpeg libjpeg.a)
 korvane_web_archive(korvane_web_freetype libfreetype.a INCLUDES ${_inc}/freetype2 LINKS korvane_web_z korvane_web_png)
 korvane_web_archive(PkgConfig::HARFBUZZ libharfbuzz.a INCLUDES ${_inc}/harfbuzz LINKS korvane_web_freetype)
 korvane_web_archive(PkgConfig::FRIBIDI libfribidi.a INCLUDES ${_inc}/fribidi)
+korvane_web_archive(PkgConfig::UNIBREAK libunibreak.a)
+korvane_web_archive(korvane_web_datrie libdatrie.a)
+korvane_web_archive(PkgConfig::LIBTHAI libthai.a LINKS korvane_web_datrie)
 korvane_web_archive(korvane_web_mpg123 libmpg123.a)
 korvane_web_archive(SDL2::SDL2 libSDL2.a INCLUDES ${_inc}/SDL2)
 korvane_web_archive(SDL2_image::SDL2_image libSDL2_image.a INCLUDES ${_inc}/SDL2 LINKS SDL2::SDL2 korvane_web_png korvane_web_jpeg)

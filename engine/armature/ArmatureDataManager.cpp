@@ -7,6 +7,7 @@
 #include <cfloat>
 
 #include "engine/armature/ArmatureData.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -115,7 +116,10 @@ std::vector<KeyFrame> parseTrack(const Value& frames, const BoneData& bone, cons
 }  // namespace
 
 ArmatureDataManager* ArmatureDataManager::getInstance() {
-    if (!slot()) slot().reset(new ArmatureDataManager());
+    if (!slot()) {
+        slot().reset(new ArmatureDataManager());
+        GlobalState::add(GlobalState::ARMATURES, "ArmatureDataManager", &ArmatureDataManager::destroyInstance);
+    }
     return slot().get();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -19,7 +20,10 @@ float clampVolume(float volume) {
 }  // namespace
 
 AudioEngine* AudioEngine::getInstance() {
-    if (!g_audioEngine) g_audioEngine = new AudioEngine();
+    if (!g_audioEngine) {
+        g_audioEngine = new AudioEngine();
+        GlobalState::add(GlobalState::AUDIO, "AudioEngine", &AudioEngine::destroyInstance);
+    }
     return g_audioEngine;
 }
 

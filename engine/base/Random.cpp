@@ -2,11 +2,34 @@
 
 #include <utility>
 
+#include "engine/base/GlobalState.h"
+
 namespace engine {
 
+namespace {
+struct Shared {
+    Random generator;
+    bool registered = false;  // with the global state, since its last teardown
+};
+
+Shared& sharedState() {
+    static Shared state;
+    return state;
+}
+
+// The global state's teardown: the generator starts over as in a fresh process.
+void startOver() {
+    sharedState() = Shared();
+}
+}  // namespace
+
 Random& Random::shared() {
-    static Random instance;
-    return instance;
+    Shared& state = sharedState();
+    if (!state.registered) {
+        state.registered = true;
+        GlobalState::add(GlobalState::RANDOM, "Random", &startOver);
+    }
+    return state.generator;
 }
 
 void Random::seed(uint32_t value) {

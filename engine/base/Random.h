@@ -1,4 +1,5 @@
-// The one shared, seedable random generator of the engine (tests and tools seed it for repeatable runs).
+// The one shared, seedable random generator of the engine (tests and tools seed it for repeatable runs). The
+// global state's teardown starts it over at its first seed.
 #pragma once
 
 #include <cstdint>

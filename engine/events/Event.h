@@ -8,7 +8,7 @@ class Node;
 
 class Event {
 public:
-    enum class Type { TOUCH, KEYBOARD, CUSTOM };
+    enum class Type { TOUCH, KEYBOARD, MOUSE, CUSTOM };
 
     explicit Event(Type type) : m_type(type) {}
     virtual ~Event() = default;

@@ -1,5 +1,5 @@
-// Sections: [registration] [removal and pausing] [ordering] [touch dispatch] [keyboard and custom dispatch]
-// [input from the view]
+// Sections: [registration] [removal and pausing] [ordering] [touch dispatch] [keyboard, wheel and custom
+// dispatch] [input from the view]
 //
 // Every dispatch works on a retained snapshot of the listeners it will call, so handlers can change the
 // registrations freely; each snapshot entry is checked again just before it is called. Listeners are
@@ -14,6 +14,7 @@
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerMouse.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/scene/Scene.h"
@@ -258,6 +259,9 @@ void EventDispatcher::dispatchEvent(Event* event) {
         case Event::Type::KEYBOARD:
             dispatchKeyboard(static_cast<EventKeyboard*>(event));
             break;
+        case Event::Type::MOUSE:
+            dispatchMouse(static_cast<EventMouse*>(event));
+            break;
         case Event::Type::CUSTOM:
             dispatchCustom(static_cast<EventCustom*>(event));
             break;
@@ -366,7 +370,7 @@ void EventDispatcher::dispatchTouchFollowUp(EventTouch* event) {
     }
 }
 
-// -- [keyboard and custom dispatch] -----------------------------------------------------------------------
+// -- [keyboard, wheel and custom dispatch] ----------------------------------------------------------------
 
 void EventDispatcher::dispatchKeyboard(EventKeyboard* event) {
     std::vector<RefPtr<EventListener>> listeners =
@@ -379,6 +383,19 @@ void EventDispatcher::dispatchKeyboard(EventKeyboard* event) {
         if (!handler) continue;
         event->setCurrentTarget(keys->m_node);
         handler(event->getKeyCode(), event);
+    }
+}
+
+void EventDispatcher::dispatchMouse(EventMouse* event) {
+    std::vector<RefPtr<EventListener>> listeners =
+        ordered([](const EventListener& l) { return l.m_type == EventListener::Type::MOUSE; });
+    for (const RefPtr<EventListener>& listener : listeners) {
+        if (event->isStopped()) break;
+        if (!isLive(*listener)) continue;
+        auto* mouse = static_cast<EventListenerMouse*>(listener.get());
+        if (!mouse->onMouseScroll) continue;
+        event->setCurrentTarget(mouse->m_node);
+        mouse->onMouseScroll(event);
     }
 }
 
@@ -441,6 +458,12 @@ void EventDispatcher::handleTouch(EventTouch::EventCode code, int id, const Vec2
 
 void EventDispatcher::handleKey(EventKeyboard::KeyCode code, bool pressed) {
     EventKeyboard event(code, pressed);
+    dispatchEvent(&event);
+}
+
+void EventDispatcher::handleScroll(const Vec2& designPoint, float scrollX, float scrollY) {
+    if (scrollX == 0 && scrollY == 0) return;
+    EventMouse event(designPoint, scrollX, scrollY);
     dispatchEvent(&event);
 }
 

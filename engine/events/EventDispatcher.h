@@ -1,4 +1,4 @@
-// Delivers touch, keyboard and custom events to listeners, and turns the view's raw input (touch ids
+// Delivers touch, keyboard, mouse-wheel and custom events to listeners, and turns the view's raw input (touch ids
 // and points in design space, key codes) into those events.
 //
 // Order: fixed priorities below 0 (lowest first), then scene-graph listeners from the top of the
@@ -23,6 +23,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListener.h"
+#include "engine/events/EventMouse.h"
 #include "engine/events/EventTouch.h"
 #include "engine/events/ListenerHandle.h"
 #include "engine/events/Touch.h"
@@ -72,6 +73,8 @@ public:
     /// cancel for an id that is not down is dropped.
     void handleTouch(EventTouch::EventCode code, int id, const Vec2& designPoint);
     void handleKey(EventKeyboard::KeyCode code, bool pressed);
+    /// A wheel or trackpad scroll at `designPoint`, in notches (EventMouse); nothing for a zero scroll.
+    void handleScroll(const Vec2& designPoint, float scrollX, float scrollY);
     /// Touches that began and have not ended.
     size_t getActiveTouchCount() const { return m_touches.size(); }
 
@@ -89,6 +92,7 @@ private:
     void dispatchTouchBegan(EventTouch* event);
     void dispatchTouchFollowUp(EventTouch* event);
     void dispatchKeyboard(EventKeyboard* event);
+    void dispatchMouse(EventMouse* event);
     void dispatchCustom(EventCustom* event);
 
     std::vector<EventListener*> m_listeners;  // retained, in order of registration

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/Assert.h"
+#include "engine/base/GlobalState.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -11,7 +13,10 @@ NotificationCenter* g_center = nullptr;
 }
 
 NotificationCenter* NotificationCenter::getInstance() {
-    if (!g_center) g_center = new NotificationCenter();
+    if (!g_center) {
+        g_center = new NotificationCenter();
+        GlobalState::add(GlobalState::NOTIFICATIONS, "NotificationCenter", &NotificationCenter::destroyInstance);
+    }
     return g_center;
 }
 

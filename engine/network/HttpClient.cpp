@@ -1,5 +1,6 @@
 #include "engine/network/HttpClient.h"
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/network/CurlWorker.h"
 #include "engine/network/HttpRequest.h"
@@ -19,10 +20,20 @@ struct Received {
     CurlResult result;
 };
 
+// The global state's teardown: the worker stops, then the completions it had queued run here, on the main thread,
+// where each only releases its request; none of them reaches what is made after the reset.
+void closeClient() {
+    HttpClient::destroyInstance();
+    Scheduler::runMainThreadTasks();
+}
+
 }  // namespace
 
 HttpClient* HttpClient::getInstance() {
-    if (!g_httpClient) g_httpClient = new HttpClient();
+    if (!g_httpClient) {
+        g_httpClient = new HttpClient();
+        GlobalState::add(GlobalState::HTTP, "HttpClient", &closeClient);
+    }
     return g_httpClient;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/FrameRecorder.h"
@@ -22,7 +23,10 @@ const bool g_stageMaker = (Stage::setMaker([] { Director::getInstance(); }), tru
 }  // namespace
 
 Director* Director::getInstance() {
-    if (!g_director) g_director = new Director();
+    if (!g_director) {
+        g_director = new Director();
+        GlobalState::add(GlobalState::DIRECTOR, "Director", &Director::destroyInstance);
+    }
     return g_director;
 }
 
@@ -186,6 +190,9 @@ void Director::mainLoop(float dt) {
     m_scheduler->runMainThreadTasks();
     if (m_animating && !m_ending) {
         swapScenes();
+        // The first picture goes out before the first update, which may be slow (a scene that loads what it
+        // needs there): a window then opens on its first scene, not on black.
+        if (m_totalFrames == 0 && m_drawEnabled && m_runningScene) drawScene();
         if (m_frameTimeFilter) dt = std::max(0.0f, m_frameTimeFilter(dt));
         m_deltaTime = dt;
         m_scheduler->update(dt);

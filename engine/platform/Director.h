@@ -1,7 +1,8 @@
 // Runs the frame loop: scene stack, scheduler and actions, drawing, the autorelease pool.
 //
-// One per process, created on first use. destroyInstance() tears everything down so tests can start
-// fresh. With the manual clock every frame advances by exactly the frame interval and never sleeps.
+// One per process, created on first use; the global state tears it down before every other global
+// (engine/base/GlobalState.h). With the manual clock every frame advances by exactly the frame interval and
+// never sleeps.
 // Main thread only (the task queue of the scheduler is the way in from other threads).
 #pragma once
 

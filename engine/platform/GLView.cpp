@@ -118,4 +118,8 @@ void GLView::handleKey(int keyCode, bool pressed) {
     if (EventDispatcher* d = dispatcher()) d->handleKey(static_cast<EventKeyboard::KeyCode>(keyCode), pressed);
 }
 
+void GLView::handleScroll(const Vec2& designPoint, float scrollX, float scrollY) {
+    if (EventDispatcher* d = dispatcher()) d->handleScroll(designPoint, scrollX, scrollY);
+}
+
 }  // namespace engine

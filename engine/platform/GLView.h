@@ -35,6 +35,8 @@ public:
     virtual void swapBuffers() {}
     virtual bool isOpenGLReady() const { return false; }
     virtual void end() {}
+    /// Switches between a window and fullscreen where the platform has both (F11); false when it cannot.
+    virtual bool toggleFullscreen() { return false; }
 
     void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return m_frameSize; }
@@ -62,6 +64,8 @@ public:
     void handleTouchCancel(int id, const Vec2& designPoint);
     /// Engine key codes: back = 6, menu = 18.
     void handleKey(int keyCode, bool pressed);
+    /// A mouse wheel or trackpad scroll with the pointer at `designPoint`, in notches (y > 0: up).
+    void handleScroll(const Vec2& designPoint, float scrollX, float scrollY);
 
     /// Called with false when the app goes to the background (focus lost, minimised), true when it returns.
     void setForegroundHandler(std::function<void(bool foreground)> handler) {

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/WindowManagerProbe.h"
 #include "engine/render/GLContext.h"
 
 namespace engine {
@@ -86,18 +87,22 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until its first picture is ready (swapBuffers shows it), so the window never opens black.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     // Made fullscreen from the start, rather than switched after, so the window never depends on a window
-    // manager to grow to the desktop's size.
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // manager to grow to the desktop's size. Without a manager it is a plain window over the whole screen.
+    const bool bare = !options.headless && !WindowManagerProbe::isPresent(driver);
+    if (options.fullscreen && !bare) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int width = options.width, height = options.height;
+    if (options.fitScreen && !options.headless) view->fitToScreen(width, height);
     // A touch screen's fingers come as finger events; the mouse events SDL makes up from them would be
     // a second, duplicate touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    view->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
+    view->m_window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!view->m_window) {
-        log("GLViewImpl: cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
+        log("GLViewImpl: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
     view->m_context = SDL_GL_CreateContext(view->m_window);
@@ -112,9 +117,10 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
     GLContext::setCurrent(true);
     if (!options.iconPng.empty()) view->setIcon(options.iconPng);
     // The size a fullscreen start returns to when the player leaves fullscreen.
-    view->m_windowedWidth = options.width;
-    view->m_windowedHeight = options.height;
-    view->m_fullscreen = options.fullscreen;
+    view->m_windowedWidth = width;
+    view->m_windowedHeight = height;
+    view->m_fullscreen = options.fullscreen && !bare;
+    if (options.fullscreen && bare) view->coverScreen(true);
     view->refreshFrameSize();
     g_lastFailure = Failure::NONE;
     return view;
@@ -179,8 +185,46 @@ void GLViewImpl::setIcon(const std::string& png) {
     SDL_FreeSurface(icon);
 }
 
+void GLViewImpl::fitToScreen(int& width, int& height) const {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    if (width <= usable.w && height <= usable.h) return;
+    // The same shape, as large as the screen holds: a portrait window stays a portrait.
+    const double scale = std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+    const int fitW = std::max(1, static_cast<int>(width * scale)), fitH = std::max(1, static_cast<int>(height * scale));
+    log("GLViewImpl: a %dx%d window is larger than the screen (%dx%d); opening %dx%d", width, height, usable.w,
+        usable.h, fitW, fitH);
+    width = fitW;
+    height = fitH;
+}
+
+void GLViewImpl::coverScreen(bool cover) {
+    if (cover) {
+        SDL_Rect screen{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+        if (SDL_GetDisplayBounds(display, &screen) != 0) return;
+        SDL_GetWindowPosition(m_window, &m_windowedX, &m_windowedY);
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowPosition(m_window, screen.x, screen.y);
+        SDL_SetWindowSize(m_window, screen.w, screen.h);
+    } else {
+        SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
+        SDL_SetWindowPosition(m_window, m_windowedX, m_windowedY);
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+    }
+    m_coveringScreen = cover;
+    m_fullscreen = cover;
+}
+
 bool GLViewImpl::setFullscreen(bool fullscreen) {
     if (!m_window || fullscreen == m_fullscreen) return fullscreen == m_fullscreen;
+    // On a bare X server nobody answers SDL's fullscreen request: SDL would believe the window as large as
+    // the screen while it stays as it was (a zoomed, cut picture). There the window covers the screen itself.
+    if (m_coveringScreen || (fullscreen && !WindowManagerProbe::isPresent(SDL_GetCurrentVideoDriver()))) {
+        coverScreen(fullscreen);
+        refreshFrameSize();
+        return true;
+    }
     if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log("GLViewImpl: cannot %s fullscreen: %s", fullscreen ? "enter" : "leave", SDL_GetError());
         return false;
@@ -244,6 +288,16 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
                 handleTouchEnd(0, m_lastTouch);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // The browser's wheel and trackpad come through here too, as the same SDL event.
+            float x = e.wheel.preciseX, y = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                x = -x;
+                y = -y;
+            }
+            handleScroll(windowToDesign(e.wheel.mouseX, e.wheel.mouseY), x, y);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -267,7 +321,7 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
             SDL_Keycode k = e.key.keysym.sym;
             bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
             if (pressed && (k == SDLK_F11 || altEnter)) {
-                setFullscreen(!m_fullscreen);
+                toggleFullscreen();
                 break;
             }
             if (k == SDLK_AC_BACK) handleKey(KEY_BACK, pressed);
@@ -364,7 +418,14 @@ int GLViewImpl::surfaceBufferAge() const {
 }
 
 void GLViewImpl::swapBuffers() {
-    if (m_window && m_context) SDL_GL_SwapWindow(m_window);
+    if (!m_window || !m_context) return;
+    // Shown only now, after its first picture was drawn: SDL waits until the window is on the screen, and
+    // the swap right after puts the picture in it.
+    if (!m_shown) {
+        m_shown = true;
+        SDL_ShowWindow(m_window);
+    }
+    SDL_GL_SwapWindow(m_window);
 }
 
 }  // namespace engine

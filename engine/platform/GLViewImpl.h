@@ -26,6 +26,9 @@ public:
         bool headless = false;
         /// Starts fullscreen on the desktop's resolution (the design area letterboxed in it).
         bool fullscreen = false;
+        /// Shrinks a window larger than the screen to the largest of the same shape that fits (a size
+        /// remembered from another screen).
+        bool fitScreen = false;
         /// The widest frame shown (width / height); a wider window shows the frame in its middle with black
         /// bars beside it (a portrait game in a fullscreen desktop). 0: the frame is the whole window.
         float widestAspect = 0;
@@ -61,6 +64,7 @@ public:
     /// Fullscreen on the desktop's resolution, or back to the window it left; false when the platform refuses.
     bool setFullscreen(bool fullscreen);
     bool isFullscreen() const { return m_fullscreen; }
+    bool toggleFullscreen() override { return setFullscreen(!m_fullscreen); }
     /// The window's size in screen units while it is not fullscreen (what a later start reopens).
     void getWindowedSize(int& width, int& height) const;
     bool isInForeground() const { return m_foreground; }
@@ -88,6 +92,9 @@ private:
     Finger* fingerFor(long long sdlId, bool create);
     Vec2 fingerToDesign(float x, float y) const;
     void setIcon(const std::string& png);
+    void fitToScreen(int& width, int& height) const;
+    /// Fullscreen without a window manager: the window itself, borderless, over the whole screen (and back).
+    void coverScreen(bool cover);
 
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // SDL_GLContext
@@ -97,10 +104,13 @@ private:
     Vec2 m_lastTouch;
     bool m_foreground = true;
     bool m_fullscreen = false;
+    bool m_shown = false;  // the window is hidden until its first picture is swapped in
     float m_widestAspect = 0;
     Size m_drawableSize;
     Vec2 m_outerOffset;  // where the portrait frame starts inside the drawable, in pixels
     int m_windowedWidth = 0, m_windowedHeight = 0;
+    int m_windowedX = 0, m_windowedY = 0;
+    bool m_coveringScreen = false;  // fullscreen made by coverScreen()
     std::vector<Finger> m_fingers;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 
@@ -106,7 +107,9 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::getOrLoad(const 
         return nullptr;
     }
     std::shared_ptr<const BMFontConfiguration> font = parse(files->getStringFromFile(fntFile), fntFile);
-    if (font) cache()[fntFile] = font;
+    if (!font) return font;
+    GlobalState::add(GlobalState::BITMAP_FONTS, "BMFontConfiguration", &BMFontConfiguration::purgeCachedData);
+    cache()[fntFile] = font;
     return font;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 
@@ -45,7 +46,10 @@ const char* const kFontFiles[][2] = {
 }  // namespace
 
 FontRegistry* FontRegistry::getInstance() {
-    if (!slot()) slot().reset(new FontRegistry());
+    if (!slot()) {
+        slot().reset(new FontRegistry());
+        GlobalState::add(GlobalState::SYSTEM_FONTS, "FontRegistry", &FontRegistry::destroyInstance);
+    }
     return slot().get();
 }
 

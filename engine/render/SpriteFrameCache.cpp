@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
@@ -24,7 +25,10 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    if (!slot()) slot().reset(new SpriteFrameCache());
+    if (!slot()) {
+        slot().reset(new SpriteFrameCache());
+        GlobalState::add(GlobalState::SPRITE_FRAMES, "SpriteFrameCache", &SpriteFrameCache::destroyInstance);
+    }
     return slot().get();
 }
 

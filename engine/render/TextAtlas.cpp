@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/base/GlobalState.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -132,7 +133,10 @@ private:
 };
 
 TextAtlas* TextAtlas::getInstance() {
-    if (!instance()) instance().reset(new TextAtlas());
+    if (!instance()) {
+        instance().reset(new TextAtlas());
+        GlobalState::add(GlobalState::TEXT_PAGES, "TextAtlas", &TextAtlas::destroyInstance);
+    }
     return instance().get();
 }
 

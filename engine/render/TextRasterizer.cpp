@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/render/FontRegistry.h"
+#include "engine/render/LineBreaker.h"
 
 namespace engine {
 
@@ -40,23 +41,8 @@ const char* scriptOf(char32_t c) {
     return nullptr;
 }
 
-bool isCjk(char32_t c) {
-    const char* s = scriptOf(c);
-    return (s && (s[0] == 'H' || s[0] == 'K')) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
-}
-
 bool isSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
-}
-
-// Kept off the start of a line (closing punctuation) and off its end (opening brackets).
-bool noBreakBefore(char32_t c) {
-    static const char32_t s[] = U"、。，．：；！？）」』】〉》…ー々ゝゞ,.!?:;)]}%";
-    return std::char_traits<char32_t>::find(s, std::char_traits<char32_t>::length(s), c) != nullptr;
-}
-bool noBreakAfter(char32_t c) {
-    static const char32_t s[] = U"（「『【〈《([{";
-    return std::char_traits<char32_t>::find(s, std::char_traits<char32_t>::length(s), c) != nullptr;
 }
 
 // -- [Paragraph analysis] -----------------------------------------------------------------------------------
@@ -103,13 +89,15 @@ private:
     mutable std::vector<bool> m_tried;
 };
 
-/// One paragraph: its characters and, per character, its bidi level, bidi type, font and script.
+/// One paragraph: its characters and, per character, its bidi level, bidi type, font, script and whether a
+/// line may start before it.
 struct Paragraph {
     std::u32string text;
     std::vector<FriBidiLevel> levels;
     std::vector<FriBidiCharType> types;
     std::vector<int> font;
     std::vector<const char*> script;
+    std::vector<bool> breakBefore;
 };
 
 Paragraph analyse(const std::u32string& text, const Fonts& fonts, int& missing) {
@@ -173,6 +161,7 @@ Paragraph analyse(const std::u32string& text, const Fonts& fonts, int& missing) 
         }
         p.script[i] = s ? s : "Zyyy";
     }
+    p.breakBefore = LineBreaker::breakOpportunities(text);
     return p;
 }
 
@@ -245,13 +234,9 @@ size_t trimEnd(const Paragraph& p, size_t begin, size_t end) {
 // -- [Wrapping] ---------------------------------------------------------------------------------------------
 
 bool canBreakBefore(const Paragraph& p, size_t i, bool anywhere) {
-    char32_t prev = p.text[i - 1], cur = p.text[i];
-    if (p.types[i] == FRIBIDI_TYPE_NSM) return false;  // a mark stays with its base
-    if (isSpace(cur)) return false;                    // spaces hang at the end of the line
-    if (noBreakBefore(cur) || noBreakAfter(prev)) return false;
-    if (isSpace(prev)) return true;
-    if (isCjk(prev) || isCjk(cur)) return true;
-    return anywhere;
+    if (p.breakBefore[i]) return true;
+    // Anywhere still keeps a mark with its base and spaces at the end of a line.
+    return anywhere && p.types[i] != FRIBIDI_TYPE_NSM && !isSpace(p.text[i]);
 }
 
 struct LineRange {
@@ -295,6 +280,7 @@ std::vector<LineRange> wrap(const Paragraph& p, int maxWidth, bool anywhere, con
 
 struct Line {
     std::vector<Run> runs;
+    std::string text;  // logical order
     int width = 0;
     int ascent = 0, height = 0;
 };
@@ -303,6 +289,7 @@ struct Line {
 Line layoutLine(const Paragraph& p, const LineRange& range, const Fonts& fonts) {
     Line line;
     line.runs = visualRuns(p, range.begin, range.end, fonts);
+    for (size_t i = range.begin; i < range.end; ++i) appendUtf8(line.text, p.text[i]);
     line.width = widthOf(line.runs);
     TTF_Font* first = fonts.at(0);
     int descent = -TTF_FontDescent(first);
@@ -512,6 +499,7 @@ TextBitmap TextRasterizer::render(const std::string& text, const TextStyle& styl
     for (const Line& l : lines) {
         textW = std::max(textW, l.width);
         textH += l.height;
+        out.lines.push_back(l.text);
     }
     int W = boxW > 0 ? boxW : textW;
     int H = boxH > 0 ? boxH : textH;

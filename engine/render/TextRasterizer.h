@@ -1,5 +1,6 @@
 // Lays out a UTF-8 text in a system font and draws it into a picture: font fallback per run, bidirectional
-// reordering (FriBidi), shaping (HarfBuzz through SDL2_ttf), wrapping, alignment, shadow and outline.
+// reordering (FriBidi), shaping (HarfBuzz through SDL2_ttf), wrapping by the rules of each script
+// (LineBreaker), alignment, shadow and outline.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct TextBitmap {
     /// Bottom-left corner of the text box in the picture, pixels from the picture's bottom-left.
     Vec2 boxOrigin;
     int lineCount = 0;
+    /// Each line's characters in logical order, without the spaces it broke at.
+    std::vector<std::string> lines;
     /// Characters that no font of the chain provides (drawn as the first font's missing-glyph box).
     int missingGlyphs = 0;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/services/FileUtils.h"
@@ -23,7 +24,10 @@ std::unique_ptr<TextureCache>& slot() {
 }  // namespace
 
 TextureCache* TextureCache::getInstance() {
-    if (!slot()) slot().reset(new TextureCache());
+    if (!slot()) {
+        slot().reset(new TextureCache());
+        GlobalState::add(GlobalState::TEXTURES, "TextureCache", &TextureCache::destroyInstance);
+    }
     return slot().get();
 }
 

@@ -7,6 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/render/BMFontConfiguration.h"
+#include "engine/render/LineBreaker.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
@@ -16,6 +18,18 @@ namespace {
 std::string folderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+/// The break opportunities of a text of several paragraphs ('\n' ends one).
+std::vector<bool> breakOpportunities(const std::u32string& text) {
+    std::vector<bool> breaks(text.size(), false);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find(U'\n', start), text.size());
+        const std::vector<bool> paragraph = LineBreaker::breakOpportunities(text.substr(start, end - start));
+        std::copy(paragraph.begin(), paragraph.end(), breaks.begin() + static_cast<long>(start));
+        start = end + 1;
+    }
+    return breaks;
 }
 
 V2F_C4B_T2F_Quad quadFor(const Rect& r, const AffineTransform& t, const Color4B& color, float u0, float v0, float u1,
@@ -236,6 +250,7 @@ struct Label::PlacedGlyph {
     const BMFontConfiguration::Glyph* glyph;  // null for a space the font has no glyph for
     float x;                                  // from the line's start
     bool space;
+    bool breakBefore;  // a line may start here (LineBreaker)
 };
 
 void Label::layoutBMFont() {
@@ -271,7 +286,10 @@ std::vector<Label::GlyphLine> Label::placeBMGlyphs(int spaceAdvance) {
     std::u32string missing;
     float penX = 0;
     char32_t prev = 0;
-    for (char32_t c : utf8ToUtf32(m_text)) {
+    const std::u32string text = utf8ToUtf32(m_text);
+    const std::vector<bool> breaks = breakOpportunities(text);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
         if (c == '\n') {
             lines.emplace_back();
             penX = 0;
@@ -288,10 +306,10 @@ std::vector<Label::GlyphLine> Label::placeBMGlyphs(int spaceAdvance) {
         float kern = prev ? static_cast<float>(font.kerning(prev, c)) : 0.0f;
         if (m_maxLineWidth > 0 && !space && !lines.back().empty() &&
             penX + kern + advance > static_cast<float>(m_maxLineWidth)) {
-            carryLastWord(lines, penX);
+            carryLastWord(lines, penX, breaks[i]);
             kern = 0;
         }
-        lines.back().push_back({g, penX + kern, space});
+        lines.back().push_back({g, penX + kern, space, breaks[i]});
         penX += kern + advance;
         prev = c;
     }
@@ -299,11 +317,13 @@ std::vector<Label::GlyphLine> Label::placeBMGlyphs(int spaceAdvance) {
     return lines;
 }
 
-void Label::carryLastWord(std::vector<GlyphLine>& lines, float& penX) {
-    // Move the last word to a new line; a word longer than the line is cut where it overflows.
+void Label::carryLastWord(std::vector<GlyphLine>& lines, float& penX, bool breakHere) {
+    // Move what follows the line's last break opportunity to a new line; a word longer than the line is cut
+    // where it overflows.
     GlyphLine& line = lines.back();
-    size_t cut = line.size();
-    while (cut > 0 && !line[cut - 1].space) --cut;
+    size_t cut = breakHere ? line.size() : 0;
+    for (size_t k = line.size(); cut == 0 && k-- > 1;)
+        if (line[k].breakBefore) cut = k;
     GlyphLine carried;
     if (cut > 0) carried.assign(line.begin() + static_cast<long>(cut), line.end());
     line.resize(cut > 0 ? cut : line.size());

@@ -35,7 +35,8 @@ public:
                                 const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
                                 TextVAlignment vAlign = TextVAlignment::TOP);
     /// A bitmap-font label; an empty label (one log line) when the font cannot be read.
-    /// `maxLineWidth` > 0 wraps at spaces; `imageOffset` moves every glyph rectangle in the page picture.
+    /// `maxLineWidth` > 0 wraps where LineBreaker allows; `imageOffset` moves every glyph rectangle in the
+    /// page picture.
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
                                    TextHAlignment hAlign = TextHAlignment::LEFT, int maxLineWidth = 0,
                                    const Vec2& imageOffset = Vec2::ZERO);
@@ -108,7 +109,7 @@ private:
     struct PlacedGlyph;
     using GlyphLine = std::vector<PlacedGlyph>;
     std::vector<GlyphLine> placeBMGlyphs(int spaceAdvance);
-    static void carryLastWord(std::vector<GlyphLine>& lines, float& penX);
+    static void carryLastWord(std::vector<GlyphLine>& lines, float& penX, bool breakHere);
     void logMissingBMGlyphs(const std::u32string& missing);
     static float widthOfBMLine(const GlyphLine& line, int spaceAdvance);
     void buildBMGlyphQuads(const std::vector<GlyphLine>& lines, const std::vector<float>& widths, float contentW,

@@ -2,11 +2,25 @@
 
 #include "engine/base/Log.h"
 
+#include "engine/base/GlobalState.h"
+
 namespace engine {
 
-std::map<std::string, std::string>& AppConfig::values() {
+namespace {
+std::map<std::string, std::string>& storage() {
     static std::map<std::string, std::string> map;
     return map;
+}
+
+// The global state's teardown: a fresh process has no setting filled in.
+void forgetAll() {
+    storage().clear();
+}
+}  // namespace
+
+std::map<std::string, std::string>& AppConfig::values() {
+    GlobalState::add(GlobalState::APP_CONFIG, "AppConfig", &forgetAll);
+    return storage();
 }
 
 void AppConfig::set(const std::string& key, const std::string& value) {

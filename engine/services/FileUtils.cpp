@@ -13,6 +13,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,10 @@ FileUtils::FileUtils() = default;
 
 FileUtils* FileUtils::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new FileUtils());
+    if (!slot) {
+        slot.reset(new FileUtils());
+        GlobalState::add(GlobalState::FILES, "FileUtils", &FileUtils::destroyInstance);
+    }
     return slot.get();
 }
 

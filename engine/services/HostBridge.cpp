@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -24,12 +25,23 @@ Registry& registry() {
     return r;
 }
 
+// The global state's teardown: a fresh process has no method registered and has logged nothing.
+void forgetAll() {
+    registry() = Registry();
+}
+
+void own() {
+    GlobalState::add(GlobalState::HOST_BRIDGE, "HostBridge", &forgetAll);
+}
+
 std::string describe(const std::string& cls, const std::string& method, const std::string& sig) {
     return cls + "." + method + sig;
 }
 
 void logOnce(const std::string& message) {
-    if (registry().notes.insert(message).second) log("HostBridge: %s", message.c_str());
+    if (!registry().notes.insert(message).second) return;
+    own();
+    log("HostBridge: %s", message.c_str());
 }
 
 enum class Param { BOOL, INT, LONG, FLOAT, DOUBLE, STRING, OTHER };
@@ -148,6 +160,7 @@ bool numeric(const HostBridge::Value& value, double& real, long long& integer, b
 
 void HostBridge::registerMethod(const std::string& classPath, const std::string& method, const std::string& signature,
                                 Method fn) {
+    own();
     registry().methods[Key(classPath, method, signature)] = std::move(fn);
 }
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 
@@ -38,11 +39,24 @@ std::string& explicitPath() {
 }
 
 const char* const kMemory = ":memory:";
+
+// The global state's teardown: a fresh process has no store open and no file given.
+void closeAndForget() {
+    instanceSlot().reset();
+    explicitPath().clear();
+}
+
+void own() {
+    GlobalState::add(GlobalState::SETTINGS, "UserDefault", &closeAndForget);
+}
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
     auto& slot = instanceSlot();
-    if (!slot) slot.reset(new UserDefault(getDatabasePath()));
+    if (!slot) {
+        slot.reset(new UserDefault(getDatabasePath()));
+        own();
+    }
     return slot.get();
 }
 
@@ -52,6 +66,7 @@ void UserDefault::destroyInstance() {
 
 void UserDefault::setDatabasePath(const std::string& path) {
     explicitPath() = path;
+    own();
     auto& slot = instanceSlot();
     if (slot && slot->m_path != getDatabasePath()) slot.reset();
 }

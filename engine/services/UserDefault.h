@@ -24,7 +24,7 @@ public:
     /// Closes the store; the next getInstance() opens the file again (tests reopen the store this way).
     static void destroyInstance();
     /// The file the store uses from its next opening; closes an open store on another file. Empty
-    /// restores the default file in the writable folder.
+    /// restores the default file in the writable folder, as the global state's teardown does.
     static void setDatabasePath(const std::string& path);
     static std::string getDatabasePath();
 

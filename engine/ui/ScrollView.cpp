@@ -8,6 +8,7 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerMouse.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
 #include "engine/render/Renderer.h"
@@ -25,6 +26,8 @@ constexpr float kBounceDuration = 0.15f;
 constexpr int kScrollActionTag = 0x5C011;
 const char* const kDecelerateKey = "scrollview.decelerate";
 const char* const kAnimatedKey = "scrollview.animated";
+// How far one notch of a mouse wheel scrolls (a trackpad sends fractions of a notch).
+constexpr float kWheelStep = 100.0f;
 }  // namespace
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
@@ -162,10 +165,14 @@ void ScrollView::onEnter() {
     listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
     listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
     m_touch = Stage::get()->getEventDispatcher()->addListener(listener, this);
+    auto* wheel = EventListenerMouse::create();
+    wheel->onMouseScroll = [this](EventMouse* event) { onMouseScroll(event); };
+    m_wheel = Stage::get()->getEventDispatcher()->addListener(wheel, this);
 }
 
 void ScrollView::onExit() {
     m_touch.reset();
+    m_wheel.reset();
     m_dragging = false;
     m_touchId = -1;
     stopScrolling();
@@ -229,6 +236,33 @@ void ScrollView::onTouchEnded(Touch* touch) {
     } else {
         relocateContainer(true);
     }
+}
+
+void ScrollView::onMouseScroll(EventMouse* event) {
+    // A finger holding the content keeps it; a hidden list or one under another's pointer is not scrolled.
+    if (!m_touchEnabled || m_dragging || !isVisibleOnScreen() || !isInViewRect(event->getLocation())) return;
+    // The view under the pointer takes the scroll even at an end, so the list behind it never moves.
+    event->stopPropagation();
+    Vec2 delta;
+    switch (m_direction) {
+        case Direction::VERTICAL:
+            delta.y = -event->getScrollY();
+            break;
+        case Direction::HORIZONTAL:
+            // A plain wheel only turns up and down: down moves along to the right.
+            delta.x = event->getScrollX() != 0 ? -event->getScrollX() : event->getScrollY();
+            break;
+        case Direction::BOTH:
+            delta = Vec2(-event->getScrollX(), -event->getScrollY());
+            break;
+        case Direction::NONE:
+            return;
+    }
+    Vec2 offset = getContentOffset();
+    Vec2 next = clampOffset(offset + delta * kWheelStep);
+    if (next == offset) return;
+    stopScrolling();
+    moveContainer(next);
 }
 
 void ScrollView::onTouchCancelled(Touch* touch) {

@@ -2,7 +2,8 @@
 //
 // The container's position is the content offset: (0, 0) shows the container's bottom-left corner at
 // the view's bottom-left; offsets run from (viewW - contentW, viewH - contentH) up to (0, 0). Touches
-// are taken only inside the view rectangle and only while the view and its ancestors are visible.
+// and mouse-wheel scrolls are taken only inside the view rectangle and only while the view and its
+// ancestors are visible.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 namespace engine {
 
+class EventMouse;
 class ScrollView;
 class Touch;
 
@@ -74,6 +76,8 @@ public:
     virtual void onTouchMoved(Touch* touch);
     virtual void onTouchEnded(Touch* touch);
     virtual void onTouchCancelled(Touch* touch);
+    /// A wheel or trackpad scroll over the view moves the content (clamped to its ends, no bounce).
+    virtual void onMouseScroll(EventMouse* event);
 
 protected:
     ScrollView() = default;
@@ -103,6 +107,7 @@ private:
     ScrollViewDelegate* m_delegate = nullptr;
     MoveCheck m_moveCheck;
     ListenerHandle m_touch;  // while on the stage
+    ListenerHandle m_wheel;  // while on the stage
 };
 
 }  // namespace engine

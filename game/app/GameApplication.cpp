@@ -29,8 +29,6 @@ GameApplication::GameApplication(bool headless) : m_headless(headless) {
 
 GameApplication::~GameApplication() {
     if (g_instance == this) g_instance = nullptr;
-    // Transfers in flight end here, while the Director they report through still exists.
-    HttpDownLoadingHelper::destroyInstance();
     m_ownRenderer.reset();
     m_ownView.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
+#include "i18n/GameGlobals.h"
 
 using engine::Size;
 
@@ -11,6 +12,7 @@ Size GameConfig::_designDeviceSize{720, 1280};
 GameConfig* GameConfig::getInstance() {
     if (!instance) {
         instance = new GameConfig();
+        engine::GlobalState::add(GameGlobals::GAME_CONFIG, "GameConfig", &GameConfig::resetInstance);
         instance->initData();
     }
     return instance;

@@ -4,6 +4,8 @@
 
 #include "data/GameData.h"
 #include "data/MySprite.h"
+#include "data/ReplayStore.h"
+#include "data/RunRecord.h"
 #include "engine/platform/Director.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Layer.h"
@@ -151,16 +153,48 @@ void HomeScene::addHomeLayer() {
     addChild(run, kRunZ);
 }
 
+void HomeScene::addReplayLayer() {
+    std::shared_ptr<const RunRecord> record = ReplayStore::load(GameData::getInstance()->getCurSong());
+    if (!record) {
+        // The file went, or no longer reads (the store logged why): the list is a safe place to be.
+        addSongLayer();
+        return;
+    }
+    removeChildByName("mSongLayer");
+    setTopBarVisible(false);
+    removeChildByName("mHomeLayer");
+    HomeLayer* run = HomeLayer::create();
+    run->setName("mHomeLayer");
+    run->setReplay(record);
+    run->setOverGameCallback([this](engine::Ref*) { addOverLayer(); });
+    addChild(run, kRunZ);
+}
+
 void HomeScene::addOverLayer() {
     GameData* data = GameData::getInstance();
     int passed = 0, blocks = 0, stars = 0, diamonds = 0;
+    RunTally tally;
+    std::shared_ptr<const RunRecord> record;
+    bool replay = false;
     if (auto* run = getChildByName<HomeLayer*>("mHomeLayer")) {
         passed = run->m_passedCount;
         blocks = run->m_blockCount;
         stars = run->m_starCount;
         diamonds = run->m_diamondCount;
+        tally = run->getTally();
+        record = run->getRecord();
+        if (run->isReplay()) {
+            // Watched to the end or not, the result is the run as it was played.
+            replay = true;
+            const RunRecord::Summary& s = run->getReplay()->getSummary();
+            passed = s.passed;
+            blocks = s.blocks;
+            stars = s.stars;
+            diamonds = s.diamonds;
+            tally = RunTally::fromCounts(s.perfect, s.good, s.miss, s.streak);
+        }
     }
-    if (data->getFirstGame() == 1) {
+    if (!replay && data->getFirstGame() == 1) {
         data->setFirstGame(0);
         track("SONG_GAMEOVER_FIRSTGAME");
     }
@@ -169,11 +203,15 @@ void HomeScene::addOverLayer() {
     over->setName("mGameOver");
     over->setContinueCallback([this](engine::Ref*) { addHomeLayer(); });
     over->setHomeSceneCallback([this](engine::Ref*) { addSongLayer(); });
+    over->setWatchCallback([this](engine::Ref*) { addReplayLayer(); });
     addChild(over, kResultZ);
     over->setScore(passed);
     over->setBlockCount(blocks);
     over->setStars(stars);
     over->setBonusGold(diamonds);
+    over->setTally(tally);
+    over->setRunRecord(record);
+    over->setReplayResult(replay);
     over->initView();
 }
 

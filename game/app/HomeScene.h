@@ -23,6 +23,8 @@ public:
     void addSongLayer();
     /// A new run of the current song (the song list's start and the result layer's continue callback).
     void addHomeLayer();
+    /// The current song's stored best run, played back (the result layer's watch callback).
+    void addReplayLayer();
     /// The result layer of the run that just ended (the gameplay layer's over-game callback).
     void addOverLayer();
     /// The settings layer, once.

@@ -1,6 +1,9 @@
 #include "app/PlayScene.h"
 
 #include "data/GameData.h"
+#include "data/RunRecord.h"
+#include "data/SongModel.h"
+#include "data/SongRecords.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "gameplay/HomeLayer.h"
@@ -11,6 +14,12 @@
 PlayScene* PlayScene::create(int songId) {
     auto* scene = new PlayScene(songId);
     return engine::autoreleased(scene, scene->init());
+}
+
+PlayScene* PlayScene::createReplay(int songId, std::shared_ptr<const RunRecord> replay) {
+    PlayScene* scene = create(songId);
+    if (scene) scene->m_replay = std::move(replay);
+    return scene;
 }
 
 namespace {
@@ -44,6 +53,7 @@ void PlayScene::startRun() {
     }
     m_homeLayer = HomeLayer::create();
     m_homeLayer->setName("mHomeLayer");
+    if (m_replay) m_homeLayer->setReplay(m_replay);
     m_homeLayer->setOverGameCallback([this](engine::Ref*) { onRunOver(); });
     addChild(m_homeLayer);
 }
@@ -65,8 +75,10 @@ void PlayScene::watchDownload(float dt) {
         unschedule(kWatchKey);
         return;
     }
-    if (m_haveFailure) m_errorShownFor += dt;
-    if (getChildByName(kDownloadLayerName) && m_errorShownFor < kErrorShownSeconds) return;
+    auto* layer = dynamic_cast<DownLoadLayer*>(getChildByName(kDownloadLayerName));
+    // The error text counts while it is up; a Retry starts the count again.
+    m_errorShownFor = layer && layer->isErrorShown() ? m_errorShownFor + dt : 0;
+    if (layer && m_errorShownFor < kErrorShownSeconds) return;
     unschedule(kWatchKey);
     onDownloadFailed();
 }
@@ -97,7 +109,21 @@ void PlayScene::onRunOver() {
     result.blocks = m_homeLayer->m_blockCount;
     result.stars = m_homeLayer->m_starCount;
     result.diamonds = m_homeLayer->m_diamondCount;
+    const RunTally& tally = m_homeLayer->getTally();
+    result.perfect = tally.getPerfect();
+    result.good = tally.getGood();
+    result.miss = tally.getMiss();
+    result.streak = tally.getLongestStreak();
     result.songId = m_songId;
+    if (SongModel* song = GameData::getInstance()->getSongByID(m_songId); song && !m_replay) {
+        SongRecords::Run run;
+        run.score = result.passed;
+        run.blocks = result.blocks;
+        run.stars = result.stars;
+        run.tally = tally;
+        run.record = m_homeLayer->getRecord();
+        SongRecords::apply(*song, run);
+    }
     const float drift = m_homeLayer->getWorstAvDrift();
     result.avDriftMs = drift < 0 ? -1.0f : drift * 1000.0f;
     if (m_resultCallback) {

@@ -3,14 +3,18 @@
 // content checks and demos (the host's --play). When the run is over it reports the result.
 // A song whose file must first be downloaded goes through the download layer "mDownLoadLayer", as a
 // player's tap on the song list does; the run starts when the download completes.
+// A live run is kept against the song's records (SongRecords: bests, full combo, the best run's inputs);
+// a replay plays a recorded run instead and keeps nothing.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "app/CSceneEx.h"
 
 class DownLoadLayer;
 class HomeLayer;
+class RunRecord;
 
 class PlayScene : public CSceneEx {
 public:
@@ -20,6 +24,11 @@ public:
         int blocks = 0;
         int stars = 0;
         int diamonds = 0;
+        /// Perfect, good and missed landings and the longest perfect streak.
+        int perfect = 0;
+        int good = 0;
+        int miss = 0;
+        int streak = 0;
         int songId = 0;
         /// The worst distance between the run clock and the music in milliseconds, when the music's
         /// position was live (real-time runs with sound); negative otherwise.
@@ -43,6 +52,8 @@ public:
 
     /// The song becomes current (SongStarter) and the layer is built when the scene enters the stage.
     static PlayScene* create(int songId);
+    /// Plays `replay` (a recorded run of `songId`) back in place of a player.
+    static PlayScene* createReplay(int songId, std::shared_ptr<const RunRecord> replay);
 
     /// Called once when the run is over; without one, the result is logged and the main loop ends.
     void setResultCallback(ResultCallback callback) { m_resultCallback = std::move(callback); }
@@ -63,6 +74,7 @@ private:
     void onDownloadFailed();
 
     int m_songId;
+    std::shared_ptr<const RunRecord> m_replay;
     HomeLayer* m_homeLayer = nullptr;  // child
     bool m_reported = false;
     bool m_started = false;

@@ -1,6 +1,7 @@
 // Sections: [singleton] [player state] [catalogue] [beatmaps] [services]
 #include "data/GameData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,11 +22,14 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
+#include "i18n/GameGlobals.h"
 #include "platform/AdScreens.h"
 #include "platform/CPlatformDelegate.h"
+#include "platform/ConfigKeys.h"
 #include "platform/FullAdsHandler.h"
 #include "platform/VideoAdsHandler.h"
 
@@ -87,6 +91,21 @@ engine::UserDefault* store() {
     return engine::UserDefault::getInstance();
 }
 
+/// A sound setting's value at start-up: the configuration's when it sets one, else the stored one.
+int startValue(const engine::ConfigKey& key, const char* storeKey, int fallback) {
+    if (!engine::AppConfig::getString(key).empty()) return static_cast<int>(engine::AppConfig::getInteger(key));
+    const int stored = store()->getIntegerForKey(storeKey, fallback);
+    if (stored < key.low() || stored > key.high()) {
+        engine::log("data/GameData: stored %s %d is out of range; using %d", storeKey, stored, fallback);
+        return fallback;
+    }
+    return stored;
+}
+
+int clampTo(const engine::ConfigKey& key, int value) {
+    return static_cast<int>(std::clamp<long long>(value, key.low(), key.high()));
+}
+
 }  // namespace
 
 // -- [singleton] ------------------------------------------------------------------------------------------
@@ -94,6 +113,7 @@ engine::UserDefault* store() {
 GameData* GameData::getInstance() {
     if (!g_instance) {
         g_instance = new GameData();
+        engine::GlobalState::add(GameGlobals::GAME_DATA, "GameData", &GameData::destroyInstance);
         g_instance->initKey();
         AdScreens::setVideoResultSink([](int code) { getInstance()->setVideoCallbackNum(code, true); });
     }
@@ -122,6 +142,7 @@ void GameData::initKey() {
     m_gold = store()->getIntegerForKey("Gold", 0);
     for (float& offset : m_listOffsets) offset = kNoListOffset;
     m_isVoiceEnable = store()->getBoolForKey("IsVoiceEnable", true);
+    readSoundSettings();
     m_firstGame = store()->getBoolForKey("mFirstGame", true);
     if (m_gold > 0 && m_firstGame) {
         // A player with gold has finished a run already (the flag predates the key in old installs).
@@ -154,6 +175,42 @@ void GameData::setFirstGame(int first) {
     store()->setBoolForKey("mFirstGame", m_firstGame);
 }
 
+void GameData::setIsVoiceEnable(bool enabled) {
+    m_isVoiceEnable = enabled;
+    store()->setBoolForKey("IsVoiceEnable", enabled);
+}
+
+void GameData::readSoundSettings() {
+    m_musicVolume = startValue(ConfigKeys::MUSIC_VOLUME, kMusicVolumeKey, 100);
+    m_effectsVolume = startValue(ConfigKeys::EFFECTS_VOLUME, kEffectsVolumeKey, 100);
+    m_audioOffsetMs = startValue(ConfigKeys::AUDIO_OFFSET_MS, kAudioOffsetKey, 0);
+    applyVolumes();
+}
+
+// The player's volumes are the audio engine's master volumes, so every volume the screens set (a run's
+// quieter effects, the music at full) is heard in proportion.
+void GameData::applyVolumes() const {
+    engine::AudioEngine::getInstance()->setMasterVolumes(static_cast<float>(m_musicVolume) / 100.0f,
+                                                         static_cast<float>(m_effectsVolume) / 100.0f);
+}
+
+void GameData::setMusicVolume(int volume, bool keep) {
+    m_musicVolume = clampTo(ConfigKeys::MUSIC_VOLUME, volume);
+    applyVolumes();
+    if (keep) store()->setIntegerForKey(kMusicVolumeKey, m_musicVolume);
+}
+
+void GameData::setEffectsVolume(int volume, bool keep) {
+    m_effectsVolume = clampTo(ConfigKeys::EFFECTS_VOLUME, volume);
+    applyVolumes();
+    if (keep) store()->setIntegerForKey(kEffectsVolumeKey, m_effectsVolume);
+}
+
+void GameData::setAudioOffsetMs(int milliseconds) {
+    m_audioOffsetMs = clampTo(ConfigKeys::AUDIO_OFFSET_MS, milliseconds);
+    store()->setIntegerForKey(kAudioOffsetKey, m_audioOffsetMs);
+}
+
 // -- [catalogue] ------------------------------------------------------------------------------------------
 
 void GameData::loadCatalogue() {
@@ -184,6 +241,9 @@ void GameData::loadCatalogue() {
         song->setSongBestTiles(store()->getIntegerForKey(keyFor("SongBestTiles%d", id), 0));
         song->setSongStar(store()->getIntegerForKey(keyFor("mSongStar%d", id), 0));
         song->setSongIsLike(store()->getIntegerForKey(keyFor("mSongIsLike%d", id), 0) != 0);
+        // Stores from before these keys have neither: a song then has no accuracy and no full combo yet.
+        song->setSongBestAccuracy(std::clamp(store()->getIntegerForKey(keyFor("SongBestAccuracy%d", id), 0), 0, 1000));
+        song->setSongFullCombo(store()->getBoolForKey(keyFor("SongFullCombo%d", id), false));
         song->retain();
         m_songs.push_back(song);
     }

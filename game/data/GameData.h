@@ -1,7 +1,7 @@
 // The game's central object: the song catalogue and the current song, the beat-event lists of the
-// beatmaps, the player's stored progress (gold, first game, sound switch, per-song bests and marks),
-// and the shared services of the screens (background, effects, ads, the rewarded-video guard and its
-// result code, questions about downloaded song audio).
+// beatmaps, the player's stored progress (gold, first game, sound switch, per-song bests and marks), the
+// player's volumes and audio offset, and the shared services of the screens (background, effects, ads, the
+// rewarded-video guard and its result code, questions about downloaded song audio).
 //
 // One per process, created on first use (getInstance() reads the settings store and the catalogue);
 // tests destroy and recreate it with destroyInstance(). It owns its song records and block records.
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/SongSizes.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 
@@ -36,8 +37,8 @@ public:
     ~GameData() override;
 
     virtual bool getIsVoiceEnable() const { return m_isVoiceEnable; }
-    /// For this run only: nothing stores the switch.
-    virtual void setIsVoiceEnable(bool enabled) { m_isVoiceEnable = enabled; }
+    /// Stores "IsVoiceEnable": the player's choice holds at the next start too.
+    virtual void setIsVoiceEnable(bool enabled);
 
     // -- player state ---------------------------------------------------------------------------------
     void initKey();
@@ -47,6 +48,24 @@ public:
     void setGoldNum(int gold);
     int getFirstGame() const { return m_firstGame ? 1 : 0; }
     void setFirstGame(int first);
+
+    // -- the player's sound settings ------------------------------------------------------------------
+    // A value the configuration sets (a flag, the file) holds from the start of this run without being
+    // stored; otherwise the stored choice, else the default. A setter applies the value at once and stores
+    // it (clamped to the configuration key's range).
+    static constexpr const char* kMusicVolumeKey = "MusicVolume";
+    static constexpr const char* kEffectsVolumeKey = "EffectsVolume";
+    static constexpr const char* kAudioOffsetKey = "AudioOffsetMs";
+    /// 0 to 100 (default 100), over every music volume the game sets.
+    int getMusicVolume() const { return m_musicVolume; }
+    /// Without `store` the volume is heard but not kept (a slider on its way).
+    void setMusicVolume(int volume, bool store = true);
+    /// 0 to 100 (default 100), over every effect the game plays.
+    int getEffectsVolume() const { return m_effectsVolume; }
+    void setEffectsVolume(int volume, bool store = true);
+    /// How much later than played the music reaches the player's ears, -1000 to 1000 ms (default 0).
+    int getAudioOffsetMs() const { return m_audioOffsetMs; }
+    void setAudioOffsetMs(int milliseconds);
 
     // -- catalogue ------------------------------------------------------------------------------------
     int getSongCount() const { return static_cast<int>(m_songs.size()); }
@@ -97,6 +116,8 @@ public:
     void removeVideoMc();
     void onVideoMc(engine::Ref*) {}
     int IsNeedDownLoad(int songId);
+    /// The download sizes of the CDN's songs.
+    SongSizes& getSongSizes() { return m_songSizes; }
     /// Whether the writable folder's "mp3/<fileName>" is a whole song (the check a download passes); with
     /// `preload` it is also preloaded as music.
     int isHaveFileData(const std::string& fileName, bool preload);
@@ -110,6 +131,8 @@ private:
     void loadCatalogue();
     void applyColumn(SongModel* song, unsigned int column, const char* cell);
     void releaseBlocks(const std::string& key);
+    void readSoundSettings();
+    void applyVolumes() const;
 
     std::map<std::string, std::vector<BlockAttribute*>> m_blocks;  // one reference per record
     int m_curSong = 20004;
@@ -123,8 +146,12 @@ private:
     bool m_firstGame = true;
     int m_songType = 0;
     bool m_isVoiceEnable = true;
+    int m_musicVolume = 100;
+    int m_effectsVolume = 100;
+    int m_audioOffsetMs = 0;
     // Grows past the catalogue's nominal 200 rows rather than refusing songs.
     std::vector<SongModel*> m_songs;  // retained
     float m_listOffsets[kListTabs] = {kNoListOffset, kNoListOffset, kNoListOffset, kNoListOffset, kNoListOffset};
     int m_interstitialCount = 0;
+    SongSizes m_songSizes;
 };

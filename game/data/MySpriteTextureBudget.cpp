@@ -3,12 +3,29 @@
 #include <algorithm>
 
 #include "engine/render/TextureCache.h"
+#include "i18n/GameGlobals.h"
+
+namespace {
+constexpr int kFirstBudget = 5;
+
+// The global state's teardown: the empty budget of a fresh process. The textures stay in the engine's
+// cache, which is torn down after.
+void forgetBudget() {
+    _mySpriteVector.clear();
+    mCurPhoneMomoryMax = kFirstBudget;
+}
+
+void own() {
+    engine::GlobalState::add(GameGlobals::SPRITE_BUDGET, "MySpriteTextureBudget", &forgetBudget);
+}
+}  // namespace
 
 std::vector<MySpriteTextureInfo> _mySpriteVector;
-int mCurPhoneMomoryMax = 5;
+int mCurPhoneMomoryMax = kFirstBudget;
 
 void _pushToMySpriteVector(const std::string& key) {
     if (key.empty()) return;
+    own();
     for (auto& info : _mySpriteVector) {
         if (info.key == key) {
             ++info.count;
@@ -24,6 +41,7 @@ void _pushToMySpriteVector(const std::string& key) {
 }
 
 int _setPhoneMomoryMax(int memoryMB) {
+    own();
     if (memoryMB < 513) {
         mCurPhoneMomoryMax = 5;
     } else if (memoryMB < 2049) {

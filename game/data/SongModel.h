@@ -1,5 +1,6 @@
 // One song of the catalogue: what the catalogue file says about it, merged with the player's stored
-// progress on it (best score, best stars, favourite mark). GameData owns the records.
+// progress on it (best score, best stars, best accuracy, full combo, favourite mark). GameData owns the
+// records.
 #pragma once
 
 #include <string>
@@ -50,6 +51,12 @@ public:
     virtual void setSongStar(int v) { m_songStar = v; }
     virtual bool getSongIsLike() const { return m_songIsLike; }
     virtual void setSongIsLike(bool v) { m_songIsLike = v; }
+    /// Best accuracy of a run on the song, in tenths of a per cent (0 to 1000).
+    int getSongBestAccuracy() const { return m_songBestAccuracy; }
+    void setSongBestAccuracy(int v) { m_songBestAccuracy = v; }
+    /// Whether a run ever passed every block of the song without a miss.
+    bool getSongFullCombo() const { return m_songFullCombo; }
+    void setSongFullCombo(bool v) { m_songFullCombo = v; }
 
 protected:
     SongModel() = default;
@@ -75,4 +82,6 @@ private:
     int m_songBestTiles = 0;
     int m_songStar = 0;
     bool m_songIsLike = false;
+    int m_songBestAccuracy = 0;
+    bool m_songFullCombo = false;
 };

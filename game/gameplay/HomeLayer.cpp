@@ -21,14 +21,14 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
-#include "engine/services/AppConfig.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/GameplayTags.h"
 #include "gameplay/HomeLayerShared.h"
+#include "gameplay/ResumePrompt.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
-#include "platform/ConfigKeys.h"
 
 using engine::Vec2;
 using homelayer::actions;
@@ -36,20 +36,26 @@ using homelayer::format;
 using homelayer::kSanJiaoKey;
 using homelayer::kUpdateKey;
 using homelayer::trackEvent;
-using homelayer::urand;
 
 // -- construction and the stage -------------------------------------------------------------------
 
 HomeLayer::HomeLayer() {
     m_baseY = 0.4f * winH();
     engine::NotificationCenter::getInstance()->addObserver(
-        this, [this](engine::Ref* object) { onStopGame(object); }, "StopGame");
+        this,
+        [this](engine::Ref* object) {
+            if (isReplay()) return;
+            recordCommand(RunRecord::InputKind::Pause);
+            onBackFromBackground(object);
+        },
+        "StopGame");
 }
 
 HomeLayer::~HomeLayer() {
     engine::NotificationCenter::getInstance()->removeAllObservers(this);
     unscheduleAllCallbacks();
     releaseClock();
+    if (m_replay) engine::Director::getInstance()->clearFrameTimeFilter(&m_replayFrame);
 }
 
 HomeLayer* HomeLayer::create() {
@@ -69,11 +75,18 @@ void HomeLayer::onEnter() {
         initView();
     }
     engine::Layer::onEnter();
+    showResumePrompt();
 }
 
 void HomeLayer::onExit() {
     GameData::getInstance()->setBgCovered(getParent(), false);
-    onStopGame(nullptr);
+    if (isReplay()) {
+        engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+        releaseReplayClock();
+    } else {
+        recordCommand(RunRecord::InputKind::Pause);
+        onStopGame(nullptr);
+    }
     releaseClock();
     engine::Layer::onExit();
 }
@@ -93,7 +106,8 @@ engine::Node* HomeLayer::blockHolder() {
 // -- set-up: screen, equaliser, decorations, guide, lives --------------------------------------------
 
 void HomeLayer::initView() {
-    int theme = engine::random_int(1, 3);
+    startRecordOrReplay();
+    int theme = irand(1, 3);
     m_themeId = theme == 3 ? 7 : theme;
     loadThemeSheet();
     addBackButton();
@@ -122,6 +136,24 @@ void HomeLayer::initView() {
 
     addRedLayer();
     if (m_isLongMode) addLife();
+    if (isReplay()) addReplayBadge();
+}
+
+// A replay looks like a run: a dark pill at the foot of the screen says whose run it is.
+void HomeLayer::addReplayBadge() {
+    MultiLangLabelTTF* text = MultiLangLabelTTF::create("replay_best_run", 30, engine::Color3B(255, 155, 234));
+    text->setAnchorPoint(Vec2(0.5f, 0.5f));
+    text->setFitWidth(winW() - 120);
+    engine::Scale9Sprite* pill = engine::Scale9Sprite::create("qx_bg_3.png", engine::Rect(240, 60, 1, 1));
+    pill->setName("mReplayBadge");
+    pill->setPreferredSize(engine::Size(std::max(300.0f, text->getContentSize().width + 80), 72));
+    pill->setAnchorPoint(Vec2(0.5f, 0.5f));
+    pill->setPosition(winW() / 2, 90);
+    text->setPosition(pill->getContentSize().width / 2, pill->getContentSize().height / 2);
+    pill->addChild(text);
+    addChild(pill, 100);
+    text->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::FadeTo::create(1.2f, 170), engine::FadeTo::create(1.2f, 255))));
 }
 
 void HomeLayer::loadThemeSheet() {
@@ -152,18 +184,33 @@ void HomeLayer::addBackButton() {
         if (CPlatformDelegate::getInstance()->isDeviceIPhoneX()) y -= 70;
         back->setPosition(25, y);
         back->setName("mBackBtn");
+        // A new player's first run has it too: a first run can be paused like any other.
         addChild(back, 100);
-        if (GameData::getInstance()->getFirstGame() == 1) back->setVisible(false);
     }
 }
 
 void HomeLayer::addInputListeners() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    // A replay hears its record, not the player; a live run records what it hears.
+    using Kind = RunRecord::InputKind;
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        if (isReplay()) return false;
+        recordTouch(Kind::Began, t);
+        return onTouchBegan(t, e);
+    };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
+        recordTouch(Kind::Moved, t);
+        onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
+        recordTouch(Kind::Ended, t);
+        onTouchEnded(t, e);
+    };
+    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+        recordTouch(Kind::Cancelled, t);
+        onTouchCancelled(t, e);
+    };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     auto* keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
@@ -243,7 +290,7 @@ void HomeLayer::addLine() {
     for (int row = 0; row < 2; ++row) {
         float x = 0;
         for (int count = 0; count < 30; ++count) {
-            x += static_cast<float>(engine::random_int(100, 150));
+            x += static_cast<float>(irand(100, 150));
             engine::Sprite* bar = xom_CreateSprite(format("game/wfcj%d_pic_%d.png", m_themeId, pictures[row]));
             bar->setAnchorPoint(Vec2(0.5f, 0.25f));
             bar->setPosition(x, 0);
@@ -266,7 +313,7 @@ void HomeLayer::addLineAction(engine::Node* bar, bool flag) {
 void HomeLayer::addSanJiao(float) {
     const float W = winW(), H = winH();
     for (int i = 0; i < 3; ++i) {
-        int k = engine::random_int(100, 102);
+        int k = irand(100, 102);
         engine::Sprite* shape = xom_CreateSprite(format("game/wfcj%d_pic_%d.png", m_themeId, k));
         shape->setPosition(W / 2, 300);
         shape->setScale(0);
@@ -277,9 +324,9 @@ void HomeLayer::addSanJiao(float) {
             engine::Spawn::create(engine::ScaleTo::create(2.0f, 2.0f), engine::FadeOut::create(2.0f)),
             engine::RemoveSelf::create()));
     }
-    int n = engine::random_int(1, 3);
+    int n = irand(1, 3);
     for (int i = 0; i < n; ++i) {
-        int k = engine::random_int(8, 9);
+        int k = irand(8, 9);
         engine::Sprite* sparkle = xom_CreateSprite(format("game/wfcj%d_pic_%d.png", m_themeId, k));
         sparkle->setPosition(urand(0.25f * W, 0.75f * W), H / 2);
         sparkle->setOpacity(0);
@@ -364,8 +411,9 @@ void HomeLayer::onStartGame(engine::Ref*) {
         audio->resumeBackgroundMusic();
         audio->setMusicPosition(m_songTime * 0.9984f);
         for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, false);
-        if (engine::Node* ball = getChildByName("mCrosshair")) actions()->resumeTarget(ball);
+        if (engine::Node* ball = getChildByName("mCrosshair")) ball->resume();
         holdClockToMusic();
+        removeChildByName("mResumePrompt");
     }
     if (!m_isStopped && m_showBallBase) {
         m_showBallBase = false;
@@ -376,6 +424,19 @@ void HomeLayer::onStartGame(engine::Ref*) {
     }
 }
 
+// A run that was playing when the app went away comes back paused with its panel up, as if the player
+// had pressed pause: a frozen run with nothing on it reads as a hang. One that was still already says
+// "Touch to continue" (or has its panel up).
+void HomeLayer::onBackFromBackground(engine::Ref* object) {
+    const bool wasPlaying = !m_isStopped && !m_isPaused && !m_isFinished;
+    onStopGame(object);
+    if (wasPlaying) {
+        showPausePanel();
+    } else {
+        showResumePrompt();
+    }
+}
+
 void HomeLayer::onStopGame(engine::Ref*) {
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
     if (m_isStopped || m_isPaused) return;
@@ -383,7 +444,22 @@ void HomeLayer::onStopGame(engine::Ref*) {
     unschedule(kUpdateKey);
     releaseClock();
     for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, true);
-    if (engine::Node* ball = getChildByName("mCrosshair")) actions()->pauseTarget(ball);
+    // The node itself pauses, not only its actions of the moment: a halting miss sets up the next jump after
+    // this, and that jump must wait too, even when the last one had just ended.
+    if (engine::Node* ball = getChildByName("mCrosshair")) ball->pause();
+}
+
+// A started run that stands still waiting for a touch says so, unless a panel over it (the pause panel, the
+// revival offer) has the player's attention. A replay's touches are the record's: it asks nothing.
+void HomeLayer::showResumePrompt() {
+    if (isReplay() || m_isNotStarted || m_isStopped || m_isFinished || !m_isPaused) return;
+    if (getChildByName("mResumePrompt")) return;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene && scene->getChildByName("mBgLayer")) return;
+    engine::Node* ball = getChildByName("mCrosshair");
+    ResumePrompt* prompt = ResumePrompt::create(ball ? ball->getPosition() : m_ballRestPos, winW());
+    prompt->setName("mResumePrompt");
+    addChild(prompt, homelayer::kMomentZ);
 }
 
 // The layers that move during a flight or a hold; the flashes and the glow are left running.
@@ -405,12 +481,13 @@ void HomeLayer::pauseOrResumeBlock(BlockSprite* block, bool pause) {
 }
 
 void HomeLayer::holdClockToMusic() {
-    if (!engine::AudioEngine::getInstance()->isMusicPositionLive()) return;
+    // A replay's time steps are the record's: they were steered when it was played.
+    if (isReplay() || !engine::AudioEngine::getInstance()->isMusicPositionLive()) return;
     engine::Director::getInstance()->setFrameTimeFilter(this, [this](float dt) { return steerFrame(dt); });
     m_clock.startWithMusic();
     // How much later than played the music reaches the player's ears: the run (its visuals and its
     // judgement) follows the music as heard.
-    m_audioOffset = static_cast<float>(engine::AppConfig::getInteger(ConfigKeys::AUDIO_OFFSET_MS)) / 1000.0f;
+    m_audioOffset = static_cast<float>(GameData::getInstance()->getAudioOffsetMs()) / 1000.0f;
     if (m_worstAvDrift < 0) m_worstAvDrift = 0;
 }
 

@@ -4,13 +4,23 @@
 // Created by the home scene (or the play scene) for every run; the scene graph owns it. The members are
 // the run's state and stay public: the owner reads the result block (m_passedCount, m_blockCount,
 // m_starCount, m_diamondCount, in this order) once the over-game callback has run. Main thread only.
+//
+// Every run records its inputs (the time step of each frame, the touches and outside commands before it)
+// with the seed of its own random numbers, so that a replay layer (setReplay) plays the same run through
+// the same code and comes to the same landings, judgements and score.
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/RunRecord.h"
+#include "data/RunTally.h"
 #include "engine/base/Math.h"
+#include "engine/base/Random.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "gameplay/RunClock.h"
 
@@ -46,6 +56,8 @@ public:
     // -- start and pause --------------------------------------------------------------------------------
     void onStartGame(engine::Ref* sender);
     void onStopGame(engine::Ref* sender);
+    /// "StopGame": pauses the run, with the pause panel when it was playing.
+    void onBackFromBackground(engine::Ref* sender);
     /// Starts the current song's music (downloaded file or built-in asset), not looped.
     static void showSong();
     void setOverGameCallback(std::function<void(engine::Ref*)> callback) { m_overGameCallback = std::move(callback); }
@@ -76,10 +88,11 @@ public:
 
     // -- pause panel, revival, end of run -----------------------------------------------------------
     void onZtCallback(engine::Ref* sender);
+    /// The dimmed panel with Continue and the end of the run, over a paused run (once).
+    void showPausePanel();
     void onJixuCallback(engine::Ref* sender);
-    /// A desktop's keys: Escape pauses (as the pause button does, also in a first run, which has no button)
-    /// or, with the pause panel up, closes it; Space or Enter continue from the panel. Answers whether the
-    /// key meant something here.
+    /// A desktop's keys: Escape pauses (as the pause button does) or, with the pause panel up, closes it;
+    /// Space or Enter continue from the panel. Answers whether the key meant something here.
     bool onDesktopKey(int keyCode);
     void onBackCallback(engine::Ref* sender);
     void addGameReliveDialog(float elapsed);
@@ -87,6 +100,12 @@ public:
     void onReliveCanceled(engine::Ref* dialog);
     void onGameOver(float elapsed);
     void GameCallBack();
+    /// Shows "Touch to continue" with a ring at the ball while a started run stands still waiting for the
+    /// touch that resumes it (after the pause panel, a revival, a return from the background); nothing
+    /// while a panel is over the run.
+    void showResumePrompt();
+    /// The short "Song complete" moment once the last pillar of the song has landed.
+    void showSongComplete();
 
     // -- the run's state ------------------------------------------------------------------------------
     int m_passedCount = 0;
@@ -140,6 +159,29 @@ public:
     /// live (not on the null audio back end), in seconds; negative when it was never measured.
     float getWorstAvDrift() const { return m_worstAvDrift; }
 
+    // -- skill counts, the run's inputs and replays -------------------------------------------------
+    /// Perfect, good and missed landings so far and the longest perfect streak.
+    const RunTally& getTally() const { return m_tally; }
+    /// The hash of the timeline so far: every spawn, jump and judgement (RunRecord::hashStep).
+    uint64_t getTimelineHash() const { return m_timelineHash; }
+    /// The result block, the counts and the timeline hash as they stand.
+    RunRecord::Summary getSummary() const;
+    /// The inputs of this run, with its summary once it is over; null for a replay. Shared: the owner keeps
+    /// it after the layer is gone.
+    std::shared_ptr<RunRecord> getRecord() const { return m_record; }
+    /// Plays `record` back instead of listening to the player; call before the layer enters the stage. A
+    /// replay shows no pause panel, revival offer or interstitial: the back button ends it.
+    void setReplay(std::shared_ptr<const RunRecord> record);
+    bool isReplay() const { return m_replay != nullptr; }
+    /// The record a replay plays (null for a live run).
+    const std::shared_ptr<const RunRecord>& getReplay() const { return m_replay; }
+    /// A replay whose run came out other than its record (result or timeline); known once it is over.
+    bool hasReplayDiverged() const { return m_replayDiverged; }
+    /// Ends a replay before its end (its back button); the owner gets the over-game callback as ever.
+    void skipReplay();
+    /// Records the frame's time step; scheduled to run after the actions and before every timer.
+    void update(float dt) override;
+
 protected:
     HomeLayer();
 
@@ -153,6 +195,7 @@ private:
     void addInputListeners();
     void readCurrentSong();
     void addBackdrop();
+    void addReplayBadge();
     void pauseOrResumeBlock(BlockSprite* block, bool pause);
     // Steps of addNextBlock, in the order it takes them (the random draws keep that order).
     void placeAndFly(BlockSprite* block, float gap, float lead, float hold);
@@ -178,6 +221,20 @@ private:
     void landOnBeat();
     void endHold();
 
+    // The run's own random numbers: seeded per run and recorded, so decorations and spawns come again.
+    float urand(float a, float b);
+    int irand(int a, int b);
+    // Recording (live runs) and playing back (replays); HomeLayerReplay.cpp.
+    void startRecordOrReplay();
+    void recordTouch(RunRecord::InputKind kind, engine::Touch* touch);
+    void recordCommand(RunRecord::InputKind kind);
+    void finishRecord();
+    float replayFrame(float dt);
+    void playInput(const RunRecord::Input& input);
+    void closeReplay();
+    void releaseReplayClock();
+    void noteTimeline(int tag, float a, float b) { RunRecord::hashStep(m_timelineHash, tag, a, b); }
+
     Observer m_observer;
     bool m_viewBuilt = false;
     bool m_landingDue = false;
@@ -187,4 +244,20 @@ private:
     RunClock m_clock;
     float m_worstAvDrift = -1.0f;  // seconds; negative until measured
     float m_audioOffset = 0;       // seconds the sound takes to reach the player (the audio offset setting)
+
+    engine::Random m_random;
+    uint32_t m_runSeed = 0;
+    RunTally m_tally;
+    uint64_t m_timelineHash = RunRecord::kHashStart;
+    std::shared_ptr<RunRecord> m_record;        // live runs
+    std::shared_ptr<const RunRecord> m_replay;  // replays
+    size_t m_replayFrame = 0;
+    size_t m_replayInput = 0;
+    bool m_replayDiverged = false;
+    bool m_replayEnded = false;
+    bool m_replaySkipped = false;
+    bool m_inReplayFrame = false;
+    bool m_recordOpen = false;
+    engine::RefPtr<engine::Touch> m_replayTouches[RunRecord::kFingers];
+    std::map<int, int> m_fingers;  // a live touch's id to its finger number
 };

@@ -14,7 +14,6 @@
 using engine::Vec2;
 using homelayer::format;
 using homelayer::kReliveKey;
-using homelayer::urand;
 
 void HomeLayer::addCrosshair() {
     const float W = winW(), H = winH();
@@ -106,6 +105,7 @@ void HomeLayer::addCrosshairJump() {
         // when the miss halted it paused nothing if its last jump had just ended on that very frame.
         if (m_isPaused) homelayer::actions()->pauseTarget(ball);
     }
+    noteTimeline(3, static_cast<float>(m_jumpIndex), m_jumpTime);
     if (m_observer.onJump) m_observer.onJump(m_jumpIndex, m_jumpTime);
     ++m_jumpIndex;
 }
@@ -272,7 +272,7 @@ bool HomeLayer::isCrosshairJumpBlocks() {
 
 void HomeLayer::setTurn(engine::Node* glow) {
     const Vec2 p = glow->getPosition();
-    auto draw = [](float at, float rest) {
+    auto draw = [this](float at, float rest) {
         for (int tries = 0; tries < 10; ++tries) {
             float d = urand(-10, 10);
             if (at + d >= rest - 20 && at + d <= rest + 20) return d;

@@ -5,9 +5,11 @@
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/Scheduler.h"
 #include "gameplay/BlockSprite.h"
 #include "gameplay/GameplayTags.h"
 #include "gameplay/HomeLayer.h"
@@ -23,11 +25,23 @@ using homelayer::swallowAllTouches;
 using homelayer::trackEvent;
 
 void HomeLayer::onZtCallback(engine::Ref*) {
+    if (isReplay()) {
+        // A replay has nothing to pause for: its back button (and Escape) ends it.
+        GameData::getInstance()->playEffect("mp3/btn.mp3", false);
+        skipReplay();
+        return;
+    }
     if (m_isStopped) return;
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
+    recordCommand(RunRecord::InputKind::Pause);
     if (!m_isPaused) onStopGame(nullptr);
+    showPausePanel();
+}
+
+void HomeLayer::showPausePanel() {
+    removeChildByName("mResumePrompt");  // the panel says it all
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return;
+    if (!scene || scene->getChildByName("mBgLayer")) return;
     engine::Node* mask = create_9scale_mask(scene);
     mask->setName("mBgLayer");
     scene->reorderChild(mask, 1000);
@@ -61,6 +75,7 @@ void HomeLayer::onZtCallback(engine::Ref*) {
 void HomeLayer::onJixuCallback(engine::Ref*) {
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) scene->removeChildByName("mBgLayer");
+    showResumePrompt();
 }
 
 bool HomeLayer::onDesktopKey(int keyCode) {
@@ -88,16 +103,34 @@ bool HomeLayer::onDesktopKey(int keyCode) {
 void HomeLayer::onBackCallback(engine::Ref*) {
     GameData::getInstance()->playEffect("mp3/btn.mp3", false);
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) scene->removeChildByName("mBgLayer");
+    recordCommand(RunRecord::InputKind::End);
     onGameOver(0);
 }
 
 void HomeLayer::addGameReliveDialog(float) {
+    // A replay is decided already: its record holds the revival or the end that came after the miss.
+    if (isReplay()) return;
     GameReliveDialog* dialog = GameReliveDialog::create();
     if (!dialog) return;
     trackEvent("SONG_PLAY_REVIVAL");
     trackEvent(format("SONG_PLAY_REVIVAL_%d", m_songId));
-    dialog->setConfirmCallback([this](engine::Ref* d) { onReliveConfirmed(d); });
-    dialog->setDismissCallback([this](engine::Ref* d) { onReliveCanceled(d); });
+    // The dialog decides inside a frame (its video poll, its count-down); the run takes the decision
+    // between frames, as it takes touches, so that a replay can give it back at the same moment.
+    engine::RefPtr<HomeLayer> self(this);
+    dialog->setConfirmCallback([self](engine::Ref*) {
+        engine::Scheduler::performFunctionInMainThread([self] {
+            if (!self->isRunning()) return;
+            self->recordCommand(RunRecord::InputKind::Revive);
+            self->onReliveConfirmed(nullptr);
+        });
+    });
+    dialog->setDismissCallback([self](engine::Ref*) {
+        engine::Scheduler::performFunctionInMainThread([self] {
+            if (!self->isRunning()) return;
+            self->recordCommand(RunRecord::InputKind::End);
+            self->onReliveCanceled(nullptr);
+        });
+    });
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
     scene->addChild(dialog, 1000);
@@ -137,6 +170,31 @@ void HomeLayer::onReliveConfirmed(engine::Ref*) {
     for (BlockSprite* block : m_blocks) {
         if (block->getBlockStartMove() || block->getBlockVectorNum() < m_jumpIndex - 1) block->setVisible(false);
     }
+    showResumePrompt();
+}
+
+// A short moment between the last landing and the result: the pillars scroll away and the ball leaves
+// beneath it, so the result comes no later than before.
+void HomeLayer::showSongComplete() {
+    const float W = winW(), H = winH();
+    // The burst goes first, so the words stand in front of it.
+    if (engine::ParticleSystem* burst = engine::ParticleSystem::create("over/js_xingxing_tx_1.plist")) {
+        burst->setPosition(W / 2, 0.6f * H);
+        burst->setAutoRemoveOnFinish(true);
+        addChild(burst, homelayer::kMomentZ);
+    }
+    MultiLangLabelTTF* done = MultiLangLabelTTF::create("Song complete", 64, engine::Color3B(165, 233, 255));
+    done->setName("mSongComplete");
+    done->setAnchorPoint(Vec2(0.5f, 0.5f));
+    done->setFitWidth(W - 80);
+    done->setPosition(W / 2, 0.6f * H);
+    // A dark edge keeps the words readable over the bright pillars.
+    done->enableOutline(engine::Color4B(11, 11, 43, 255), 4);
+    addChild(done, homelayer::kMomentZ);
+    done->setScale(0);
+    done->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 1.15f), engine::ScaleTo::create(0.1f, 1.0f),
+                                              engine::DelayTime::create(0.9f), engine::FadeOut::create(0.3f),
+                                              engine::RemoveSelf::create()}));
 }
 
 void HomeLayer::onReliveCanceled(engine::Ref*) {
@@ -145,8 +203,16 @@ void HomeLayer::onReliveCanceled(engine::Ref*) {
 
 void HomeLayer::onGameOver(float) {
     m_isStopped = true;
+    removeChildByName("mResumePrompt");
     releaseClock();
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    if (isReplay()) {
+        // A replay shows no interstitial: it goes straight to its owner.
+        closeReplay();
+        GameCallBack();
+        return;
+    }
+    finishRecord();
     // The interstitial may close after the layer is gone; the continuation keeps it alive until then.
     engine::RefPtr<HomeLayer> self(this);
     GameData::getInstance()->showInterstitialAd([self] { self->GameCallBack(); });

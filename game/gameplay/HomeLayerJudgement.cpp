@@ -36,7 +36,9 @@ bool HomeLayer::isCollsion(BlockSprite* block, engine::Sprite* ball) {
 
     m_streakCount = Judgement::nextStreak(judgement, m_lastJudgement, m_streakCount);
     m_lastJudgement = judgement;
+    m_tally.add(judgement);
     onBlockArmature(judgement);
+    noteTimeline(4, static_cast<float>(block->getBlockVectorNum()), static_cast<float>(judgement));
     if (m_observer.onJudge) m_observer.onJudge(block->getBlockVectorNum(), judgement);
 
     if (!result) return false;

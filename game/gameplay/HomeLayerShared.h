@@ -10,7 +10,6 @@
 #include "engine/armature/AnimationData.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
-#include "engine/base/Random.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/Director.h"
@@ -24,6 +23,8 @@ namespace homelayer {
 inline const char* const kUpdateKey = "updateBlocks";
 inline const char* const kSanJiaoKey = "addSanJiao";
 inline const char* const kReliveKey = "addGameReliveDialog";
+// Above the ball (1000), below the tutorial hint (9999).
+constexpr int kMomentZ = 1001;
 
 inline std::string format(const char* pattern, int a) {
     char buffer[128];
@@ -35,10 +36,6 @@ inline std::string format(const char* pattern, int a, int b) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, pattern, a, b);
     return buffer;
-}
-
-inline float urand(float a, float b) {
-    return static_cast<float>(engine::random_real(a, b));
 }
 
 inline engine::ActionManager* actions() {

@@ -13,7 +13,6 @@
 
 using engine::Vec2;
 using homelayer::format;
-using homelayer::urand;
 
 namespace {
 
@@ -55,6 +54,8 @@ void HomeLayer::addNextBlock() {
     markPillarTop(ding, lead);
     addPillarLayers(block, R, lead);
 
+    noteTimeline(1, block->getPositionX(), block->getBlockPosY());
+    noteTimeline(2, lead, static_cast<float>(block->getBlockVectorNum()));
     if (m_observer.onSpawn) m_observer.onSpawn(*block, lead);
 }
 
@@ -66,7 +67,7 @@ void HomeLayer::placeAndFly(BlockSprite* block, float gap, float lead, float hol
     } else {
         const SpawnRules::Range range = SpawnRules::offsetRange(gap);
         const float d = urand(range.low, range.high);
-        x = SpawnRules::nextX(m_lastBlockX, d, engine::random_int(0, 1));
+        x = SpawnRules::nextX(m_lastBlockX, d, irand(0, 1));
     }
     block->setPositionX(x * W);
     m_lastBlockX = x;

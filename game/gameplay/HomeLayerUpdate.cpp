@@ -29,7 +29,9 @@ void HomeLayer::updateBlocks(float dt) {
         }
     }
 
-    m_clock.advance(dt, engine::Director::getInstance()->getAnimationInterval());
+    // A replay counts its clock in the frames it was played at, whatever the director's are now.
+    m_clock.advance(dt,
+                    m_replay ? m_replay->getFrameInterval() : engine::Director::getInstance()->getAnimationInterval());
     m_songTime = static_cast<float>(m_clock.seconds());
     // Landings come before scrolling and spawning, in the first frame whose clock reaches their beat: a
     // landing that halts the run ends this frame's work.
@@ -63,6 +65,7 @@ void HomeLayer::updateBlocks(float dt) {
     }
     if (flying == 0 && !m_isFinished && ball) {
         m_isFinished = true;
+        showSongComplete();
         ball->runAction(engine::Spawn::create(engine::JumpTo::create(1.5f, Vec2(W / 2, 0.7f * H), 0.1f * H, 1),
                                               engine::ScaleTo::create(1.5f, 0)));
     }

@@ -6,6 +6,7 @@
 #include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
+#include "i18n/GameGlobals.h"
 
 namespace {
 std::unique_ptr<xomUiGlobalData>& slot() {
@@ -15,7 +16,10 @@ std::unique_ptr<xomUiGlobalData>& slot() {
 }  // namespace
 
 xomUiGlobalData* xomUiGlobalData::getInstance() {
-    if (!slot()) slot().reset(new xomUiGlobalData());
+    if (!slot()) {
+        slot().reset(new xomUiGlobalData());
+        engine::GlobalState::add(GameGlobals::UI_GLOBALS, "xomUiGlobalData", &xomUiGlobalData::destroyInstance);
+    }
     return slot().get();
 }
 

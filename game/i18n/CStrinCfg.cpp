@@ -5,10 +5,19 @@
 #include "engine/base/Log.h"
 #include "engine/services/FileUtils.h"
 
-std::string CStrinCfg::s_fileName = "language/chinese/strMap.xml";
+namespace {
+const char* const kFirstStringFile = "language/chinese/strMap.xml";
+}
+
+std::string CStrinCfg::s_fileName = kFirstStringFile;
 
 void CStrinCfg::setStringFile(const std::string& fileName) {
+    engine::GlobalState::add(GameGlobals::STRING_FILE, "CStrinCfg file", &CStrinCfg::resetStringFile);
     s_fileName = fileName;
+}
+
+void CStrinCfg::resetStringFile() {
+    s_fileName = kFirstStringFile;
 }
 
 const std::string& CStrinCfg::getStringFile() {

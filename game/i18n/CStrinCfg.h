@@ -6,9 +6,12 @@
 #include <string>
 
 #include "i18n/CSingleton.h"
+#include "i18n/GameGlobals.h"
 
 class CStrinCfg {
 public:
+    static constexpr int GLOBAL_STEP = GameGlobals::STRINGS;
+
     /// The file the next loadString() reads; starts as "language/chinese/strMap.xml".
     static void setStringFile(const std::string& fileName);
     static const std::string& getStringFile();
@@ -22,6 +25,8 @@ public:
 private:
     friend class CSingleton<CStrinCfg>;
     CStrinCfg();
+    /// The global state's teardown: the file of a fresh process.
+    static void resetStringFile();
 
     std::map<std::string, std::string> m_strings;
     static std::string s_fileName;

@@ -1,5 +1,7 @@
 #include "i18n/MultiLangLabelTTF.h"
 
+#include <algorithm>
+
 #include "engine/events/NotificationCenter.h"
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLanguageManager.h"
@@ -76,7 +78,18 @@ void MultiLangLabelTTF::setFitWidth(float width) {
     fitText();
 }
 
+void MultiLangLabelTTF::setFitLines(float width, float smallestSize, int lines) {
+    m_fitWidth = width > 0 ? width : 0;
+    m_smallestSize = smallestSize;
+    m_fitLines = lines > 1 ? lines : 1;
+    fitText();
+}
+
 void MultiLangLabelTTF::fitText() {
+    if (m_fitLines > 1) {
+        wrapToFit();
+        return;
+    }
     if (getSystemFontSize() != m_baseFontSize) setSystemFontSize(m_baseFontSize);
     if (m_fitWidth <= 0) return;
     // A wrapping box already holds its text; only a single-line label can run past its place.
@@ -92,4 +105,23 @@ void MultiLangLabelTTF::fitText() {
         size -= 1;
     }
     setSystemFontSize(floor);
+}
+
+void MultiLangLabelTTF::wrapToFit() {
+    // One line first, shrinking down to the smallest size; then lines of the fit width at that size.
+    setDimensions(0, 0);
+    const float floor = std::min(m_smallestSize, m_baseFontSize);
+    for (float size = m_baseFontSize; size > floor; size -= 1) {
+        setSystemFontSize(size);
+        if (getContentSize().width <= m_fitWidth) return;
+    }
+    setSystemFontSize(floor);
+    if (getContentSize().width <= m_fitWidth) return;
+    setDimensions(m_fitWidth, 0);
+    // A word longer than a line, or more lines than allowed: smaller, down to half the label's size.
+    for (float size = floor; size > m_baseFontSize / 2; size -= 1) {
+        setSystemFontSize(size);
+        if (getStringNumLines() <= m_fitLines && getContentSize().width <= m_fitWidth + 0.5f) return;
+    }
+    setSystemFontSize(m_baseFontSize / 2);
 }

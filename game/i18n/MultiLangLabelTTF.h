@@ -24,6 +24,10 @@ public:
     /// to half the label's size; the label keeps that limit through language changes.
     void setFitWidth(float width);
     float getFitWidth() const { return m_fitWidth; }
+    /// As setFitWidth, but a text still too wide at `smallestSize` wraps onto up to `lines` lines of
+    /// `width` at that size (smaller still only if even those lines cannot hold it). Kept through language
+    /// changes.
+    void setFitLines(float width, float smallestSize, int lines);
     /// The size the label was made with; the drawn size may be smaller to fit.
     float getBaseFontSize() const { return m_baseFontSize; }
 
@@ -39,11 +43,14 @@ private:
     /// Shows the key's text in the current language's font, shrunk to the fit width.
     void relabel();
     void fitText();
+    void wrapToFit();
     /// Lines start at the box's right edge in a right-to-left language.
     void alignForDirection();
 
     std::string m_localStringKey;
     float m_fitWidth = 0;
+    float m_smallestSize = 0;  // setFitLines: the size at which the text starts to wrap
+    int m_fitLines = 1;
     engine::TextHAlignment m_hAlign = engine::TextHAlignment::LEFT;  // as made, for a left-to-right language
     float m_baseFontSize = 0;
 };

@@ -14,6 +14,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 #include "i18n/CStrinCfg.h"
+#include "i18n/GameGlobals.h"
 
 namespace {
 
@@ -34,7 +35,10 @@ const char* const kFolders[MultiLanguageManager::kMaxLanguages] = {
 }  // namespace
 
 MultiLanguageManager* MultiLanguageManager::getInstance() {
-    if (!s_instance) s_instance = new MultiLanguageManager();
+    if (!s_instance) {
+        s_instance = new MultiLanguageManager();
+        engine::GlobalState::add(GameGlobals::LANGUAGE, "MultiLanguageManager", &MultiLanguageManager::destroyInstance);
+    }
     return s_instance;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/base/Ref.h"
 #include "i18n/CSingleton.h"
+#include "i18n/GameGlobals.h"
 
 namespace engine::network {
 class HttpRequest;
@@ -19,6 +20,8 @@ class CHttpServer : public engine::Ref {
 public:
     /// Takes the reply text of one request.
     using Handler = std::function<void(const std::string& reply)>;
+
+    static constexpr int GLOBAL_STEP = GameGlobals::PROMOTIONS;
 
     static CHttpServer* getInstance() { return CSingleton<CHttpServer>::getInstance(); }
     ~CHttpServer() override;

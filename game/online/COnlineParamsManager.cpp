@@ -6,6 +6,7 @@
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
+#include "i18n/GameGlobals.h"
 #include "online/OnlineProtocol.h"
 
 using engine::network::HttpClient;
@@ -17,7 +18,11 @@ COnlineParamsManager* g_instance = nullptr;
 }
 
 COnlineParamsManager* COnlineParamsManager::getInstance() {
-    if (!g_instance) g_instance = new COnlineParamsManager();
+    if (!g_instance) {
+        g_instance = new COnlineParamsManager();
+        engine::GlobalState::add(GameGlobals::ONLINE_PARAMS, "COnlineParamsManager",
+                                 &COnlineParamsManager::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
+#include "i18n/GameGlobals.h"
 #include "online/OnlineProtocol.h"
 
 using engine::network::HttpClient;
@@ -18,7 +19,11 @@ CWorldBestRecordManager* g_instance = nullptr;
 }
 
 CWorldBestRecordManager* CWorldBestRecordManager::getInstance() {
-    if (!g_instance) g_instance = new CWorldBestRecordManager();
+    if (!g_instance) {
+        g_instance = new CWorldBestRecordManager();
+        engine::GlobalState::add(GameGlobals::WORLD_BEST, "CWorldBestRecordManager",
+                                 &CWorldBestRecordManager::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/services/HostBridge.h"
+#include "i18n/GameGlobals.h"
 
 using engine::HostBridge;
 
@@ -10,7 +11,10 @@ CAdsDelegate* g_instance = nullptr;
 }
 
 CAdsDelegate* CAdsDelegate::getInstance() {
-    if (!g_instance) g_instance = new CAdsDelegate();
+    if (!g_instance) {
+        g_instance = new CAdsDelegate();
+        engine::GlobalState::add(GameGlobals::ADS, "CAdsDelegate", &CAdsDelegate::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -8,9 +8,16 @@ std::string& functionClassPath() {
     static std::string path;
     return path;
 }
+
+// The global state's teardown: a fresh process has no class path set.
+void forgetFunctionClassPath() {
+    functionClassPath().clear();
+}
 }  // namespace
 
 void CAndroidIosDelegate::setFunctionClassPath(const std::string& path) {
+    engine::GlobalState::add(GameGlobals::FUNCTION_CLASS_PATH, "CAndroidIosDelegate class path",
+                             &forgetFunctionClassPath);
     functionClassPath() = path;
 }
 const std::string& CAndroidIosDelegate::getFunctionClassPath() {
@@ -27,6 +34,12 @@ void CAndroidIosDelegate::onVibrate(int milliseconds) {
     if (!engine::HostBridge::callStaticVoidMethod(getFunctionClassPath(), "vibrate", "(I)V", milliseconds)) {
         CJavaHelper::alertMissing(getFunctionClassPath());
     }
+}
+
+// Most hosts have no notch to report; their silence is an answer, not a fault worth a log line.
+bool CAndroidIosDelegate::isDeviceNotched() {
+    if (!engine::HostBridge::find(getFunctionClassPath(), "isDeviceIPhoneX", "()Z")) return false;
+    return engine::HostBridge::callStaticBooleanMethod(getFunctionClassPath(), "isDeviceIPhoneX", "()Z");
 }
 
 void CAndroidIosDelegate::onCancelVibrate() {

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "i18n/GameGlobals.h"
+
 class CAndroidIosDelegate {
 public:
+    static constexpr int GLOBAL_STEP = GameGlobals::FUNCTION_LIBRARY;
+
     /// The class the vibration and photo calls go to; the facade sets it when it is created.
     static void setFunctionClassPath(const std::string& path);
     static const std::string& getFunctionClassPath();
@@ -14,6 +18,9 @@ public:
     void onVibrate(int milliseconds);
     void onCancelVibrate();
     bool doCopyPictureToPhoto(const std::string& path, const std::string& fileName);
+    /// Whether the screen has a notch (or another cut-out) the layouts must leave room for; false when the
+    /// host does not say.
+    bool isDeviceNotched();
 
     void setBannerVisible(bool visible);
     void setBannerIsAtTop(bool top);

@@ -1,6 +1,7 @@
 #include "platform/CGameAnalyticsDelegate.h"
 
 #include "engine/services/HostBridge.h"
+#include "i18n/GameGlobals.h"
 
 using engine::HostBridge;
 
@@ -11,7 +12,11 @@ constexpr const char* kStringIntDouble = "(Ljava/lang/String;ID)V";
 }  // namespace
 
 CGameAnalyticsDelegate* CGameAnalyticsDelegate::getInstance() {
-    if (!g_instance) g_instance = new CGameAnalyticsDelegate();
+    if (!g_instance) {
+        g_instance = new CGameAnalyticsDelegate();
+        engine::GlobalState::add(GameGlobals::GAME_ANALYTICS, "CGameAnalyticsDelegate",
+                                 &CGameAnalyticsDelegate::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
 #include "i18n/CSingleton.h"
+#include "i18n/GameGlobals.h"
 #include "platform/CAndroidIosDelegate.h"
 #include "platform/CJavaHelper.h"
 
@@ -32,8 +33,15 @@ void runInstant(engine::ActionInstant* action) {
 
 }  // namespace
 
+bool CPlatformDelegate::isDeviceIPhoneX() const {
+    return platform()->isDeviceNotched();
+}
+
 CPlatformDelegate* CPlatformDelegate::getInstance() {
-    if (!g_instance) g_instance = new CPlatformDelegate();
+    if (!g_instance) {
+        g_instance = new CPlatformDelegate();
+        engine::GlobalState::add(GameGlobals::PLATFORM, "CPlatformDelegate", &CPlatformDelegate::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -30,7 +30,8 @@ public:
     virtual void setRateTouchCallBack(engine::ActionInstant* action);
 
     // -- what the game uses -----------------------------------------------------------------------------
-    bool isDeviceIPhoneX() const { return false; }
+    /// Asks the host each time: a page learns its safe-area inset only once it is laid out.
+    bool isDeviceIPhoneX() const;
     bool isDeviceIPhoneXSh() const { return false; }
     bool isDeviceIPhoneXXh() const { return false; }
     void doShake(int strength);

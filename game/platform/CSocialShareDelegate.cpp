@@ -1,6 +1,7 @@
 #include "platform/CSocialShareDelegate.h"
 
 #include "engine/services/HostBridge.h"
+#include "i18n/GameGlobals.h"
 
 using engine::HostBridge;
 
@@ -13,7 +14,11 @@ constexpr const char* kString4 = "(Ljava/lang/String;Ljava/lang/String;Ljava/lan
 }  // namespace
 
 CSocialShareDelegate* CSocialShareDelegate::getInstance() {
-    if (!g_instance) g_instance = new CSocialShareDelegate();
+    if (!g_instance) {
+        g_instance = new CSocialShareDelegate();
+        engine::GlobalState::add(GameGlobals::SOCIAL_SHARE, "CSocialShareDelegate",
+                                 &CSocialShareDelegate::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -28,11 +28,17 @@ const ConfigKey ConfigKeys::DATA_CRYPTO_KEY =
         .secret();
 const ConfigKey ConfigKeys::AUDIO_OFFSET_MS =
     ConfigKey::integer("audio_offset_ms", "", -1000, 1000,
-                       "how much later than played the music is heard, -1000 to 1000 ms; empty: the calibrated value")
+                       "how much later than played the music is heard, -1000 to 1000 ms; empty: the player's setting")
+        .orEmpty();
+const ConfigKey ConfigKeys::MUSIC_VOLUME =
+    ConfigKey::integer("music_volume", "", 0, 100, "music volume, 0 to 100; empty: the player's setting").orEmpty();
+const ConfigKey ConfigKeys::EFFECTS_VOLUME =
+    ConfigKey::integer("effects_volume", "", 0, 100, "sound effects volume, 0 to 100; empty: the player's setting")
         .orEmpty();
 
 const std::vector<const ConfigKey*>& ConfigKeys::all() {
-    static const std::vector<const ConfigKey*> keys = {&CDN_BASE,    &CDN_KEY,         &TIME_SERVICE_URL,
-                                                       &SERVER_BASE, &DATA_CRYPTO_KEY, &AUDIO_OFFSET_MS};
+    static const std::vector<const ConfigKey*> keys = {&CDN_BASE,     &CDN_KEY,         &TIME_SERVICE_URL,
+                                                       &SERVER_BASE,  &DATA_CRYPTO_KEY, &AUDIO_OFFSET_MS,
+                                                       &MUSIC_VOLUME, &EFFECTS_VOLUME};
     return keys;
 }

@@ -14,8 +14,11 @@ struct ConfigKeys {
     static const engine::ConfigKey TIME_SERVICE_URL;
     static const engine::ConfigKey SERVER_BASE;
     static const engine::ConfigKey DATA_CRYPTO_KEY;  // secret
-    /// Empty: not configured; the host hands the game the effective offset (flag, file, calibration).
+    // Empty: not configured; the player's choice in the settings (stored) holds. A value set here holds
+    // for the run without being stored, until the player changes it in the settings.
     static const engine::ConfigKey AUDIO_OFFSET_MS;
+    static const engine::ConfigKey MUSIC_VOLUME;
+    static const engine::ConfigKey EFFECTS_VOLUME;
 
     /// Every key above.
     static const std::vector<const engine::ConfigKey*>& all();

@@ -1,6 +1,7 @@
 #include "platform/FirebaseAnalyticsService.h"
 
 #include "engine/services/HostBridge.h"
+#include "i18n/GameGlobals.h"
 
 using engine::HostBridge;
 
@@ -12,7 +13,11 @@ constexpr const char* kString3 = "(Ljava/lang/String;Ljava/lang/String;Ljava/lan
 }  // namespace
 
 FirebaseAnalyticsService* FirebaseAnalyticsService::getInstance() {
-    if (!g_instance) g_instance = new FirebaseAnalyticsService();
+    if (!g_instance) {
+        g_instance = new FirebaseAnalyticsService();
+        engine::GlobalState::add(GameGlobals::FIREBASE_ANALYTICS, "FirebaseAnalyticsService",
+                                 &FirebaseAnalyticsService::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Scheduler.h"
+#include "i18n/GameGlobals.h"
 #include "platform/AdScreens.h"
 #include "platform/CPlatformDelegate.h"
 
@@ -20,7 +21,10 @@ engine::Scheduler* scheduler() {
 }  // namespace
 
 FullAdsHandler* FullAdsHandler::getInstance() {
-    if (!g_instance) g_instance = new FullAdsHandler();
+    if (!g_instance) {
+        g_instance = new FullAdsHandler();
+        engine::GlobalState::add(GameGlobals::FULL_ADS, "FullAdsHandler", &FullAdsHandler::destroyInstance);
+    }
     return g_instance;
 }
 

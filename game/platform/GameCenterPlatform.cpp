@@ -1,6 +1,7 @@
 #include "platform/GameCenterPlatform.h"
 
 #include "engine/services/HostBridge.h"
+#include "i18n/GameGlobals.h"
 
 using engine::HostBridge;
 
@@ -11,7 +12,10 @@ constexpr const char* kStringToString = "(Ljava/lang/String;)Ljava/lang/String;"
 }  // namespace
 
 GameCenterPlatform* GameCenterPlatform::getInstance() {
-    if (!g_instance) g_instance = new GameCenterPlatform();
+    if (!g_instance) {
+        g_instance = new GameCenterPlatform();
+        engine::GlobalState::add(GameGlobals::GAME_CENTER, "GameCenterPlatform", &GameCenterPlatform::destroyInstance);
+    }
     return g_instance;
 }
 

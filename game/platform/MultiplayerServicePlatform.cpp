@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/services/HostBridge.h"
+#include "i18n/GameGlobals.h"
 #include "platform/MultiplayerMessage.h"
 
 using engine::HostBridge;
@@ -29,7 +30,11 @@ bool readInt(const std::string& text, int& out) {
 }  // namespace
 
 MultiplayerServicePlatform* MultiplayerServicePlatform::getInstance() {
-    if (!g_instance) g_instance = new MultiplayerServicePlatform();
+    if (!g_instance) {
+        g_instance = new MultiplayerServicePlatform();
+        engine::GlobalState::add(GameGlobals::MULTIPLAYER, "MultiplayerServicePlatform",
+                                 &MultiplayerServicePlatform::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/NativeAdsDelegate.h"
 
 #include "engine/services/HostBridge.h"
+#include "i18n/GameGlobals.h"
 
 using engine::HostBridge;
 
@@ -9,7 +10,10 @@ NativeAdsDelegate* g_instance = nullptr;
 }
 
 NativeAdsDelegate* NativeAdsDelegate::getInstance() {
-    if (!g_instance) g_instance = new NativeAdsDelegate();
+    if (!g_instance) {
+        g_instance = new NativeAdsDelegate();
+        engine::GlobalState::add(GameGlobals::NATIVE_ADS, "NativeAdsDelegate", &NativeAdsDelegate::destroyInstance);
+    }
     return g_instance;
 }
 

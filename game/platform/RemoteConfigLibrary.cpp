@@ -1,6 +1,7 @@
 #include "platform/RemoteConfigLibrary.h"
 
 #include "engine/services/HostBridge.h"
+#include "i18n/GameGlobals.h"
 
 using engine::HostBridge;
 
@@ -9,7 +10,11 @@ RemoteConfigLibrary* g_instance = nullptr;
 }
 
 RemoteConfigLibrary* RemoteConfigLibrary::getInstance() {
-    if (!g_instance) g_instance = new RemoteConfigLibrary();
+    if (!g_instance) {
+        g_instance = new RemoteConfigLibrary();
+        engine::GlobalState::add(GameGlobals::REMOTE_CONFIG, "RemoteConfigLibrary",
+                                 &RemoteConfigLibrary::destroyInstance);
+    }
     return g_instance;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "i18n/CStrinCfg.h"
+#include "i18n/GameGlobals.h"
 #include "platform/AdScreens.h"
 #include "platform/CAdsDelegate.h"
 #include "platform/CPlatformDelegate.h"
@@ -22,7 +23,10 @@ void track(const std::string& name) {
 }  // namespace
 
 VideoAdsHandler* VideoAdsHandler::getInstance() {
-    if (!g_instance) g_instance = new VideoAdsHandler();
+    if (!g_instance) {
+        g_instance = new VideoAdsHandler();
+        engine::GlobalState::add(GameGlobals::VIDEO_ADS, "VideoAdsHandler", &VideoAdsHandler::destroyInstance);
+    }
     return g_instance;
 }
 

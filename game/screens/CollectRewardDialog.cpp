@@ -45,7 +45,13 @@ void CollectRewardDialog::initView() {
     if (m_hasBgMarsk) {
         auto* guard = engine::EventListenerTouchOneByOne::create();
         guard->setSwallowTouches(true);
-        guard->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+        guard->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+            if (m_touchCallback) {
+                engine::RefPtr<CollectRewardDialog> keep(this);  // the callback may land the coins at once
+                m_touchCallback(this);
+            }
+            return true;
+        };
         engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(guard, this);
     }
 
@@ -96,6 +102,16 @@ void CollectRewardDialog::onFinished() {
     credit();
     if (m_finishCallback) m_finishCallback(this);
     removeFromParent();
+}
+
+void CollectRewardDialog::finishNow() {
+    if (!m_started || m_finished) return;
+    // The coins' sound belongs to the gold arriving, so it is heard now rather than never.
+    if (isScheduled(kSoundKey)) {
+        unschedule(kSoundKey);
+        onDelayPlaySound(0);
+    }
+    onFinished();
 }
 
 void CollectRewardDialog::onDelayPlaySound(float) {

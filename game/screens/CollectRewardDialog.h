@@ -45,6 +45,8 @@ public:
 
     void setFinishCallback(Callback callback) { m_finishCallback = std::move(callback); }
     void setProcessCallback(Callback callback) { m_processCallback = std::move(callback); }
+    /// Told when the touch guard (HasBgMarsk) takes a touch; the touch stays swallowed.
+    void setTouchCallback(Callback callback) { m_touchCallback = std::move(callback); }
 
     /// Builds the coins and starts them.
     virtual void initView();
@@ -53,6 +55,8 @@ public:
     /// The last coin has landed: credits, notifies, calls back and removes the dialog.
     void onFinished();
     void onDelayPlaySound(float elapsed);
+    /// Lands every coin now (a player's tap skips the flight): credits, notifies, calls back and goes.
+    void finishNow();
 
     /// Coins made by initView() (6 to 8).
     int getCoinCount() const { return m_coinCount; }
@@ -77,4 +81,5 @@ private:
     bool m_finished = false;
     Callback m_finishCallback;
     Callback m_processCallback;
+    Callback m_touchCallback;
 };

@@ -1,7 +1,6 @@
 #include "screens/DownLoadLayer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "data/GameData.h"
 #include "data/MySprite.h"
@@ -24,10 +23,17 @@ namespace {
 
 constexpr const char* kLoadTimeKey = "DownLoadLayer.updateLoadTime";
 constexpr const char* kSlowKey = "Download speed is slow, please wait a moment!";
+constexpr const char* kHintKey = "Hold & drag to control the ball";
+constexpr const char* kLoadingKey = "Loading...";
 constexpr float kFontSize = 38;
+constexpr float kCodeFontSize = 28;
 constexpr float kNoticeWidth = 520;
 constexpr float kNoticeHeight = 200;
 constexpr float kSmallestFontSize = 24;
+constexpr float kSpinnerY = 180;
+// The error's words stand over its code line, which stands over the Retry button (where the spinner was).
+constexpr float kCodeY = 268;
+constexpr float kErrorWordsBottom = 296;
 const engine::Color4B kTextColor(52, 55, 147, 255);
 // The deep-blue text would vanish into the night sky; a pale glow edge keeps it readable.
 const engine::Color4B kTextEdge(165, 233, 255, 255);
@@ -46,7 +52,25 @@ std::string formatCode3(int code, int internalCode) {
     return text + std::to_string(internalCode);
 }
 
+std::string percentText(int percent) {
+    return getLocalString(kLoadingKey) + std::to_string(percent) + "%";
+}
+
 }  // namespace
+
+const char* DownLoadLayer::wordsKeyFor(int code, int internalCode) {
+    // libcurl's codes of a network that is not there: no host, no connection, no answer in time, a
+    // connection dropped before anything came.
+    if (code == -3 && (internalCode == 6 || internalCode == 7 || internalCode == 28 || internalCode == 52 ||
+                       internalCode == 55 || internalCode == 56))
+        return "code1";
+    if (code == -3 && internalCode == 22) return "code2";
+    // The CDN failed and so did the time service behind it (40): most likely no network either. A time
+    // answer that cannot be read (41) leaves the device's clock unchecked.
+    if (code == 40) return "code1";
+    if (code == 41) return "download_clock";
+    return "download_failed";
+}
 
 DownLoadLayer* DownLoadLayer::create() {
     auto* layer = new DownLoadLayer();
@@ -73,18 +97,29 @@ void DownLoadLayer::onEnter() {
     blocker->setSwallowTouches(true);
     blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, this);
-    // A desktop's Escape presses the close button once it is offered (after the slow notice or an error).
+    // The back key and a desktop's Escape leave like the close button. The press is kept from the layers
+    // below too, so the scene under the layer never takes it for its own back key.
     auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
-        if (code != engine::EventKeyboard::KeyCode::KEY_ESCAPE) return;
+    auto isBack = [](engine::EventKeyboard::KeyCode code) {
+        return code == engine::EventKeyboard::KeyCode::KEY_ESCAPE || code == engine::EventKeyboard::KeyCode::KEY_BACK;
+    };
+    keys->onKeyPressed = [isBack](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (isBack(code)) event->stopPropagation();
+    };
+    keys->onKeyReleased = [this, isBack](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+        if (!isBack(code)) return;
         event->stopPropagation();
-        if (m_closeBtn && m_closeBtn->isVisible()) onClose(m_closeBtn);
+        onClose(m_closeBtn);
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     engine::Layer::onEnter();
+    startDownload();
+}
 
+void DownLoadLayer::startDownload() {
     listen();
     HttpDownLoadingHelper::getInstance()->DownloadMusicToSandBox(m_songStr, "", false);
+    unschedule(kLoadTimeKey);
     schedule([this](float dt) { updateLoadTime(dt); }, 1.0f, kLoadTimeKey);
 }
 
@@ -113,58 +148,91 @@ void DownLoadLayer::initView() {
     engine::Sprite* ribbon = xom_CreateSprite("over/js3_bg_2.png");
     ribbon->setPosition(panel->getContentSize().width / 2, -70);
     panel->addChild(ribbon);
-    MySelfLabelTTF* hint = MySelfLabelTTF::create("Hold & drag to control the ball", 38, engine::Size::ZERO,
-                                                  engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    MultiLangLabelTTF* hint = MultiLangLabelTTF::create(kHintKey, 38, engine::Size::ZERO,
+                                                        engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    hint->setName("mHintLabel");
     hint->setColor(engine::Color3B(152, 152, 233));
     hint->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     hint->setPosition(ribbon->getContentSize().width / 2, ribbon->getContentSize().height + 25);
+    hint->setFitWidth(win.width - 40);
     ribbon->addChild(hint);
+    m_noticeTop = ribbon->convertToWorldSpace(engine::Vec2::ZERO).y - 10;
 
-    engine::Sprite* spinner = xom_CreateSprite("bg/gqjz2_pic_1.png");
-    spinner->setName("mSpinner");
-    spinner->setPosition(win.width / 2, 180);
-    spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 180.0f)));
-    addChild(spinner);
-    const float textTop = 180 - spinner->getContentSize().height / 2 - 10;
+    m_spinner = xom_CreateSprite("bg/gqjz2_pic_1.png");
+    m_spinner->setName("mSpinner");
+    m_spinner->setPosition(win.width / 2, kSpinnerY);
+    m_spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 180.0f)));
+    addChild(m_spinner);
+    const float spinnerHalf = m_spinner->getContentSize().height / 2;
 
-    // The text hangs from just under the spinner, as wide as a 520 x 200 box; its height is left open so
-    // that fitNotice() can measure it.
+    // The notice stands above the spinner while the percentage goes on below it; a failure's words take
+    // the same label, higher up, over the code line and the Retry button. Its height is left open so that
+    // placeNotice() can measure it.
     m_noticeLabel = MultiLangLabelTTF::create(kSlowKey, kFontSize, engine::Size(kNoticeWidth, 0),
-                                              engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+                                              engine::TextHAlignment::CENTER, engine::TextVAlignment::BOTTOM);
     m_noticeLabel->setName("mNoticeLabel");
     styleText(m_noticeLabel);
-    m_noticeLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    m_noticeLabel->setPosition(win.width / 2, textTop);
+    m_noticeLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     m_noticeLabel->setVisible(false);
     addChild(m_noticeLabel, 1);
-    fitNotice();
+    m_noticeLabel->setPositionX(win.width / 2);
+    placeNotice(kSpinnerY + spinnerHalf + 16);
 
-    m_percentLabel = MySelfLabelTTF::create("Loading...0%", kFontSize, engine::Size::ZERO,
+    m_percentLabel = MySelfLabelTTF::create(percentText(0), kFontSize, engine::Size::ZERO,
                                             engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     m_percentLabel->setName("mPercentLabel");
     styleText(m_percentLabel);
     m_percentLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    m_percentLabel->setPosition(win.width / 2, textTop);
+    m_percentLabel->setPosition(win.width / 2, kSpinnerY - spinnerHalf - 10);
     addChild(m_percentLabel);
 
+    m_codeLabel = MySelfLabelTTF::create("", kCodeFontSize, engine::Size::ZERO, engine::TextHAlignment::CENTER,
+                                         engine::TextVAlignment::CENTER);
+    m_codeLabel->setName("mCodeLabel");
+    // Small and quiet under the words: for a report, not for reading first.
+    m_codeLabel->setTextColor(engine::Color4B(165, 233, 255, 255));
+    m_codeLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    m_codeLabel->setPosition(win.width / 2, kCodeY);
+    m_codeLabel->setVisible(false);
+    addChild(m_codeLabel, 1);
+
+    addButtons(win);
+}
+
+void DownLoadLayer::addButtons(const engine::Size& win) {
+    // The player may leave from the first moment, not only once something has gone wrong.
     m_closeBtn = MySprite::create(
         "setting/sz_bt_1.png", [this](engine::Ref* sender) { onClose(sender); }, kClickEffectScale);
     if (m_closeBtn) {
         m_closeBtn->setName("mCloseBtn");
         m_closeBtn->setTouchAreaSizeScale(2);
         m_closeBtn->setPosition(win.width * 0.9f, win.height * 0.952f);
-        m_closeBtn->setVisible(false);
         addChild(m_closeBtn);
     } else {
-        engine::log("screens/DownLoadLayer: no close button picture; the layer cannot be closed by hand");
+        engine::log("screens/DownLoadLayer: no close button picture; only the back key leaves the layer");
+    }
+
+    m_retryBtn = MySprite::create(
+        "bg/retry_btn.png", [this](engine::Ref* sender) { onRetry(sender); }, kClickEffectScale);
+    if (m_retryBtn) {
+        m_retryBtn->setName("mRetryBtn");
+        m_retryBtn->setPosition(win.width / 2, kSpinnerY);
+        m_retryBtn->setVisible(false);
+        const engine::Size& size = m_retryBtn->getContentSize();
+        MultiLangLabelTTF* label = MultiLangLabelTTF::create("Retry", kFontSize, engine::Color3B::WHITE);
+        label->setName("mRetryLabel");
+        label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        label->setPosition(size.width / 2, size.height / 2);
+        // Clear of the pill's round ends.
+        label->setFitWidth(size.width - size.height);
+        m_retryBtn->addChild(label);
+        addChild(m_retryBtn, 1);
     }
 }
 
 void DownLoadLayer::updateDownLoad(float percent) {
     if (!m_percentLabel) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "Loading...%d%%", static_cast<int>(percent));
-    m_percentLabel->setString(text);
+    m_percentLabel->setString(percentText(static_cast<int>(percent)));
 }
 
 void DownLoadLayer::updataDownLoadSuccess(int code, int internalCode) {
@@ -187,27 +255,30 @@ void DownLoadLayer::updataDownLoadSuccess(int code, int internalCode) {
         return;
     }
     m_errorShown = true;
+    // Nothing is coming any more: the spinner goes, and the button where it turned starts again.
+    unschedule(kLoadTimeKey);
+    if (m_spinner) {
+        m_spinner->stopAllActions();
+        m_spinner->setVisible(false);
+    }
     if (m_percentLabel) m_percentLabel->setVisible(false);
     if (m_noticeLabel) {
-        if (code == -3 && internalCode == 6)
-            m_noticeLabel->updateView("code1");
-        else if (code == -3 && internalCode == 22)
-            m_noticeLabel->updateView("code2");
-        else
-            m_noticeLabel->setString(formatCode3(code, internalCode));
-        fitNotice();
+        m_noticeLabel->updateView(wordsKeyFor(code, internalCode));
+        placeNotice(kErrorWordsBottom);
         m_noticeLabel->setVisible(true);
     }
-    showCloseButton();
+    if (m_codeLabel) {
+        m_codeLabel->setString(formatCode3(code, internalCode));
+        m_codeLabel->setVisible(true);
+    }
+    if (m_retryBtn) m_retryBtn->setVisible(true);
 }
 
 void DownLoadLayer::updateLoadTime(float dt) {
     m_elapsed += dt;
     if (m_elapsed <= kSlowSeconds) return;
-    // An error text that is already up stays; otherwise the notice keeps its slow-download text.
-    if (m_noticeLabel) m_noticeLabel->setVisible(true);
-    if (m_percentLabel) m_percentLabel->setVisible(false);
-    showCloseButton();
+    // The notice joins the percentage, which keeps counting below the spinner.
+    if (m_noticeLabel && !m_errorShown) m_noticeLabel->setVisible(true);
     unschedule(kLoadTimeKey);
 }
 
@@ -216,19 +287,40 @@ void DownLoadLayer::onClose(engine::Ref*) {
     removeFromParent();
 }
 
-// A long translation would run off the bottom of the screen below the spinner: it gets a smaller font
-// until it fits there (and in the 200-unit box).
-void DownLoadLayer::fitNotice() {
+void DownLoadLayer::onRetry(engine::Ref*) {
+    if (!m_errorShown) return;
+    GameData::getInstance()->playEffect("mp3/btn.mp3");
+    m_errorShown = false;
+    m_resultSeen = false;
+    m_elapsed = 0;
+    if (m_retryBtn) m_retryBtn->setVisible(false);
+    if (m_codeLabel) m_codeLabel->setVisible(false);
+    if (m_noticeLabel) {
+        m_noticeLabel->setVisible(false);
+        m_noticeLabel->updateView(kSlowKey);
+        placeNotice(kSpinnerY + (m_spinner ? m_spinner->getContentSize().height / 2 : 0) + 16);
+    }
+    if (m_spinner) {
+        m_spinner->setVisible(true);
+        m_spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 180.0f)));
+    }
+    if (m_percentLabel) {
+        updateDownLoad(0);
+        m_percentLabel->setVisible(true);
+    }
+    startDownload();
+}
+
+// A long translation would run into the hint above it: it gets a smaller font until it fits there (and
+// in the 200-unit box).
+void DownLoadLayer::placeNotice(float bottom) {
     if (!m_noticeLabel) return;
-    const float room = std::min(kNoticeHeight, m_noticeLabel->getPositionY() - 8);
+    m_noticeLabel->setPositionY(bottom);
+    const float room = std::min(kNoticeHeight, m_noticeTop - bottom);
     float size = kFontSize;
     m_noticeLabel->setSystemFontSize(size);
     while (m_noticeLabel->getContentSize().height > room && size > kSmallestFontSize) {
         size -= 2;
         m_noticeLabel->setSystemFontSize(size);
     }
-}
-
-void DownLoadLayer::showCloseButton() {
-    if (m_closeBtn && !m_closeBtn->isVisible()) m_closeBtn->setVisible(true);
 }

@@ -1,6 +1,7 @@
 // The modal layer shown while a song file downloads before the song may start: it blocks every touch
-// below it, shows the percentage, turns into a slow-download notice after 15 s or an error text on failure
-// (both with a close button), and on success runs its finish callback and removes itself.
+// below it and shows the percentage, adds a slow-download notice after 15 s, and on failure says in the
+// player's words what went wrong, with the code small beneath and a Retry button. A close button (and
+// Escape or the back key) leaves at any moment. On success it runs its finish callback and removes itself.
 //
 // Lifetime: an engine node (create() answers it autoreleased). Set the song string and id, then add it to
 // the running scene: entering the stage builds the view and starts the download. While the layer's scene is
@@ -40,12 +41,20 @@ public:
     void updataDownLoadSuccess(int code, int internalCode);
     void updateLoadTime(float dt);
     void onClose(engine::Ref* sender);
+    /// After a failure: the download starts again from the beginning, in this layer.
+    void onRetry(engine::Ref* sender);
+
+    /// The string-table key of the player's words for a failed download's pair.
+    static const char* wordsKeyFor(int code, int internalCode);
 
     float getElapsed() const { return m_elapsed; }
     bool isErrorShown() const { return m_errorShown; }
     MySelfLabelTTF* getPercentLabel() const { return m_percentLabel; }
     MultiLangLabelTTF* getNoticeLabel() const { return m_noticeLabel; }
+    /// The failure's code line ("code3" with the pair), under the words.
+    MySelfLabelTTF* getCodeLabel() const { return m_codeLabel; }
     MySprite* getCloseButton() const { return m_closeBtn; }
+    MySprite* getRetryButton() const { return m_retryBtn; }
 
     void onEnter() override;
     void onExit() override;
@@ -55,9 +64,11 @@ protected:
 
 private:
     void initView();
+    void addButtons(const engine::Size& win);
     void listen();
-    void showCloseButton();
-    void fitNotice();
+    void startDownload();
+    /// Puts the notice at `bottom` and shrinks its font until it fits below the hint.
+    void placeNotice(float bottom);
 
     std::string m_songStr;
     int m_songID = -1;
@@ -68,6 +79,10 @@ private:
     FinishCallback m_finishCallback;
     ResultCallback m_resultCallback;
     MySprite* m_closeBtn = nullptr;              // child
+    MySprite* m_retryBtn = nullptr;              // child
+    engine::Node* m_spinner = nullptr;           // child
     MySelfLabelTTF* m_percentLabel = nullptr;    // child
     MultiLangLabelTTF* m_noticeLabel = nullptr;  // child
+    MySelfLabelTTF* m_codeLabel = nullptr;       // child
+    float m_noticeTop = 0;                       // the notice stays below this
 };

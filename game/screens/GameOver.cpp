@@ -1,13 +1,15 @@
-// Sections: [create and life on the stage] [building the screen] [records] [gold] [video bonus]
-// [next song] [navigation] [pop-in helpers]
+// Sections: [create and life on the stage] [building the screen] [landings and celebrations] [records]
+// [gold] [video bonus] [next song] [navigation] [pop-in helpers]
 #include "screens/GameOver.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "data/GameData.h"
 #include "data/MySprite.h"
+#include "data/ReplayStore.h"
 #include "data/SongModel.h"
 #include "engine/actions/Actions.h"
 #include "engine/armature/AnimationData.h"
@@ -25,8 +27,9 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/UserDefault.h"
 #include "gui/xomUiHelper.h"
+#include "i18n/CStrinCfg.h"
+#include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/FirebaseAnalyticsService.h"
 #include "screens/CollectRewardDialog.h"
@@ -37,10 +40,48 @@
 namespace {
 
 constexpr const char* kVideoPollKey = "GameOver.updateVideoCallback";
+// The screen's entrance: a tap skips to its end. Pop-ins, fades and the late sound carry kIntroTag, each
+// star's arrival kStarTag.
+constexpr int kIntroTag = 0x5e7;
+constexpr int kStarTag = 0x5e8;
 constexpr float kVideoPollSeconds = 0.5f;
 constexpr int kVideoGold = 20;
+constexpr float kTitleSize = 53;
+constexpr float kSmallestTitleSize = 40;
+constexpr float kTitleMargin = 30;
+constexpr float kTitleBottom = 500;  // above the window's middle
 // Star rewards of a song that is not in the catalogue.
 constexpr int kDefaultStarGold[3] = {5, 10, 15};
+
+// Runs a node's entrance action to its end at once: the node stands as the action leaves it.
+void finishIntro(engine::Node* node) {
+    auto* action = dynamic_cast<engine::FiniteTimeAction*>(node->getActionByTag(kIntroTag));
+    if (!action) return;
+    engine::RefPtr<engine::Action> keep(action);
+    action->step(action->getDuration() + 1.0f);
+    node->stopAction(action);
+}
+
+// Lights a star in its slot; `settled` shows it as it ends up, without the burst and the sound.
+void lightStar(engine::Node* at, bool settled) {
+    if (!settled) {
+        GameData::getInstance()->playEffect("mp3/gsxx.mp3");
+        if (engine::ParticleSystem* burst = engine::ParticleSystem::create("over/js_xingxing_tx_1.plist")) {
+            burst->setScale(1.6f);
+            burst->setAutoRemoveOnFinish(true);
+            at->addChild(burst, 2);
+        }
+    }
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("over/js_xingxing_1.ExportJson");
+    engine::Armature* armature = engine::Armature::create("js_xingxing_1");
+    armature->setName("mDingArmature");
+    at->addChild(armature, 100);
+    const engine::AnimationData* movements = armature->getAnimation()->getAnimationData();
+    const engine::MovementData* lit = movements ? movements->getMovement("Animation1") : nullptr;
+    if (!lit) return;
+    armature->getAnimation()->play("Animation1");
+    if (settled) armature->getAnimation()->gotoFrame(static_cast<float>(lit->duration));
+}
 
 engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
@@ -99,7 +140,30 @@ void GameOver::onExit() {
 
 void GameOver::cleanup() {
     unscheduleAllCallbacks();
+    // Coins still in the air fly on after this screen (they are on the scene); a tap on them no longer
+    // reaches it.
+    for (const engine::RefPtr<CollectRewardDialog>& coins : m_coins) coins->setTouchCallback(nullptr);
+    m_coins.clear();
     engine::Node::cleanup();
+}
+
+void GameOver::finishAnimations() {
+    if (engine::Node* panel = getChildByName("overPrompt")) finishEntrance(panel);
+    // Landing the coins credits them at once, and the top bar's counter shows the new gold.
+    std::vector<engine::RefPtr<CollectRewardDialog>> coins;
+    coins.swap(m_coins);
+    for (const engine::RefPtr<CollectRewardDialog>& flight : coins) flight->finishNow();
+}
+
+void GameOver::finishEntrance(engine::Node* node) {
+    finishIntro(node);
+    if (node->getActionByTag(kStarTag)) {
+        node->stopActionByTag(kStarTag);
+        lightStar(node, true);
+    }
+    // A copy: lighting a star adds to the tree being walked.
+    const std::vector<engine::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    for (engine::Node* child : children) finishEntrance(child);
 }
 
 // -- [building the screen] --------------------------------------------------------------------------------
@@ -121,7 +185,11 @@ void GameOver::initView() {
     addChild(panel, 102);
     auto* guard = engine::EventListenerTouchOneByOne::create();
     guard->setSwallowTouches(true);
-    guard->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    // A tap during the entrance skips it: a player who wants to play again need not wait for the buttons.
+    guard->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+        finishAnimations();
+        return true;
+    };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(guard, panel);
     data->addBg(this, true);
 
@@ -134,9 +202,11 @@ void GameOver::initView() {
     // Everything after the stars is timed from the last star's arrival.
     const float t = 0.31f * static_cast<float>(m_stars);
     if (m_stars > 0) {
-        panel->runAction(engine::Sequence::create(engine::DelayTime::create(t + 0.65f), engine::CallFunc::create([] {
-                                                      GameData::getInstance()->playEffect("mp3/gssh.mp3");
-                                                  })));
+        panel
+            ->runAction(engine::Sequence::create(engine::DelayTime::create(t + 0.65f), engine::CallFunc::create([] {
+                                                     GameData::getInstance()->playEffect("mp3/gssh.mp3");
+                                                 })))
+            ->setTag(kIntroTag);
     } else {
         data->playEffect("mp3/baoxiang.mp3");
     }
@@ -144,11 +214,17 @@ void GameOver::initView() {
     addTitle(sNode);
     addStars(sNode);
     addScore(sNode, t);
-    addGoldLine(panel, t);
-    payGold(panel, t);
-    addVideoButton(panel, t);
+    addSkillLine(sNode, t);
+    addCelebrations(sNode, t);
+    // A replay earned nothing: no gold line, no payment, no video bonus.
+    if (!m_replayResult) {
+        addGoldLine(panel, t);
+        payGold(panel, t);
+        addVideoButton(panel, t);
+    }
     addNextSong(panel, t);
     addButtons(panel, t);
+    addWatchButton(panel, t);
 }
 
 void GameOver::addTitle(engine::Node* sNode) {
@@ -158,10 +234,18 @@ void GameOver::addTitle(engine::Node* sNode) {
     sNode->addChild(ribbon);
     onSpAcFade(ribbon, 0.2f);
 
+    // The song's name in the player's language, as the list shows it. A long one gets a smaller font, then
+    // a second line; the lines grow upwards from the ribbon (one line stands about where it always did,
+    // its glyphs clear of the ribbon's ornament).
     SongModel* song = currentSong();
-    MySelfLabelTTF* name = createText(song ? song->getSongName() : "", 53, engine::Color3B(165, 233, 255));
+    MultiLangLabelTTF* name = MultiLangLabelTTF::create(song ? song->getSongName() : "", kTitleSize, engine::Size::ZERO,
+                                                        engine::TextHAlignment::CENTER, engine::TextVAlignment::BOTTOM);
+    name->setColor(engine::Color3B(165, 233, 255));
     name->setName("songName");
-    name->setPosition(c.x, c.y + 530);
+    const float visible = std::min(engine::Director::getInstance()->getVisibleSize().width, winSize().width);
+    name->setFitLines(visible - 2 * kTitleMargin, kSmallestTitleSize, 2);
+    name->setAnchorPoint(engine::Vec2(0.5f, 0));
+    name->setPosition(c.x, c.y + kTitleBottom);
     sNode->addChild(name);
     onSpAcFade(name, 0.2f);
 }
@@ -182,22 +266,10 @@ void GameOver::addStars(engine::Node* sNode) {
         star->setName("mStar");
         star->setPosition(middleOf(slot));
         slot->addChild(star);
-        star->runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.4f + 0.31f * static_cast<float>(k)),
-            engine::CallFuncN::create([](engine::Node* at) {
-                GameData::getInstance()->playEffect("mp3/gsxx.mp3");
-                if (engine::ParticleSystem* burst = engine::ParticleSystem::create("over/js_xingxing_tx_1.plist")) {
-                    burst->setScale(1.6f);
-                    burst->setAutoRemoveOnFinish(true);
-                    at->addChild(burst, 2);
-                }
-                engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("over/js_xingxing_1.ExportJson");
-                engine::Armature* armature = engine::Armature::create("js_xingxing_1");
-                armature->setName("mDingArmature");
-                at->addChild(armature, 100);
-                const engine::AnimationData* movements = armature->getAnimation()->getAnimationData();
-                if (movements && movements->getMovement("Animation1")) armature->getAnimation()->play("Animation1");
-            })));
+        engine::Action* arrival = star->runAction(
+            engine::Sequence::create(engine::DelayTime::create(0.4f + 0.31f * static_cast<float>(k)),
+                                     engine::CallFuncN::create([](engine::Node* at) { lightStar(at, false); })));
+        arrival->setTag(kStarTag);
     }
 }
 
@@ -217,23 +289,107 @@ void GameOver::addScore(engine::Node* sNode, float t) {
     onSpAcFade(crown, t + 0.4f);
 }
 
+// -- [landings and celebrations] -------------------------------------------------------------------------
+
+namespace {
+
+// A translation's number goes where its "{n}" stands (it is never a format string); one without the mark
+// gets the number after it.
+std::string withNumber(const char* key, const std::string& number) {
+    std::string text = getLocalString(key);
+    const size_t at = text.find("{n}");
+    if (at == std::string::npos) return text + " " + number;
+    return text.replace(at, 3, number);
+}
+
+// Made to pop in like a stamp: from large and clear down to `scale`, after `delay`.
+void stampIn(engine::Node* node, float delay, float scale) {
+    node->setScale(0);
+    node->setOpacity(0);
+    node->runAction(engine::Sequence::create(
+                        engine::DelayTime::create(delay),
+                        engine::CallFuncN::create([scale](engine::Node* n) { n->setScale(1.8f * scale); }),
+                        engine::Spawn::create(engine::EaseExponentialOut::create(engine::ScaleTo::create(0.25f, scale)),
+                                              engine::FadeIn::create(0.15f)),
+                        engine::CallFunc::create([] { GameData::getInstance()->playEffect("over/che2.mp3"); })))
+        ->setTag(kIntroTag);  // part of the entrance a tap finishes
+}
+
+}  // namespace
+
+std::string GameOver::skillLine() const {
+    const int accuracy = m_tally.accuracyPermille(m_blockCount) / 10;  // whole per cent, never rounded up to 100
+    const std::string parts[] = {withNumber("result_perfect", std::to_string(m_tally.getPerfect())),
+                                 withNumber("result_good", std::to_string(m_tally.getGood())),
+                                 withNumber("result_miss", std::to_string(m_tally.getMiss())),
+                                 withNumber("result_streak", std::to_string(m_tally.getLongestStreak())),
+                                 withNumber("result_accuracy", std::to_string(accuracy))};
+    std::string line;
+    for (const std::string& part : parts) line += (line.empty() ? "" : "  \u00B7  ") + part;
+    return line;
+}
+
+void GameOver::addSkillLine(engine::Node* sNode, float t) {
+    const engine::Vec2 c = centre();
+    MySelfLabelTTF* line = createText(skillLine(), 24, engine::Color3B(165, 233, 255));
+    line->setName("mSkillLine");
+    line->setPosition(c.x, c.y + 137);
+    // The widest translation still fits the screen with a margin.
+    const float room = winSize().width - 40;
+    if (line->getContentSize().width > room) line->setScale(room / line->getContentSize().width);
+    sNode->addChild(line);
+    onSpAcFade(line, t + 0.5f);
+}
+
+void GameOver::addCelebrations(engine::Node* sNode, float t) {
+    const engine::Vec2 c = centre();
+    if (m_outcome.newBest && !m_replayResult) {
+        engine::Sprite* ribbon = xom_CreateSprite("over/new_best.png");
+        ribbon->setName("mNewBest");
+        ribbon->setPosition(c.x - 252, c.y + 236);
+        MultiLangLabelTTF* text = MultiLangLabelTTF::create("result_new_best", 30, engine::Color3B(58, 28, 113));
+        text->setName("mNewBestLabel");
+        text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        text->setPosition(ribbon->getContentSize().width / 2, ribbon->getContentSize().height * 0.56f);
+        text->setFitWidth(ribbon->getContentSize().width * 0.7f);
+        ribbon->addChild(text);
+        sNode->addChild(ribbon, 3);
+        stampIn(ribbon, t + 0.6f, 0.85f);
+    }
+    if (m_outcome.fullCombo) {
+        engine::Sprite* seal = xom_CreateSprite("over/full_combo.png");
+        seal->setName("mFullCombo");
+        seal->setPosition(c.x + 268, c.y + 262);
+        sNode->addChild(seal, 3);
+        stampIn(seal, t + 0.9f, 1.0f);
+        // Under the seal, between the score and the screen's edge.
+        MultiLangLabelTTF* text = MultiLangLabelTTF::create("result_full_combo", 26, engine::Color3B(255, 211, 77));
+        text->setName("mFullComboLabel");
+        text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        text->setPosition(c.x + 268, c.y + 178);
+        text->setFitWidth(2 * (winSize().width - c.x - 268) - 16);
+        sNode->addChild(text, 3);
+        onSpAcFade(text, t + 1.0f);
+    }
+}
+
 // -- [records] --------------------------------------------------------------------------------------------
 
 void GameOver::applyRecords() {
     int starGold[3] = {kDefaultStarGold[0], kDefaultStarGold[1], kDefaultStarGold[2]};
+    m_outcome.fullCombo = m_tally.isFullCombo(m_score, m_blockCount);
     if (SongModel* song = currentSong()) {
-        const int id = song->getSongId();
-        FirebaseAnalyticsService* analytics = FirebaseAnalyticsService::getInstance();
-        analytics->trackEvent("SONG_PLAY_END");
-        analytics->trackEvent(format("SONG_PLAY_END_%d", id));
-        engine::UserDefault* store = engine::UserDefault::getInstance();
-        if (song->getSongBestTiles() < m_score) {
-            song->setSongBestTiles(m_score);
-            store->setIntegerForKey(format("SongBestTiles%d", id), m_score);
-        }
-        if (song->getSongStar() < m_stars) {
-            song->setSongStar(m_stars);
-            store->setIntegerForKey(format("mSongStar%d", id), m_stars);
+        if (!m_replayResult) {
+            FirebaseAnalyticsService* analytics = FirebaseAnalyticsService::getInstance();
+            analytics->trackEvent("SONG_PLAY_END");
+            analytics->trackEvent(format("SONG_PLAY_END_%d", song->getSongId()));
+            SongRecords::Run run;
+            run.score = m_score;
+            run.blocks = m_blockCount;
+            run.stars = m_stars;
+            run.tally = m_tally;
+            run.record = m_record;
+            m_outcome = SongRecords::apply(*song, run);
         }
         starGold[0] = song->getSongStar1();
         starGold[1] = song->getSongStar2();
@@ -281,7 +437,9 @@ void GameOver::flyGold(int count, const engine::Vec2& from, float delay) {
     coins->setEndPos(TopBarManager::getInstance()->getGoldIconGlobalPos());
     coins->setNeedSaveRewardResult(true);
     coins->setDelayTimes(delay);
+    coins->setTouchCallback([this](engine::Ref*) { finishAnimations(); });
     coins->initView();
+    m_coins.emplace_back(coins);
 }
 
 // -- [video bonus] ----------------------------------------------------------------------------------------
@@ -340,7 +498,28 @@ void GameOver::updateVideoCallback(float) {
             from = button->convertToWorldSpace(middleOf(button));
         }
         flyGold(kVideoGold, from, 0.2f);
+        if (panel) addVideoCollected(panel);
     }
+}
+
+void GameOver::addVideoCollected(engine::Node* panel) {
+    // Where the button was, what it paid, ticked: the screen keeps its shape and says the bonus is in.
+    const engine::Vec2 c = centre();
+    engine::Sprite* plate = xom_CreateSprite("over/js_pic_1.png");
+    plate->setName("mVideoCollected");
+    plate->setPosition(c.x, c.y - 70);
+    panel->addChild(plate, 1);
+    const engine::Size& size = plate->getContentSize();
+    MySelfLabelTTF* amount = createText(format("+%d", kVideoGold), 51, engine::Color3B(72, 240, 255));
+    amount->setName("mVideoCollectedLabel");
+    amount->setAnchorPoint(engine::Vec2(0, 0.5f));
+    amount->setPosition(82, size.height / 2);
+    plate->addChild(amount);
+    engine::Sprite* tick = xom_CreateSprite("over/video_done.png");
+    tick->setName("mVideoCollectedTick");
+    tick->setPosition(size.width - tick->getContentSize().width / 2 - 14, size.height / 2);
+    plate->addChild(tick);
+    onSpAc(plate, 0.8f, 1.0f);
 }
 
 // -- [next song] ------------------------------------------------------------------------------------------
@@ -381,6 +560,30 @@ void GameOver::addButtons(engine::Node* panel, float t) {
     }
 }
 
+void GameOver::addWatchButton(engine::Node* panel, float t) {
+    if (!m_watchCallback || !ReplayStore::load(GameData::getInstance()->getCurSong())) return;
+    const engine::Vec2 c = centre();
+    MySprite* watch = xom_CreateMySprite(
+        "over/js_bt_watch.png", [this](engine::Ref* sender) { onWatchCallback(sender); }, kClickEffectScale);
+    if (!watch) return;
+    watch->setName("mWatchBtn");
+    watch->setPosition(c.x + 230, c.y - 435);
+    panel->addChild(watch);
+    onSpAc(watch, t + 3.5f, 1.0f);
+    // Under the button, wider than it: a sibling on the panel, kept within the screen's right edge.
+    MultiLangLabelTTF* text = MultiLangLabelTTF::create("result_watch_best", 24, engine::Color3B(255, 155, 234));
+    text->setName("mWatchLabel");
+    text->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    text->setPosition(c.x + 230, c.y - 435 - watch->getContentSize().height / 2 - 6);
+    text->setFitWidth(2 * (winSize().width - c.x - 230) - 24);
+    panel->addChild(text);
+    onSpAc(text, t + 3.5f, 1.0f);
+}
+
+void GameOver::onWatchCallback(engine::Ref*) {
+    leave(m_watchCallback);
+}
+
 void GameOver::onContinueCallback(engine::Ref*) {
     leave(m_continueCallback);
 }
@@ -404,12 +607,14 @@ void GameOver::onSpAc(engine::Node* node, float delay, float scale) {
     if (!node) return;
     node->setScale(0);
     node->runAction(
-        engine::Sequence::create(engine::DelayTime::create(delay), engine::ScaleTo::create(0.2f, scale + 0.2f),
-                                 engine::ScaleTo::create(0.1f, scale - 0.1f), engine::ScaleTo::create(0.1f, scale)));
+            engine::Sequence::create(engine::DelayTime::create(delay), engine::ScaleTo::create(0.2f, scale + 0.2f),
+                                     engine::ScaleTo::create(0.1f, scale - 0.1f), engine::ScaleTo::create(0.1f, scale)))
+        ->setTag(kIntroTag);
 }
 
 void GameOver::onSpAcFade(engine::Node* node, float delay) {
     if (!node) return;
     node->setOpacity(0);
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.2f)));
+    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::FadeIn::create(0.2f)))
+        ->setTag(kIntroTag);
 }

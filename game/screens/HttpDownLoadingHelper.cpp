@@ -20,12 +20,14 @@
 #include "data/md5.h"
 #include "engine/audio/Mp3Probe.h"
 #include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/network/Downloader.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 #include "engine/services/AppConfig.h"
 #include "engine/services/Scheduler.h"
+#include "i18n/GameGlobals.h"
 #include "platform/ConfigKeys.h"
 
 namespace {
@@ -77,6 +79,8 @@ struct HttpDownLoadingHelper::Attempt {
 HttpDownLoadingHelper* HttpDownLoadingHelper::getInstance() {
     if (!g_instance) {
         g_instance = new HttpDownLoadingHelper();
+        engine::GlobalState::add(GameGlobals::DOWNLOADS, "HttpDownLoadingHelper",
+                                 &HttpDownLoadingHelper::destroyInstance);
         g_instance->init();
     }
     return g_instance;
@@ -319,8 +323,19 @@ void HttpDownLoadingHelper::report(int code, int internalCode) {
     m_resultInternal = internalCode;
     if (code != kSuccessCode) engine::log("%s: %s failed (%d, %d)", kLog, m_fileName.c_str(), code, internalCode);
     // A copy: the listener may replace or clear the callbacks while it runs.
+    if (code == kSuccessCode) {
+        m_failedFiles.erase(m_fileName);
+    } else {
+        m_failedFiles.insert(m_fileName);
+    }
     ResultCallback callback = m_resultCallback;
     if (callback) callback(code, internalCode);
+    // After the listener: the song rows redraw with the file in, or offer it again.
+    engine::NotificationCenter::getInstance()->postNotification(kResultNotification);
+}
+
+bool HttpDownLoadingHelper::hasFailed(const std::string& fileName) {
+    return g_instance && g_instance->m_failedFiles.count(fileName) > 0;
 }
 
 void HttpDownLoadingHelper::reportProgress(float percent) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     /// Seconds added to the clock before signing: the CDN's stamps are the wall clock of UTC+8.
     static constexpr long long kSignShift = 28800;
 
+    /// Posted on the notification centre after every download's result, success or failure, whether or
+    /// not a listener heard it (a closed layer's transfer that lands later too).
+    static constexpr const char* kResultNotification = "notify_download";
+
     using ProgressCallback = std::function<void(float percent)>;
     using ResultCallback = std::function<void(int code, int internalCode)>;
 
@@ -43,6 +48,8 @@ public:
     static bool isBusy();
     /// Busy, and a listener (a progress layer) is waiting for the result.
     static bool isAwaited();
+    /// Whether the last download of `fileName` in this process failed (false once one succeeds).
+    static bool hasFailed(const std::string& fileName);
     /// Removes temporary files that transfers of processes no longer running left in the writable "mp3/"
     /// folder (a kill mid-transfer). Call once at start, before the first download.
     static int removeStrayFiles();
@@ -101,6 +108,7 @@ private:
     unsigned int m_download = 0;  // counts DownloadMusicToSandBox calls
     bool m_reported = false;      // the current download has called its result callback
     int m_resultCode = 0, m_resultInternal = 0;
+    std::set<std::string> m_failedFiles;                    // files whose last download failed
     std::vector<std::unique_ptr<Attempt>> m_attempts;       // every downloader whose task may still report
     engine::network::HttpRequest* m_timeRequest = nullptr;  // retained while in flight
 };

@@ -1,6 +1,7 @@
 #include "screens/SettingLayer.h"
 
 #include <algorithm>
+#include <string>
 
 #include "data/GameData.h"
 #include "engine/events/Event.h"
@@ -15,15 +16,24 @@
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
+#include "screens/CalibrationLayer.h"
 #include "screens/LanguageSetScene.h"
+#include "screens/OffsetStepper.h"
 #include "screens/SettingItem.h"
 #include "screens/Switcher.h"
+#include "screens/VolumeSlider.h"
 
 namespace {
 
 constexpr float kTitleSize = 40;
-constexpr float kRowsHeight = 580;
+constexpr float kRowStep = 100;
+constexpr float kBottomRowY = 330;  // the lowest row's centre in the rows' content node
+constexpr float kRowsHeight = kBottomRowY + 6 * kRowStep + 50;
 constexpr float kNotchDrop = 70;
+// The settings button of the home scene stands where the back button is: the second tap of a double tap
+// on it must not close the settings it has just opened.
+constexpr float kOpenGuardSeconds = 0.3f;
+constexpr const char* kOpenGuardKey = "SettingLayer.openGuard";
 
 bool hasNotch() {
     return CPlatformDelegate::getInstance()->isDeviceIPhoneX();
@@ -48,11 +58,29 @@ SettingLayer* SettingLayer::create() {
 void SettingLayer::onEnter() {
     engine::Layer::onEnter();
     GameData::getInstance()->setBannterAdsVisible(true);
-    if (!m_viewBuilt) initView();
+    if (!m_viewBuilt) {
+        initView();
+        addOpenGuard();
+    }
+}
+
+// A full-window cover over everything else of the layer takes every press for a moment after opening.
+void SettingLayer::addOpenGuard() {
+    engine::Node* guard = engine::Node::create();
+    guard->setName("mOpenGuard");
+    guard->setContentSize(engine::Director::getInstance()->getWinSize());
+    addChild(guard, 10000);
+    auto* swallow = engine::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, guard);
+    scheduleOnce([this](float) { removeChildByName("mOpenGuard"); }, kOpenGuardSeconds, kOpenGuardKey);
 }
 
 void SettingLayer::onExit() {
-    GameData::getInstance()->setBannterAdsVisible(false);
+    // Without game data the process (or a test) is ending: there is no banner left to hide, and asking for
+    // it would make a new game data out of a store that is going away.
+    if (GameData* data = GameData::peekInstance()) data->setBannterAdsVisible(false);
     engine::Layer::onExit();
 }
 
@@ -106,9 +134,11 @@ void SettingLayer::addScrollView() {
     rows->setContentSize(engine::Size(win.width, contentHeight));
     rows->setName("mRows");
 
+    // Top to bottom: sound, music, effects, audio offset, calibration, language, about.
+    auto rowY = [lift](int fromBottom) { return kBottomRowY + kRowStep * static_cast<float>(fromBottom) + lift; };
     if (SettingItem* about = SettingItem::create(xom_CreateSprite("setting/sz_ic_5.png"), nullptr,
                                                  plainLabel("Korvane"), false, engine::Color3B::WHITE)) {
-        about->setPosition(win.width / 2, 330 + lift);
+        about->setPosition(win.width / 2, rowY(0));
         about->setName("mAboutItem");
         rows->addChild(about);
         MySelfLabelTTF* version = plainLabel(CPlatformDelegate::getInstance()->getCurVersionName());
@@ -121,15 +151,42 @@ void SettingLayer::addScrollView() {
     if (SettingItem* language = SettingItem::create(
             xom_CreateSprite("setting/sz_ic_3.png"), [this](engine::Ref* sender) { onLanguageSetClick(sender); },
             localisedTitle("language"), true, engine::Color3B::WHITE)) {
-        language->setPosition(win.width / 2, 430 + lift);
+        language->setPosition(win.width / 2, rowY(1));
         language->setName("mLanguageItem");
         rows->addChild(language);
     }
 
-    const bool voice = GameData::getInstance()->getIsVoiceEnable();
+    if (SettingItem* calibrate = SettingItem::create(
+            xom_CreateSprite("setting/sz_ic_9.png"), [this](engine::Ref* sender) { onCalibrateClick(sender); },
+            localisedTitle("setting_calibrate"), true, engine::Color3B::WHITE)) {
+        calibrate->setPosition(win.width / 2, rowY(2));
+        calibrate->setName("mCalibrateItem");
+        rows->addChild(calibrate);
+    }
+
+    GameData* data = GameData::getInstance();
+    if (SettingItem* offset =
+            SettingItem::create(xom_CreateSprite("setting/sz_ic_8.png"), nullptr,
+                                localisedTitle("setting_audio_offset"), false, engine::Color3B::WHITE)) {
+        offset->setPosition(win.width / 2, rowY(3));
+        offset->setName("mOffsetItem");
+        rows->addChild(offset);
+        if (OffsetStepper* stepper = OffsetStepper::create(data->getAudioOffsetMs())) {
+            stepper->setName("mOffsetStepper");
+            stepper->setChangedCallback([](int ms) { GameData::getInstance()->setAudioOffsetMs(ms); });
+            offset->addToRow(stepper, 0.81f);
+        }
+    }
+
+    addVolumeRow(rows, {"mEffectsItem", "setting/sz_ic_7.png", "setting_effects", &GameData::setEffectsVolume, true},
+                 rowY(4), data->getEffectsVolume());
+    addVolumeRow(rows, {"mMusicItem", "setting/sz_ic_6.png", "setting_music", &GameData::setMusicVolume, false},
+                 rowY(5), data->getMusicVolume());
+
+    const bool voice = data->getIsVoiceEnable();
     if (SettingItem* sound = SettingItem::create(xom_CreateSprite("setting/sz_ic_1.png"), nullptr,
                                                  localisedTitle("setting_sound"), false, engine::Color3B::WHITE)) {
-        sound->setPosition(win.width / 2, 530 + lift);
+        sound->setPosition(win.width / 2, rowY(6));
         sound->setName("mSoundItem");
         sound->setTag(voice ? 1 : 0);
         rows->addChild(sound);
@@ -165,5 +222,58 @@ void SettingLayer::onLanguageSetClick(engine::Ref*) {
 
 void SettingLayer::onVoiceChanged(bool on) {
     GameData::getInstance()->setIsVoiceEnable(on);
+    if (SettingItem* sound = findRow("mSoundItem")) sound->setTag(on ? 1 : 0);
     GameData::getInstance()->playEffect("mp3/btn.mp3");
+}
+
+// A slider with its value beside it: the volume is applied while the finger moves and stored when it lifts.
+// Letting go of the effects slider plays the click at the new volume.
+void SettingLayer::addVolumeRow(engine::Node* rows, const VolumeRow& spec, float y, int volume) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    SettingItem* row = SettingItem::create(xom_CreateSprite(spec.icon), nullptr, localisedTitle(spec.title), false,
+                                           engine::Color3B::WHITE);
+    if (!row) return;
+    row->setPosition(win.width / 2, y);
+    row->setName(spec.name);
+    rows->addChild(row);
+    VolumeSlider* slider = VolumeSlider::create(volume);
+    if (!slider) return;
+    slider->setName("mSlider");
+    MySelfLabelTTF* value = MySelfLabelTTF::create(std::to_string(volume), 30, engine::Size::ZERO,
+                                                   engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    value->setName("mValueLabel");
+    value->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    row->addToRow(slider, 0.675f);
+    row->addToRow(value, 0.925f);
+    const auto set = spec.set;
+    slider->setChangedCallback([value, set](int v) {
+        value->setString(std::to_string(v));
+        (GameData::getInstance()->*set)(v, false);
+    });
+    const bool click = spec.clickOnRelease;
+    slider->setReleasedCallback([set, click](int v) {
+        (GameData::getInstance()->*set)(v, true);
+        if (click) GameData::getInstance()->playEffect("mp3/btn.mp3");
+    });
+}
+
+SettingItem* SettingLayer::findRow(const std::string& name) const {
+    engine::Node* scroll = getChildByName("mScrollView");
+    engine::Node* rows = nullptr;
+    if (auto* view = dynamic_cast<engine::ScrollView*>(scroll)) rows = view->getContainer();
+    return rows ? dynamic_cast<SettingItem*>(rows->getChildByName(name)) : nullptr;
+}
+
+void SettingLayer::onCalibrateClick(engine::Ref*) {
+    GameData::getInstance()->playEffect("mp3/btn.mp3");
+    if (getChildByName("mCalibrationLayer")) return;
+    CalibrationLayer* calibration = CalibrationLayer::create([this](int offset) {
+        GameData::getInstance()->setAudioOffsetMs(offset);
+        if (SettingItem* row = findRow("mOffsetItem")) {
+            if (auto* stepper = row->getChildByName<OffsetStepper*>("mOffsetStepper"))
+                stepper->setValue(GameData::getInstance()->getAudioOffsetMs());
+        }
+    });
+    calibration->setName("mCalibrationLayer");
+    addChild(calibration, 1000);
 }

@@ -19,16 +19,23 @@
 #include "gui/xomUiHelper.h"
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLangLabelTTF.h"
+#include "i18n/MultiLanguageManager.h"
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
+#include "screens/HttpDownLoadingHelper.h"
+#include "screens/SongDownloadMark.h"
+#include "screens/SongRowLayout.h"
 #include "screens/SongStarter.h"
 #include "screens/TextDialog.h"
+#include "screens/UnlockConfirm.h"
 
 namespace {
 
 constexpr const char* kTouchKey = "SongLayer.updateTouchBtn";
 constexpr const char* kVideoKey = "SongLayer.updateVideoCallback";
+constexpr const char* kAskKey = "SongLayer.unlockQuestion";
+constexpr const char* kUnlockedStartKey = "SongLayer.startUnlocked";
 constexpr int kLikeTab = 2;
 constexpr int kContentTag = 1;
 const engine::Size kRowSize(688, 169);
@@ -82,28 +89,6 @@ std::string number(int value) {
     return text;
 }
 
-// Lays out an icon and a label as one pair centred on `button`, `gap` units apart.
-void centrePair(engine::Node* button, engine::Node* icon, engine::Node* label, float gap) {
-    const engine::Size& size = button->getContentSize();
-    icon->setAnchorPoint(engine::Vec2(1, 0.5f));
-    label->setAnchorPoint(engine::Vec2(0, 0.5f));
-    float d = icon->getContentSize().width * icon->getScaleX() - label->getContentSize().width * label->getScaleX();
-    icon->setPosition((d + size.width - gap) / 2, size.height / 2);
-    label->setPosition((d + size.width + gap) / 2, size.height / 2);
-}
-
-// Keeps a label within `maxWidth` (long titles, long translations); never enlarges. A localised label
-// shrinks its font, so it stays fitted when the language changes; other nodes are scaled.
-void fitWidth(engine::Node* label, float maxWidth) {
-    if (!label) return;
-    if (auto* localised = dynamic_cast<MultiLangLabelTTF*>(label)) {
-        localised->setFitWidth(maxWidth);
-        return;
-    }
-    float width = label->getContentSize().width;
-    label->setScale(width > maxWidth && width > 0 ? maxWidth / width : 1.0f);
-}
-
 MySprite* makeRowButton(const char* picture, const char* name, SongLayer* layer,
                         void (SongLayer::*handler)(engine::Ref*)) {
     MySprite* button = xom_CreateMySprite(
@@ -129,11 +114,30 @@ engine::Node* addToRow(engine::Node* bg, engine::Node* child, const char* name, 
 
 SongLayer* SongLayer::create() {
     auto* layer = new SongLayer();
-    return engine::autoreleased(layer, layer->init());
+    return engine::autoreleased(layer, layer->init() && layer->observe());
+}
+
+bool SongLayer::observe() {
+    // A download that ends (here or after its layer was closed) changes what the rows offer; a new
+    // language changes their words and, between left-to-right and right-to-left, their sides.
+    engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
+    centre->addObserver(
+        this, [this](engine::Ref*) { refreshRows(); }, HttpDownLoadingHelper::kResultNotification);
+    centre->addObserver(
+        this,
+        [this](engine::Ref*) {
+            placeTabs();
+            refreshRows();
+        },
+        "notify_language");
+    return true;
 }
 
 SongLayer::~SongLayer() {
     unscheduleAllCallbacks();
+    engine::NotificationCenter* centre = engine::NotificationCenter::getInstance();
+    centre->removeObserver(this, HttpDownLoadingHelper::kResultNotification);
+    centre->removeObserver(this, "notify_language");
 }
 
 SongModel* SongLayer::getItem(int index) const {
@@ -172,24 +176,48 @@ void SongLayer::initView() {
     bar->setName("mSongsTypeNode");
     bar->setPosition(win.width / 2, f + m_listHeight + 117 + 10);
     addChild(bar);
-    const engine::Size& barSize = bar->getContentSize();
     for (int tab : kBarOrder) {
         const TabInfo& info = kTabs[tab];
         MySprite* area = MySprite::createEmpty(
             info.area, [this](engine::Ref* sender) { onChangeSongs(sender); }, kClickEffectNone);
         area->setName(info.name);
-        area->setPosition(barSize.width / 2 + info.dx, barSize.height / 2 + 48);
         bar->addChild(area);
         addXzSp(area, false);
         MultiLangLabelTTF* title = MultiLangLabelTTF::create(info.key, info.labelSize, engine::Color3B::WHITE);
         title->setName("Title");
-        title->setPosition(info.area.width / 2, info.area.height / 2 - 15);
+        // In the middle of its pill, which is centred on the area.
+        title->setPosition(info.area.width / 2, info.area.height / 2);
         // A long translation stays inside the tab's pill, which is narrower than the touch area.
         const engine::Node* pill = area->getChildByName("Sprite");
-        fitWidth(title, std::min(info.area.width, pill ? pill->getContentSize().width : info.area.width) - 20);
+        SongRowLayout::fitWidth(title,
+                                std::min(info.area.width, pill ? pill->getContentSize().width : info.area.width) - 20);
         area->addChild(title, 1);
     }
+    placeTabs();
     initLevelItems();
+}
+
+void SongLayer::placeTabs() {
+    engine::Node* bar = getChildByName("mSongsTypeNode");
+    if (!bar) return;
+    // Mirrored like the rows in a right-to-left language: the first tab on the right.
+    const float side = MultiLanguageManager::getInstance()->isRightToLeft() ? -1.0f : 1.0f;
+    const engine::Size& barSize = bar->getContentSize();
+    for (const TabInfo& info : kTabs) {
+        if (engine::Node* area = bar->getChildByName(info.name))
+            area->setPosition(barSize.width / 2 + side * info.dx, barSize.height / 2 + 48);
+    }
+}
+
+void SongLayer::refreshRows() {
+    if (m_tableView) m_tableView->refreshTable();
+    // The result layer's single row is a child of this layer, outside any table.
+    for (engine::Node* child : getChildren()) {
+        engine::Node* bg = child->getChildByName("bg");
+        engine::Node* start = bg ? bg->getChildByName("Start") : nullptr;
+        if (SongModel* song = start ? GameData::getInstance()->getSongByID(start->getTag()) : nullptr)
+            updateSongNode(child, song);
+    }
 }
 
 void SongLayer::addXzSp(engine::Node* area, bool) {
@@ -321,9 +349,10 @@ engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) 
     addRowBadges(bg, song->getSongType());
     addRowButtons(bg, song);
     addRowStars(bg, song);
-    fitRowLabels(bg);
+    SongRowLayout::fitLabels(bg);
     setStarNode(song, bg);
     updateBtnVisible(song, bg);
+    SongRowLayout::place(bg);
     return node;
 }
 
@@ -339,6 +368,8 @@ void SongLayer::addRowCover(engine::Node* bg, SongModel* song) {
     disc->setBlendFunc(engine::BlendFunc::ADDITIVE);
     disc->setVisible(song->getSongType() == 2);
     addToRow(bg, xom_CreateSprite("song/sy3_bt_4.png"), "mIconBf", w / 2 - 260, h / 2);
+    if (SongDownloadMark* mark = SongDownloadMark::create())
+        addToRow(bg, mark, "mDownloadMark", w / 2 - 260, h / 2 - 52);
 }
 
 void SongLayer::addRowTitles(engine::Node* bg, SongModel* song) {
@@ -374,7 +405,7 @@ void SongLayer::addRowButtons(engine::Node* bg, SongModel* song) {
         MultiLangLabelTTF* play = MultiLangLabelTTF::create("play_Button", 36, engine::Color3B::WHITE);
         play->setName("mPlayLabel");
         play->setPosition(start->getContentSize().width / 2, start->getContentSize().height / 2);
-        fitWidth(play, start->getContentSize().width - 24);
+        SongRowLayout::fitWidth(play, start->getContentSize().width - 24);
         start->addChild(play);
     }
     if (MySprite* gold = makeRowButton("song/kk1.png", "Gold", this, &SongLayer::onUnlockClick)) {
@@ -387,7 +418,7 @@ void SongLayer::addRowButtons(engine::Node* bg, SongModel* song) {
                                                        engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
         price->setName("mGoldlabel");
         gold->addChild(price);
-        centrePair(gold, coin, price, 12);
+        SongRowLayout::centrePair(gold, coin, price, 12);
     }
     if (MySprite* video = makeRowButton("song/kk2.png", "Video", this, &SongLayer::onUnlockClick)) {
         addToRow(bg, video, "Video", w / 2 + 55, h / 2 - 32)->setTag(song->getSongId());
@@ -397,8 +428,8 @@ void SongLayer::addRowButtons(engine::Node* bg, SongModel* song) {
         engine::Sprite* ad = xom_CreateSprite("song/AD.png");
         ad->setName("mVideoAd");
         video->addChild(ad);
-        fitWidth(play, video->getContentSize().width - ad->getContentSize().width - 36);
-        centrePair(video, ad, play, 12);
+        SongRowLayout::fitWidth(play, video->getContentSize().width - ad->getContentSize().width - 36);
+        SongRowLayout::centrePair(video, ad, play, 12);
     }
 }
 
@@ -411,23 +442,17 @@ void SongLayer::addRowStars(engine::Node* bg, SongModel* song) {
         star->setPosition(55.0f * static_cast<float>(j), 0);
         stars->addChild(star);
     }
+    // Between the stars and the like toggle: the seal of a song once played through without a miss.
+    engine::Sprite* combo = xom_CreateSprite("song/full_combo.png");
+    combo->setName("mFullComboMark");
+    combo->setPosition(188, 0);
+    combo->setVisible(song->getSongFullCombo());
+    stars->addChild(combo);
     if (MySprite* like = makeRowButton("song/H_X2.png", "mSongLikeBtn", this, &SongLayer::onLike)) {
         like->setPosition(265, 0);
         like->setTag(song->getSongId());
         stars->addChild(like);
     }
-}
-
-void SongLayer::fitRowLabels(engine::Node* bg) {
-    // The titles end before the category badge, the author before the row's right edge.
-    const engine::Size& s = bg->getContentSize();
-    float badge = 0;
-    if (engine::Node* smash = bg->getChildByName("mSmashIcon")) badge = std::max(badge, smash->getContentSize().width);
-    if (engine::Node* shoot = bg->getChildByName("mShootIcon")) badge = std::max(badge, shoot->getContentSize().width);
-    float titleRight = s.width - 10 - badge - 12;
-    fitWidth(bg->getChildByName("mTitle1"), titleRight - (s.width / 2 - 168));
-    fitWidth(bg->getChildByName("mTitle2"), titleRight - (s.width / 2 - 168));
-    fitWidth(bg->getChildByName("mAuthor"), s.width - 24 - (s.width / 2 - 170));
 }
 
 void SongLayer::setPicture(engine::Sprite* sprite, const std::string& picture) {
@@ -439,24 +464,10 @@ void SongLayer::setPicture(engine::Sprite* sprite, const std::string& picture) {
 void SongLayer::updateSongNode(engine::Node* content, SongModel* song) {
     engine::Node* bg = content ? content->getChildByName("bg") : nullptr;
     if (!bg || !song) return;
-    const engine::Size& s = bg->getContentSize();
-    float w = s.width, h = s.height;
     int type = song->getSongType();
     char icon[32];
     std::snprintf(icon, sizeof icon, "song/%d.png", song->getSongIcon());
     setPicture(dynamic_cast<engine::Sprite*>(bg->getChildByName("mIcon")), icon);
-    struct Place {
-        const char* name;
-        float x, y;
-    };
-    const Place places[] = {{"mIconDi", w / 2 - 260, h / 2},      {"mIcon", w / 2 - 260, h / 2},
-                            {"mIconBf", w / 2 - 260, h / 2},      {"mIconDj", w / 2 - 262, h / 2},
-                            {"mTitle1", w / 2 - 168, h / 2 + 53}, {"mTitle2", w / 2 - 170, h / 2 + 53},
-                            {"mAuthor", w / 2 - 170, h / 2 + 17}, {"mSmashIcon", w - 10, h - 12},
-                            {"mShootIcon", w - 10, h - 12}};
-    for (const Place& place : places) {
-        if (engine::Node* child = bg->getChildByName(place.name)) child->setPosition(place.x, place.y);
-    }
     for (const char* name : {"mTitle1", "mTitle2"}) {
         if (auto* title = dynamic_cast<MultiLangLabelTTF*>(bg->getChildByName(name)))
             title->updateView(song->getSongName());
@@ -467,9 +478,10 @@ void SongLayer::updateSongNode(engine::Node* content, SongModel* song) {
     if (engine::Node* disc = bg->getChildByName("mIconDj")) disc->setVisible(type == 2);
     if (engine::Node* smash = bg->getChildByName("mSmashIcon")) smash->setVisible(type == 2);
     if (engine::Node* shoot = bg->getChildByName("mShootIcon")) shoot->setVisible(type == 5);
-    fitRowLabels(bg);
+    SongRowLayout::fitLabels(bg);
     updateBtnVisible(song, bg);
     setStarNode(song, bg);
+    SongRowLayout::place(bg);
 }
 
 void SongLayer::updateBtnVisible(SongModel* song, engine::Node* bg) {
@@ -483,9 +495,12 @@ void SongLayer::updateBtnVisible(SongModel* song, engine::Node* bg) {
         button->setVisible(false);
     }
     if (gold) {
+        // A row filled again (for another song, or after a change) asks nothing until it is tapped.
+        UnlockConfirm::restore(gold);
         if (auto* price = dynamic_cast<engine::Label*>(gold->getChildByName("mGoldlabel"))) {
             price->setString(number(song->getSongVal()));
-            if (engine::Node* coin = gold->getChildByName("mGoldIcon")) centrePair(gold, coin, price, 12);
+            if (engine::Node* coin = gold->getChildByName("mGoldIcon"))
+                SongRowLayout::centrePair(gold, coin, price, 12);
         }
     }
     if (video) {
@@ -493,6 +508,7 @@ void SongLayer::updateBtnVisible(SongModel* song, engine::Node* bg) {
             play->setString(getLocalString("play_Button"));
         }
     }
+    SongDownloadMark::showOn(bg, song->getSongId());
     engine::Node* stars = bg->getChildByName("starNode");
     bool locked = song->getSongIsGet() != 0;
     if (locked) {
@@ -515,6 +531,7 @@ void SongLayer::setStarNode(SongModel* song, engine::Node* bg) {
         setPicture(star, j < earned ? "song/level1.png" : "song/Klevel1.png");
         star->setPosition(55.0f * static_cast<float>(j), 0);
     }
+    if (engine::Node* combo = stars->getChildByName("mFullComboMark")) combo->setVisible(song->getSongFullCombo());
     if (auto* like = dynamic_cast<engine::Sprite*>(stars->getChildByName("mSongLikeBtn"))) {
         setPicture(like, song->getSongIsLike() ? "song/H_X.png" : "song/H_X2.png");
         like->setTag(song->getSongId());
@@ -549,7 +566,11 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
         onStartGameLayer();
     } else if (name == "Gold") {
         int price = song->getSongVal();
-        track("SONG_UNLOCK_DMD_CLICK", m_selectedSongId);
+        // The first tap asks, the second (while the question stands) pays: gold is never spent by one
+        // stray tap. A press is counted once per question, as it was counted once per unlock before.
+        const bool answering =
+            m_askingButton.get() == button && m_askingSongId == m_selectedSongId && UnlockConfirm::isAsking(button);
+        if (!answering) track("SONG_UNLOCK_DMD_CLICK", m_selectedSongId);
         if (data->getGoldNum() < price) {
             engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
             if (scene && !scene->getChildByName("mTextDialog")) {
@@ -561,6 +582,11 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
             }
             return;
         }
+        if (!answering) {
+            askToUnlock(button);
+            return;
+        }
+        endAsking();
         track("SONG_UNLOCK_DMD_TRUE", m_selectedSongId);
         // The song is stored as the player's before the gold is taken: a game killed between the two writes
         // then leaves a free song, never gold paid for nothing.
@@ -569,7 +595,15 @@ void SongLayer::_songItemSelect(engine::Ref* sender) {
         engine::NotificationCenter::getInstance()->postNotification("UpdateGold");
         song->setSongIsGet(0);
         updateBtnVisible(song, button->getParent());
-        onStartGameLayer();
+        // The row shows its new state for a moment; the song starts after it.
+        UnlockConfirm::celebrate(button->getParent());
+        const int unlocked = m_selectedSongId;
+        scheduleOnce(
+            [this, unlocked](float) {
+                m_selectedSongId = unlocked;
+                onStartGameLayer();
+            },
+            UnlockConfirm::kMomentSeconds, kUnlockedStartKey);
     } else if (name == "Video") {
         track("SONG_UNLOCK_AD_CLICK", m_selectedSongId);
         if (data->addVideoMc() != 1) return;
@@ -605,7 +639,24 @@ void SongLayer::updateVideoCallback(float) {
     }
 }
 
+void SongLayer::askToUnlock(engine::Node* gold) {
+    endAsking();
+    UnlockConfirm::ask(gold);
+    m_askingButton = gold;
+    m_askingSongId = m_selectedSongId;
+    scheduleOnce([this](float) { endAsking(); }, UnlockConfirm::kAskSeconds, kAskKey);
+}
+
+void SongLayer::endAsking() {
+    unschedule(kAskKey);
+    if (m_askingButton) UnlockConfirm::restore(m_askingButton.get());
+    m_askingButton.reset();
+    m_askingSongId = 0;
+}
+
 void SongLayer::onStartGameLayer() {
+    // A song started some other way during an unlock's moment is the one that starts.
+    unschedule(kUnlockedStartKey);
     // A copy, not this layer, is kept: the owner may remove the layer from inside the callback, and the song
     // list may be gone by the time a download is in.
     SongStarter::start(m_selectedSongId, engine::Director::getInstance()->getRunningScene(),

@@ -50,7 +50,9 @@ public:
     void setStarNode(SongModel* song, engine::Node* bg);
 
     // What the row buttons do.
-    /// Debounced handler of "Start", "Gold" and "Video": one press per 0.2 s across the layer.
+    /// Debounced handler of "Start", "Gold" and "Video": one press per 0.2 s across the layer. A "Gold"
+    /// press with enough gold first asks ("Unlock?"); a second press while it asks unlocks the song, which
+    /// starts after a short "Unlocked" moment.
     void onUnlockClick(engine::Ref* sender);
     void _songItemSelect(engine::Ref* sender);
     void onLike(engine::Ref* sender);
@@ -73,6 +75,11 @@ protected:
 private:
     /// The tab whose area has this name (0 for any other name).
     static int tabOfArea(const std::string& name);
+    bool observe();
+    /// The tab areas along the bar, in reading order.
+    void placeTabs();
+    /// Every row shown again from its song's state (the table's and the result layer's own).
+    void refreshRows();
     void saveListOffset();
     // Steps of addSongNode, in the order the row's parts are drawn.
     static void addRowCover(engine::Node* bg, SongModel* song);
@@ -80,8 +87,10 @@ private:
     static void addRowBadges(engine::Node* bg, int type);
     void addRowButtons(engine::Node* bg, SongModel* song);
     void addRowStars(engine::Node* bg, SongModel* song);
-    void fitRowLabels(engine::Node* bg);
     static void setPicture(engine::Sprite* sprite, const std::string& picture);
+    /// The row's gold button asks before paying, for a few seconds; an earlier question lapses.
+    void askToUnlock(engine::Node* gold);
+    void endAsking();
 
     float m_listHeight = 0;
     xomUITableView* m_tableView = nullptr;  // child
@@ -93,5 +102,8 @@ private:
     int m_selectedSongId = 0;
     // The row background whose video button is waiting for its reward; held, since the table may recycle it.
     engine::RefPtr<engine::Node> m_videoRowNode;
+    // The gold button whose question stands, and the song it asks about (a recycled row asks nothing).
+    engine::RefPtr<engine::Node> m_askingButton;
+    int m_askingSongId = 0;
     StartGameCallback m_startGameCallback;
 };

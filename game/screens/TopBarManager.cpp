@@ -1,11 +1,24 @@
 #include "screens/TopBarManager.h"
 
 #include "engine/scene/Sprite.h"
+#include "i18n/GameGlobals.h"
 #include "screens/TopBarLayer.h"
 
+namespace {
+TopBarManager* g_instance = nullptr;
+}
+
 TopBarManager* TopBarManager::getInstance() {
-    static TopBarManager* instance = new TopBarManager();
-    return instance;
+    if (!g_instance) {
+        g_instance = new TopBarManager();
+        engine::GlobalState::add(GameGlobals::TOP_BAR, "TopBarManager", &TopBarManager::destroyInstance);
+    }
+    return g_instance;
+}
+
+void TopBarManager::destroyInstance() {
+    if (g_instance) g_instance->release();
+    g_instance = nullptr;
 }
 
 engine::Vec2 TopBarManager::getGoldIconGlobalPos() const {

@@ -1,8 +1,8 @@
 // Knows the one live top bar, so that reward animations can fly coins to its gold icon wherever the bar
 // stands on screen.
 //
-// One per process, created on first use and never destroyed. It does not own the bar: the bar registers
-// itself when it is made and unregisters when it dies. Main thread only.
+// One per process, created on first use and torn down with the global state. It does not own the bar: the
+// bar registers itself when it is made and unregisters when it dies. Main thread only.
 #pragma once
 
 #include "engine/base/Math.h"
@@ -13,6 +13,7 @@ class TopBarLayer;
 class TopBarManager : public engine::Ref {
 public:
     static TopBarManager* getInstance();
+    static void destroyInstance();
 
     virtual TopBarLayer* getTopBarLayer() const { return m_topBarLayer; }
     virtual void setTopBarLayer(TopBarLayer* bar) { m_topBarLayer = bar; }

@@ -1,5 +1,6 @@
 #include "host/desktop/CalibrationScene.h"
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/services/UserDefault.h"
+#include "game/data/GameData.h"
 #include "game/platform/ConfigKeys.h"
 #include "host/desktop/HostFile.h"
 
@@ -35,14 +38,13 @@ engine::Label* addLabel(engine::Node* parent, const std::string& text, float siz
 }
 }  // namespace
 
-CalibrationScene* CalibrationScene::create(std::string storePath, std::function<void(int)> done) {
-    auto* scene = new CalibrationScene(std::move(storePath), std::move(done));
+CalibrationScene* CalibrationScene::create(std::function<void(int)> done) {
+    auto* scene = new CalibrationScene(std::move(done));
     scene->init();
     return engine::autoreleased(scene, scene->initView());
 }
 
-CalibrationScene::CalibrationScene(std::string storePath, std::function<void(int)> done)
-    : m_storePath(std::move(storePath)), m_done(std::move(done)) {}
+CalibrationScene::CalibrationScene(std::function<void(int)> done) : m_done(std::move(done)) {}
 
 bool CalibrationScene::initView() {
     engine::Size win = getContentSize();
@@ -101,7 +103,9 @@ void CalibrationScene::finish() {
     m_finished = true;
     m_finishedAt = m_time;
     int offset = m_calibration.medianOffsetMs();
-    bool stored = store(m_storePath, offset);
+    // The game is not running: the setting goes straight into its store, where the game reads it at start.
+    auto* store = engine::UserDefault::getInstance();
+    const bool stored = store->setIntegerForKey(GameData::kAudioOffsetKey, offset) && store->canSave();
     char text[64];
     std::snprintf(text, sizeof text, "%+d ms%s", offset, stored ? " (stored)" : " (not stored)");
     m_result->setString(text);
@@ -133,23 +137,13 @@ bool CalibrationScene::loadStored(const std::string& path, int& offsetMs) {
     return false;
 }
 
-bool CalibrationScene::store(const std::string& path, int offsetMs) {
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "# The audio offset measured by korvane --calibrate, in milliseconds.\noffset_ms = " << offsetMs << "\n";
-        if (!out.flush()) {
-            engine::log("korvane: cannot write \"%s\"; the audio offset is not stored", temporary.c_str());
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        engine::log("korvane: cannot replace \"%s\"; the audio offset is not stored", path.c_str());
-        return false;
-    }
-    return true;
+void CalibrationScene::adoptOffsetFile(const std::string& path) {
+    int offset = 0;
+    if (!loadStored(path, offset)) return;
+    auto* store = engine::UserDefault::getInstance();
+    if (store->getIntegerForKey(GameData::kAudioOffsetKey, INT_MIN) != INT_MIN) return;
+    if (store->setIntegerForKey(GameData::kAudioOffsetKey, offset))
+        engine::log("korvane: the audio offset %d ms of \"%s\" is now the player's setting", offset, path.c_str());
 }
 
 }  // namespace host

@@ -1,13 +1,14 @@
 // `korvane --calibrate`: a click track at 100 beats a minute; the player taps (mouse, finger or Space) on
-// every click, sixteen times; the median offset between taps and clicks is shown and stored in the data
-// folder ("audio-offset.conf"), from where later runs take it as their audio offset. Main thread only.
+// every click, sixteen times; the median offset between taps and clicks is shown and stored as the
+// player's audio offset in the settings store, where the game's settings show it and every run uses it.
+// Main thread only.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "engine/scene/Scene.h"
-#include "host/desktop/Calibration.h"
+#include "game/data/Calibration.h"
 
 namespace engine {
 class Label;
@@ -17,27 +18,28 @@ namespace host {
 
 class CalibrationScene : public engine::Scene {
 public:
-    static constexpr int kTaps = 16;
-    static constexpr double kPeriod = 0.6;     // 100 beats a minute
-    static constexpr double kFirstBeat = 1.0;  // seconds after the scene starts
+    static constexpr int kTaps = Calibration::kTaps;
+    static constexpr double kPeriod = Calibration::kPeriod;
+    static constexpr double kFirstBeat = Calibration::kFirstBeat;
 
-    /// An autoreleased scene; `done` gets the stored offset (ms) once sixteen taps are in.
-    static CalibrationScene* create(std::string storePath, std::function<void(int offsetMs)> done);
+    /// An autoreleased scene; `done` gets the offset (ms) once sixteen taps are in and it is stored.
+    static CalibrationScene* create(std::function<void(int offsetMs)> done);
 
     void onEnter() override;
     void update(float dt) override;
     void tap();
 
-    /// Reads the offset stored by an earlier calibration; false when there is none (or it is broken).
+    /// Reads the offset file ("offset_ms = N") that earlier versions of --calibrate wrote; false when there
+    /// is none (or it is broken).
     static bool loadStored(const std::string& path, int& offsetMs);
-    static bool store(const std::string& path, int offsetMs);
+    /// A player's offset from such a file becomes the stored setting, unless the store holds one already.
+    static void adoptOffsetFile(const std::string& path);
 
 private:
-    CalibrationScene(std::string storePath, std::function<void(int)> done);
+    explicit CalibrationScene(std::function<void(int)> done);
     bool initView();
     void finish();
 
-    std::string m_storePath;
     std::function<void(int)> m_done;
     Calibration m_calibration{kFirstBeat, kPeriod};
     double m_time = 0;

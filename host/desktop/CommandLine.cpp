@@ -63,6 +63,9 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.scriptFile, v); }},
         {"--play", "SONG_ID", "after the splash, play one run of that song; print its result as one JSON line and exit",
          toSongId},
+        {"--replay", "SONG_ID",
+         "after the splash, play back the stored best run of that song; print its result line as --play does",
+         [](HostOptions& o, const std::string& v) { return (o.replay = true) && toSongId(o, v); }},
         {"--repeat", "N", "with --play: play the run N times back to back in one process (1 to 10000)",
          [](HostOptions& o, const std::string& v) {
              char* end = nullptr;
@@ -79,12 +82,14 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
          &DesktopConfigKeys::FULLSCREEN},
         {"--window", "WxH", "start in a window of W x H screen units (default: the window as it was left)", nullptr,
          &DesktopConfigKeys::WINDOW_SIZE},
-        {"--music-volume", "N", "music volume, 0 to 100 (default 100)", nullptr, &DesktopConfigKeys::MUSIC_VOLUME},
-        {"--effects-volume", "N", "sound effects volume, 0 to 100 (default 100)", nullptr,
-         &DesktopConfigKeys::EFFECTS_VOLUME},
+        {"--music-volume", "N", "music volume for this run, 0 to 100 (default: the player's setting)", nullptr,
+         &ConfigKeys::MUSIC_VOLUME},
+        {"--effects-volume", "N", "sound effects volume for this run, 0 to 100 (default: the player's setting)",
+         nullptr, &ConfigKeys::EFFECTS_VOLUME},
         {"--audio-offset", "MS",
-         "how much later than played the music is heard, -1000 to 1000 ms (default: the calibrated value)", nullptr,
-         &ConfigKeys::AUDIO_OFFSET_MS},
+         "how much later than played the music is heard, -1000 to 1000 ms, for this run (default: the player's "
+         "setting)",
+         nullptr, &ConfigKeys::AUDIO_OFFSET_MS},
         {"--max-fps", "N", "at most N frames a second, 10 to 1000 (default: the configuration's max_fps, else no cap)",
          nullptr, &DesktopConfigKeys::MAX_FPS},
         {"--calibrate", "", "tap sixteen clicks to measure and store the audio offset, then exit",
@@ -172,7 +177,8 @@ std::string CommandLine::usage() {
     }
     text +=
         "\nControls: hold and drag (mouse or finger) to steer the ball; Escape pauses a run or closes the\n"
-        "topmost panel; Space or Enter resumes from the pause panel; F11 or Alt+Enter toggles fullscreen.\n";
+        "topmost panel; Space or Enter resumes from the pause panel; F11 or Alt+Enter toggles fullscreen;\n"
+        "the mouse wheel or a trackpad scrolls the list under the pointer.\n";
     text +=
         "\nSettings of the outside services are read from the configuration file and KORVANE_<KEY>\n"
         "environment variables (docs/configuration.md).\n";

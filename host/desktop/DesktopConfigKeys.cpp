@@ -27,18 +27,14 @@ const ConfigKey DesktopConfigKeys::WINDOW_SIZE =
         .orEmpty();
 const ConfigKey DesktopConfigKeys::FULLSCREEN =
     ConfigKey::choice("fullscreen", "", "0|1", "1 starts fullscreen, 0 in a window; empty: as it was left").orEmpty();
-const ConfigKey DesktopConfigKeys::MUSIC_VOLUME =
-    ConfigKey::integer("music_volume", "100", 0, 100, "music volume, 0 to 100");
-const ConfigKey DesktopConfigKeys::EFFECTS_VOLUME =
-    ConfigKey::integer("effects_volume", "100", 0, 100, "sound effects volume, 0 to 100");
 const ConfigKey DesktopConfigKeys::MAX_FPS =
     ConfigKey::integer("max_fps", "", 10, 1000, "at most this many frames a second, 10 to 1000; empty: no cap")
         .orEmpty();
 
 const std::vector<const ConfigKey*>& DesktopConfigKeys::all() {
     static const std::vector<const ConfigKey*> keys = {
-        &ADS_MODE,       &ADS_DEMO_SECONDS, &FONT_LATIN, &FONT_ARABIC,  &FONT_HEBREW,    &FONT_THAI, &FONT_CJK,
-        &FONT_CJK_INDEX, &WINDOW_SIZE,      &FULLSCREEN, &MUSIC_VOLUME, &EFFECTS_VOLUME, &MAX_FPS,
+        &ADS_MODE, &ADS_DEMO_SECONDS, &FONT_LATIN,  &FONT_ARABIC, &FONT_HEBREW, &FONT_THAI,
+        &FONT_CJK, &FONT_CJK_INDEX,   &WINDOW_SIZE, &FULLSCREEN,  &MAX_FPS,
     };
     return keys;
 }

@@ -1,4 +1,4 @@
-// The configuration keys of the desktop's own choices (ads, fonts, the window, volumes), each defined once:
+// The configuration keys of the desktop's own choices (ads, fonts, the window), each defined once:
 // the file, the environment, the command-line flags that set the same value and the host's readers all go
 // through these definitions. The keys the game reads are ConfigKeys; docs/configuration.md lists both.
 #pragma once
@@ -22,8 +22,6 @@ struct DesktopConfigKeys {
     static const engine::ConfigKey WINDOW_SIZE;
     /// Empty: as it was left.
     static const engine::ConfigKey FULLSCREEN;
-    static const engine::ConfigKey MUSIC_VOLUME;
-    static const engine::ConfigKey EFFECTS_VOLUME;
     /// Empty: no cap on the frame rate.
     static const engine::ConfigKey MAX_FPS;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Director.h"
@@ -66,6 +67,11 @@ void applyFonts(const HostConfig& config) {
     const auto index = static_cast<int>(config.getInteger(DesktopConfigKeys::FONT_CJK_INDEX));
     const std::string cjk = config.get(DesktopConfigKeys::FONT_CJK);
     if (!cjk.empty() || index >= 0) fonts->setFontFile(Slot::Cjk, cjk, index);
+}
+
+/// A volume key's value, or 100 when the configuration leaves it to the player's setting.
+int configuredVolume(const HostConfig& config, const engine::ConfigKey& key) {
+    return config.get(key).empty() ? 100 : static_cast<int>(config.getInteger(key));
 }
 
 bool isAssetTree(const std::string& folder) {
@@ -162,7 +168,9 @@ bool DesktopHost::begin() {
     m_autoplay->setEnabled(m_options.autoplay);
     if (m_script) m_script->setAutoplayHandler([this](bool on) { m_autoplay->setEnabled(on); });
     if (m_options.playSong != 0) {
-        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_autoplay.get(), m_options.playRepeat);
+        // A replay's touches are its record's: the host's player stays out of it.
+        m_playMode = std::make_unique<PlayMode>(m_options.playSong, m_options.replay ? nullptr : m_autoplay.get(),
+                                                m_options.playRepeat, m_options.replay);
         m_playMode->install();
     } else if (!m_options.calibrate) {
         installFirstRunCheck();
@@ -248,15 +256,12 @@ bool DesktopHost::configure(HostConfig& config) {
     files->setDefaultResourceRootPath(assets + "/");
     m_windowSize = config.get(DesktopConfigKeys::WINDOW_SIZE);
     m_windowFullscreen = config.get(DesktopConfigKeys::FULLSCREEN);
-    m_musicVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME));
-    m_effectsVolume = static_cast<int>(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME));
+    // The game applies the player's volumes once it starts; until then (and in the calibration) a volume the
+    // configuration sets holds.
+    m_musicVolume = configuredVolume(config, ConfigKeys::MUSIC_VOLUME);
+    m_effectsVolume = configuredVolume(config, ConfigKeys::EFFECTS_VOLUME);
     m_maxFps = static_cast<int>(config.getInteger(DesktopConfigKeys::MAX_FPS));  // 0 when empty: no cap
-    // The audio offset the game judges with: the command line or the configuration, else the calibration.
-    int offset = static_cast<int>(config.getInteger(ConfigKeys::AUDIO_OFFSET_MS));
-    if (config.get(ConfigKeys::AUDIO_OFFSET_MS).empty())
-        CalibrationScene::loadStored(files->getWritablePath() + "audio-offset.conf", offset);
-    std::vector<std::string> ignored;
-    config.set(ConfigKeys::AUDIO_OFFSET_MS, std::to_string(offset), "effective", ignored);
+    CalibrationScene::adoptOffsetFile(files->getWritablePath() + "audio-offset.conf");
     config.publish();
     if (m_options.haveSeed) engine::Random::shared().seed(m_options.seed);
     return true;
@@ -273,6 +278,9 @@ bool DesktopHost::openView() {
     options.width = window.width;
     options.height = window.height;
     options.fullscreen = window.fullscreen;
+    // A size remembered from another screen (or from a fullscreen the platform got wrong) must not open a
+    // window larger than this one; a size asked for on the command line or in the configuration is kept.
+    options.fitScreen = m_windowSize.empty();
     // A portrait game: a wide window or a fullscreen desktop shows it in a phone-shaped frame.
     options.widestAspect = 9.0f / 16.0f;
     std::string icon, error;
@@ -314,8 +322,7 @@ void DesktopHost::startCalibration() {
     auto* director = engine::Director::getInstance();
     director->getOpenGLView()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::SHOW_ALL);
     director->setAnimationInterval(1.0 / 60);
-    std::string store = engine::FileUtils::getInstance()->getWritablePath() + "audio-offset.conf";
-    director->runWithScene(CalibrationScene::create(store, [this](int) { m_calibrationResult = 0; }));
+    director->runWithScene(CalibrationScene::create([this](int) { m_calibrationResult = 0; }));
 }
 
 void DesktopHost::installFirstRunCheck() {
@@ -351,6 +358,7 @@ void DesktopHost::startServices(const HostConfig& config) {
     functions.window = m_options.headless ? nullptr : m_view->getWindow();
     functions.analytics = m_analytics.get();
     functions.dataDir = dataDir;
+    functions.notch = m_options.notch;
     m_functions = std::make_unique<FunctionLibraryHost>(functions);
     m_functions->registerMethods();
 
@@ -390,14 +398,21 @@ void DesktopHost::afterFrame() {
         std::this_thread::sleep_for(std::chrono::duration<double>(director->getAnimationInterval()));
 }
 
-// The game and its scenes go first: they may still call host methods while they are torn down.
+// The game goes first, then every global of the engine and the game in their declared order
+// (engine/base/GlobalState.h), while the host's methods still answer: the game may call them while it is
+// torn down. The window's state is saved before the file layer, which knows the data folder, goes.
 void DesktopHost::shutDown() {
     if (!m_playMode) SplashScene::setNextSceneFactory(nullptr);  // the first-run check holds this host
     m_app.reset();
     m_playMode.reset();
     m_autoplay.reset();
-    if (engine::Director::peekInstance()) engine::Director::destroyInstance();
-    engine::AudioEngine::destroyInstance();
+    if (m_view && !m_options.headless) {
+        WindowState window;
+        m_view->getWindowedSize(window.width, window.height);
+        window.fullscreen = m_view->isFullscreen();
+        if (window.width > 0 && window.height > 0) window.save(windowStatePath());
+    }
+    engine::GlobalState::shutdown();
     m_script.reset();
     m_ads.reset();
     m_services.reset();
@@ -405,12 +420,6 @@ void DesktopHost::shutDown() {
     m_device.reset();
     m_analytics.reset();
     m_renderer.reset();
-    if (m_view && !m_options.headless) {
-        WindowState window;
-        m_view->getWindowedSize(window.width, window.height);
-        window.fullscreen = m_view->isFullscreen();
-        if (window.width > 0 && window.height > 0) window.save(windowStatePath());
-    }
     m_view.reset();
 }
 

@@ -134,6 +134,7 @@ void FunctionLibraryHost::registerMethods() {
         m_shaker->shake(20, static_cast<float>(std::get<int>(a[0])) / 1000.0f);
         return Value();
     });
+    m.add(kClass, "isDeviceIPhoneX", "()Z", [this](const Args&) { return Value(m_options.notch); });
     m.add(kClass, "cancelVibrate", V, [this](const Args&) {
         m_shaker->stop();
         return Value();

@@ -22,6 +22,7 @@ public:
         AnalyticsLog* analytics = nullptr;  // doEventByName and friends; may be null
         std::string dataDir;                // for the device identifier and the storage figure
         std::string opener = "xdg-open";
+        bool notch = false;  // answered to isDeviceIPhoneX
     };
     explicit FunctionLibraryHost(Options options);
     ~FunctionLibraryHost();

@@ -22,10 +22,12 @@ struct HostOptions {
     std::string screenshotFile;
     bool haveSeed = false;
     uint32_t seed = 0;
-    int playSong = 0;    // 0: no --play; the splash goes on to the game's first scene
-    int playRepeat = 1;  // runs of the --play song, back to back
+    int playSong = 0;     // 0: no --play; the splash goes on to the game's first scene
+    int playRepeat = 1;   // runs of the --play song, back to back
+    bool replay = false;  // --replay: the play song's stored best run instead of a player
     bool autoplay = false;
     bool calibrate = false;  // --calibrate: measure the audio offset instead of playing
+    bool notch = false;      // the screen has a cut-out the layouts leave room for (a page learns it from CSS)
 
     /// A configuration key set by a flag (--window, --fullscreen, the volumes, --audio-offset), already
     /// checked by the key; applied over the file and the environment.

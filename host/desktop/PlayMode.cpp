@@ -3,27 +3,30 @@
 #include <cstdio>
 #include <string>
 
-#include "app/PlayScene.h"
 #include "app/SplashScene.h"
 #include "data/GameData.h"
+#include "data/ReplayStore.h"
+#include "data/RunRecord.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/Autoplay.h"
 #include "screens/SongStarter.h"
 
-PlayMode::PlayMode(int songId, Autoplay* autoplay, int repeat)
-    : m_songId(songId), m_autoplay(autoplay), m_repeat(repeat < 1 ? 1 : repeat) {}
+PlayMode::PlayMode(int songId, Autoplay* autoplay, int repeat, bool replay)
+    : m_songId(songId), m_autoplay(autoplay), m_replay(replay), m_repeat(repeat < 1 ? 1 : repeat) {}
 
 PlayMode::~PlayMode() {
     SplashScene::setNextSceneFactory(nullptr);
 }
 
-std::string PlayMode::formatResult(int passed, int blocks, int stars, int diamonds, int songId, float avDriftMs) {
+std::string PlayMode::formatResult(const PlayScene::Result& r) {
     char drift[48] = "";
-    if (avDriftMs >= 0) std::snprintf(drift, sizeof drift, ",\"av_drift_ms\":%.1f", static_cast<double>(avDriftMs));
-    char line[200];
-    std::snprintf(line, sizeof line, "{\"passed\":%d,\"blocks\":%d,\"stars\":%d,\"diamonds\":%d%s,\"song\":%d}", passed,
-                  blocks, stars, diamonds, drift, songId);
+    if (r.avDriftMs >= 0) std::snprintf(drift, sizeof drift, ",\"av_drift_ms\":%.1f", static_cast<double>(r.avDriftMs));
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "{\"passed\":%d,\"blocks\":%d,\"stars\":%d,\"diamonds\":%d,\"perfect\":%d,\"good\":%d,\"miss\":%d,"
+                  "\"streak\":%d%s,\"song\":%d}",
+                  r.passed, r.blocks, r.stars, r.diamonds, r.perfect, r.good, r.miss, r.streak, drift, r.songId);
     return line;
 }
 
@@ -55,7 +58,20 @@ void PlayMode::install() {
             engine::Director::getInstance()->end();
             return engine::Scene::create();
         }
-        return makeRun();
+        if (m_replay) {
+            std::shared_ptr<const RunRecord> record = ReplayStore::load(m_songId);
+            if (!record) {
+                std::fprintf(stderr, "korvane: --replay %d: no stored best run of that song\n", m_songId);
+                m_resultLine = formatError("no stored best run of song " + std::to_string(m_songId), m_songId);
+                std::printf("%s\n", m_resultLine.c_str());
+                std::fflush(stdout);
+                m_exitCode = 1;
+                engine::Director::getInstance()->end();
+                return engine::Scene::create();
+            }
+            return makeRun(record);
+        }
+        return makeRun(nullptr);
     });
 }
 
@@ -69,15 +85,15 @@ std::string PlayMode::beatmapProblem(int songId) {
     return "cvsong/" + std::to_string(songId) + " has no playable beatmap";
 }
 
-engine::Scene* PlayMode::makeRun() {
-    PlayScene* scene = PlayScene::create(m_songId);
-    scene->setResultCallback([this](const PlayScene::Result& r) {
-        const std::string line = formatResult(r.passed, r.blocks, r.stars, r.diamonds, r.songId, r.avDriftMs);
+engine::Scene* PlayMode::makeRun(const std::shared_ptr<const RunRecord>& replay) {
+    PlayScene* scene = replay ? PlayScene::createReplay(m_songId, replay) : PlayScene::create(m_songId);
+    scene->setResultCallback([this, replay](const PlayScene::Result& r) {
+        const std::string line = formatResult(r);
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         if (++m_runsDone < m_repeat) {
             // The next run replaces this one at the next scene swap.
-            engine::Director::getInstance()->replaceScene(makeRun());
+            engine::Director::getInstance()->replaceScene(makeRun(replay));
             return;
         }
         m_resultLine = line;

@@ -96,15 +96,21 @@ bool parseLine(const std::vector<std::string>& w, ScriptCommand& c, std::string&
         if (c.seconds > kLongestWait) return bad("drag of " + w[3] + " s is longer than a day");
     } else if (verb == "key") {
         // The engine's key codes: the phone's back and menu keys, and the desktop's Escape, Space and Enter.
-        static const std::pair<const char*, int> kKeys[] = {
-            {"back", 6}, {"menu", 18}, {"escape", 27}, {"space", 32}, {"enter", 10}};
-        if (args != 1) return wrongCount("back, menu, escape, space or enter");
+        // F11 is the desktop's fullscreen switch (the window's, not the game's: the game never hears it).
+        static const std::pair<const char*, int> kKeys[] = {{"back", 6},   {"menu", 18},  {"escape", 27},
+                                                            {"space", 32}, {"enter", 10}, {"f11", kKeyF11}};
+        if (args != 1) return wrongCount("back, menu, escape, space, enter or f11");
         c.type = T::Key;
         c.keyCode = 0;
         for (const auto& [name, code] : kKeys) {
             if (w[1] == name) c.keyCode = code;
         }
-        if (c.keyCode == 0) return bad("unknown key \"" + w[1] + "\" (want back, menu, escape, space or enter)");
+        if (c.keyCode == 0) return bad("unknown key \"" + w[1] + "\" (want back, menu, escape, space, enter or f11)");
+    } else if (verb == "wheel") {
+        if (args != 2) return wrongCount("X,Y NOTCHES");
+        c.type = T::Wheel;
+        if (!toPoint(w[1], c.from)) return bad("bad point \"" + w[1] + "\" (want X,Y)");
+        if (!toNumber(w[2], c.seconds)) return bad("bad number of notches \"" + w[2] + "\"");
     } else if (verb == "autoplay") {
         if (args != 1 || (w[1] != "on" && w[1] != "off")) return wrongCount("on or off");
         c.type = T::Autoplay;
@@ -114,6 +120,13 @@ bool parseLine(const std::vector<std::string>& w, ScriptCommand& c, std::string&
         c.type = T::Expect;
         c.text = w[1];
         if (!isNodePath(c.text)) return bad("bad node path \"" + w[1] + "\"");
+    } else if (verb == "wait-for") {
+        if (args != 2) return wrongCount("a node path and a number of seconds");
+        c.type = T::WaitFor;
+        c.text = w[1];
+        if (!isNodePath(c.text)) return bad("bad node path \"" + w[1] + "\"");
+        if (!toSeconds(w[2], c.seconds)) return bad("bad number of seconds \"" + w[2] + "\"");
+        if (c.seconds > kLongestWait) return bad("wait of " + w[2] + " s is longer than a day");
     } else if (verb == "screenshot") {
         if (args != 1) return wrongCount("a file name");
         c.type = T::Screenshot;

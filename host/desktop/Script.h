@@ -1,8 +1,9 @@
 // A desktop script: one command per line, read whole before the game starts so a malformed line stops the
 // run before anything happens. Blank lines and lines starting with '#' are skipped.
 //
-//   wait SECONDS | tap NODE-PATH | tap X,Y | drag X,Y X,Y SECONDS | key back|menu | autoplay on|off |
-//   expect NODE-PATH | screenshot NAME | dump-tree | stats | quit
+//   wait SECONDS | tap NODE-PATH | tap X,Y | drag X,Y X,Y SECONDS | key back|menu|escape|space|enter|f11 |
+//   wheel X,Y NOTCHES | autoplay on|off | expect NODE-PATH | wait-for NODE-PATH SECONDS | screenshot NAME |
+//   dump-tree | stats | quit
 //
 // Points are in design units (720 x 1280, origin bottom-left); node paths are child names from the running
 // scene down, separated by '/'; a screenshot name is a plain file name (".png" is added when missing).
@@ -15,14 +16,31 @@
 
 namespace host {
 
+/// The engine's code of F11 (EventKeyboard::KeyCode::KEY_F11).
+constexpr int kKeyF11 = 150;
+
 struct ScriptCommand {
-    enum class Type { Wait, TapNode, TapPoint, Drag, Key, Autoplay, Expect, Screenshot, DumpTree, Stats, Quit };
+    enum class Type {
+        Wait,
+        TapNode,
+        TapPoint,
+        Drag,
+        Key,
+        Wheel,
+        Autoplay,
+        Expect,
+        WaitFor,
+        Screenshot,
+        DumpTree,
+        Stats,
+        Quit
+    };
     Type type = Type::Quit;
     int line = 0;
     std::string text;  // node path or screenshot file name
     engine::Vec2 from, to;
-    float seconds = 0;
-    int keyCode = 0;  // engine key codes: back 6, menu 18
+    float seconds = 0;  // wait, wait-for and drag; for wheel the notches turned (> 0: up, away from the player)
+    int keyCode = 0;    // engine key codes: back 6, menu 18; kKeyF11 switches fullscreen
     bool on = false;
 };
 

@@ -64,8 +64,16 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
         case T::Drag:
             return stepDrag(c, first, now);
         case T::Key:
+            if (c.keyCode == kKeyF11) {
+                // As the key does: the window switches, the game hears nothing.
+                view()->toggleFullscreen();
+                return true;
+            }
             view()->handleKey(c.keyCode, first);
             return !first;
+        case T::Wheel:
+            view()->handleScroll(c.from, 0, c.seconds);
+            return true;
         case T::Autoplay:
             if (m_autoplay) {
                 m_autoplay(c.on);
@@ -80,6 +88,13 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
                 return false;
             }
             return true;
+        case T::WaitFor:
+            if (SceneQuery::find(c.text)) return true;
+            if (now - m_startTime >= c.seconds) {
+                fail(c, "wait-for: no node \"" + c.text + "\" after " + std::to_string(c.seconds) + " s");
+                return false;
+            }
+            return false;
         case T::Screenshot:
             return stepScreenshot(c);
         case T::DumpTree:

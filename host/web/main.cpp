@@ -1,22 +1,30 @@
 // The browser's process entry: the desktop host's start-up, flags and frame hooks, with the frames driven
 // by the browser's animation callback (a page must return to the browser after every frame) instead of
 // the Director's blocking loop. The page (pre.js) has loaded the asset package and the saved data folder
-// before main runs, and hears of the end through Module.korvaneFinished.
+// before main runs, and hears of the end through Module.korvaneFinished. Frames wait while the page holds
+// the game (PageBridge: no audio before a user activation, a song still streaming in), and the page's
+// visibility is the app's foreground.
 #include <emscripten.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
 #include "game/screens/HttpDownLoadingHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/HostOptions.h"
+#include "host/web/PageBridge.h"
 
 namespace {
 
 std::unique_ptr<host::DesktopHost> g_host;
+host::PageBridge g_page;
 bool g_firstFrame = true;
+bool g_held = false;
+double g_lastStepMs = 0;
 
 // How long a fixed-step run may compute frames before it hands the browser its turn.
 constexpr double kFixedStepBudgetMs = 12;
@@ -31,8 +39,31 @@ void finish() {
     report(code);
 }
 
+// A frame cap (--max-fps, max_fps) on the browser's frames: a browser frame steps the game only once the
+// interval has passed, less a quarter of a 60 Hz frame so that 12 a second is every fifth display frame.
+bool capWaits(const engine::Director* director) {
+    const double interval = director->getMinFrameInterval() * 1000.0;
+    const double now = emscripten_get_now();
+    if (interval > 0 && !g_host->fixedStep() && g_lastStepMs > 0 && now - g_lastStepMs < interval - 4.0) return true;
+    g_lastStepMs = now;
+    return false;
+}
+
 void frame() {
     auto* director = engine::Director::getInstance();
+    if (capWaits(director)) return;
+    // The first frame always runs, so the splash is up under the page's "Tap to start".
+    if (!g_firstFrame) {
+        g_page.updateTexts();
+        const bool held = *g_page.holdReason() != '\0';
+        if (held) {
+            g_held = true;
+            return;
+        }
+        // The time spent held is no frame's dt.
+        if (g_held && director->isAnimating()) director->startAnimation();
+        g_held = false;
+    }
     const double start = emscripten_get_now();
     bool running = director->step();
     // What one frame of the game costs the page (events, logic, drawing), for the page's frame record.
@@ -53,6 +84,7 @@ void frame() {
         finish();
         return;
     }
+    g_page.updateWakeLock(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying());
     if (g_firstFrame) {
         g_firstFrame = false;
         EM_ASM({ Module.korvaneFirstFrame(); });
@@ -60,6 +92,13 @@ void frame() {
 }
 
 }  // namespace
+
+// The page was hidden (0) or shown again (1). A hidden page gets no frames but would play on: the game
+// hears it at once, as the desktop hears a window's focus, and comes back through its foreground path.
+extern "C" EMSCRIPTEN_KEEPALIVE void korvane_page_visible(int visible) {
+    if (!g_host) return;
+    if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView()) view->notifyForeground(visible != 0);
+}
 
 int main(int argc, char** argv) {
     // The page's arguments come after the tree it packed, so a --assets of their own still wins.
@@ -71,6 +110,7 @@ int main(int argc, char** argv) {
         report(code);
         return code;
     }
+    options.notch = host::PageBridge::pageHasNotch();
     g_host = std::make_unique<host::DesktopHost>(options);
     if (!g_host->begin()) {
         finish();

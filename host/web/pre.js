@@ -1,25 +1,38 @@
 // The page's side of the web host, run inside korvane.js before the program starts: the command line,
-// configuration and script from the page's address, the saved data folder on IndexedDB, and the signals
-// the page and its tests watch (window.korvaneReady, window.korvaneExit, "KORVANE exit N").
+// configuration and script from the page's address (the configuration from the server's korvane.conf
+// when the address has none), the saved data folder on IndexedDB, the songs that stream in after the
+// first frame, the audio context's resumption on a real user activation, the page's visibility, and the
+// signals the page and its tests watch (window.korvaneReady, window.korvaneExit, "KORVANE exit N").
+//
+// Sections: [command line] [console] [data folder] [streamed files] [audio] [visibility] [frames and exit]
 (function () {
   var DATA = "/data";
   var query = new URLSearchParams(typeof location === "undefined" ? "" : location.search);
+  var inPage = typeof document !== "undefined";
+
+  // -- [command line] ------------------------------------------------------------------------------------
 
   // args: the desktop host's command line, split on spaces; conf and script: the texts of the files
   // the host reads for --config and --script.
   var args = (query.get("args") || "").split(/\s+/).filter(function (a) { return a.length > 0; });
   var files = [];
-  if (query.get("conf") !== null) {
-    files.push(["/korvane.conf", query.get("conf")]);
-    args.push("--config", "/korvane.conf");
-  }
+  // Without a conf query the server's korvane.conf says where the song CDN is (fetched in preRun).
+  var serverConf = query.get("conf") === null && inPage;
+  if (query.get("conf") !== null) files.push(["/korvane.conf", query.get("conf")]);
+  if (query.get("conf") !== null || serverConf) args.push("--config", "/korvane.conf");
   if (query.get("script") !== null) {
     files.push(["/korvane.script", query.get("script")]);
     args.push("--script", "/korvane.script");
   }
   Module.arguments = args;
+
+  // -- [console] -----------------------------------------------------------------------------------------
+  // Standard output (the --play result, script output) is the program's answer; standard error is the
+  // engine's log, a developer's reading: debug lines, which a browser hides unless asked.
   Module.print = Module.print || function (line) { console.log(line); };
-  Module.printErr = Module.printErr || function (line) { console.warn(line); };
+  Module.printErr = Module.printErr || function (line) { console.debug(line); };
+
+  // -- [data folder] -------------------------------------------------------------------------------------
 
   // Writing back to IndexedDB: one sync at a time, another one after it when changes came meanwhile.
   var syncing = false, again = false, timer = null, waiting = [];
@@ -57,6 +70,16 @@
   Module.preRun.push(function () {
     ENV.KORVANE_DATA_DIR = DATA;
     files.forEach(function (f) { FS.writeFile(f[0], f[1]); });
+    if (serverConf) {
+      // Offline, the service worker answers with the copy it kept; with neither, the defaults hold.
+      addRunDependency("korvane-conf");
+      fetch("korvane.conf", {cache: "no-cache"}).then(function (reply) {
+        return reply.ok ? reply.text() : "";
+      }).catch(function () { return ""; }).then(function (text) {
+        FS.writeFile("/korvane.conf", text);
+        removeRunDependency("korvane-conf");
+      });
+    }
     FS.mkdir(DATA);
     FS.mount(IDBFS, {}, DATA);
     // The store must open on what the last visit saved. Changes are watched only after that load, which
@@ -74,25 +97,110 @@
       removeRunDependency("korvane-data");
     });
   });
-  if (typeof document !== "undefined") {
-    document.addEventListener("visibilitychange", function () {
-      if (document.visibilityState === "hidden") syncNow();
+
+  // -- [streamed files] ----------------------------------------------------------------------------------
+  // The first load carries what the first screens and the first run need; the other built-in songs
+  // (stream.json: their paths in the asset tree, under stream/ on the server) come after the first frame,
+  // one at a time, into the same file system. The web host holds the game while the file of the song it
+  // is about to play is still on its way (Module.korvaneStreamPending), and that file goes next.
+  var pending = null, streaming = false;
+  function streamNext() {
+    if (streaming || !pending || pending.length === 0) return;
+    streaming = true;
+    var path = pending[0];
+    fetch("stream" + path.replace(/^\/assets/, "")).then(function (reply) {
+      if (!reply.ok) throw new Error("status " + reply.status);
+      return reply.arrayBuffer();
+    }).then(function (body) {
+      FS.mkdirTree(path.replace(/\/[^\/]*$/, ""));
+      FS.writeFile(path, new Uint8Array(body));
+      pending.splice(pending.indexOf(path), 1);
+    }).catch(function (error) {
+      // Offline without a kept copy: the file is given up so the game is not held for it.
+      console.warn("korvane: " + path + " did not arrive (" + error + ")");
+      pending.splice(pending.indexOf(path), 1);
+    }).then(function () {
+      streaming = false;
+      streamNext();
     });
-    window.addEventListener("pagehide", function () { syncNow(); });
-    // Browsers start audio only after a gesture; SDL resumes on keys, mouse and touch, this on any pointer.
+  }
+  function startStreaming() {
+    if (pending !== null) return;
+    pending = [];
+    fetch("stream.json", {cache: "no-cache"}).then(function (reply) { return reply.ok ? reply.json() : []; })
+      .catch(function () { return []; }).then(function (paths) {
+        pending = paths.filter(function (p) { return !FS.analyzePath(p).exists; });
+        streamNext();
+      });
+  }
+  Module.korvaneStreamPending = function (path) {
+    if (pending === null) return 0;
+    var at = pending.indexOf(path);
+    if (at < 0) return 0;
+    if (at > 0 && !streaming) pending.unshift(pending.splice(at, 1)[0]);
+    if (at > 1 && streaming) pending.splice(1, 0, pending.splice(at, 1)[0]);
+    return 1;
+  };
+  Module.korvaneStreamLeft = function () { return pending === null ? -1 : pending.length; };
+
+  // -- [audio] -------------------------------------------------------------------------------------------
+  // A browser lets an audio context run only after a user activation: a key, a click, a pointer or touch
+  // lifted (touchstart and pointerdown of a touch do not count). Until it runs, the web host holds the
+  // game and the page shows "Tap to start" in the game's language (Module.korvaneSetTexts).
+  function audioContext() { return Module.SDL2 && Module.SDL2.audioContext; }
+  Module.korvaneAudioState = function () {
+    var audio = audioContext();
+    return audio ? audio.state : "none";
+  };
+  // "suspended" until a user activation; "interrupted" on some phones after a call. Decided here, not in
+  // the host's EM_ASM: clang-format splits JavaScript's === there into a token the minifier rejects.
+  Module.korvaneAudioWaits = function () {
+    var state = Module.korvaneAudioState();
+    return state === "suspended" || state === "interrupted" ? 1 : 0;
+  };
+  if (inPage) {
     var resume = function () {
-      var audio = Module.SDL2 && Module.SDL2.audioContext;
-      if (audio && audio.state === "suspended") audio.resume();
+      var audio = audioContext();
+      if (audio && audio.state !== "running" && audio.state !== "closed") audio.resume();
     };
-    ["pointerdown", "touchstart", "keydown"].forEach(function (type) {
+    ["touchend", "pointerup", "click", "keydown"].forEach(function (type) {
       window.addEventListener(type, resume, true);
     });
   }
+  Module.korvaneTexts = {};
+  Module.korvaneSetTexts = function (json) {
+    try { Module.korvaneTexts = JSON.parse(json); } catch (error) { return; }
+    if (Module.onKorvaneTexts) Module.onKorvaneTexts(Module.korvaneTexts);
+  };
+  Module.korvaneSetHeld = function (why) {
+    if (Module.onKorvaneHeld) Module.onKorvaneHeld(why);
+  };
 
+  // -- [visibility] --------------------------------------------------------------------------------------
+  // A hidden page gets no animation frames, but its audio plays on: the game goes to the background at
+  // once (music paused, frames stopped) and comes back through the foreground path, which pauses a run
+  // with its panel. The data folder is written back when the page is hidden, as it may never come back.
+  if (inPage) {
+    document.addEventListener("visibilitychange", function () {
+      var hidden = document.visibilityState === "hidden";
+      if (Module._korvane_page_visible && window.korvaneReady) Module._korvane_page_visible(hidden ? 0 : 1);
+      if (hidden) syncNow();
+    });
+    window.addEventListener("pagehide", function () { syncNow(); });
+  }
+
+  // -- [frames and exit] ---------------------------------------------------------------------------------
   // The time of the last frames the game ran, in milliseconds (one a browser frame; a fixed-step slice
   // counts its first frame only): window.korvaneFrameMs, for the performance figures.
-  var frames = [];
+  var frames = [], frameCount = 0;
+  Module.korvaneFrameCount = function () { return frameCount; };
   Module.korvaneFrameDone = function (ms) {
+    frameCount += 1;
+    // The display frame's own time (what the animation callback was given), not when the game's work
+    // ended: gaps between those are the display's intervals, unblurred by how long each frame took.
+    var timeline = typeof document !== "undefined" && document.timeline;
+    var at = timeline && typeof timeline.currentTime === "number" ? timeline.currentTime : performance.now();
+    if (Module.korvaneOnFrame) Module.korvaneOnFrame(at);
     frames.push(ms);
     if (frames.length > 1200) frames.shift();
   };
@@ -101,6 +209,7 @@
   Module.korvaneFirstFrame = function () {
     if (typeof window !== "undefined") window.korvaneReady = true;
     if (Module.onKorvaneReady) Module.onKorvaneReady();
+    if (inPage) startStreaming();
   };
   // The exit is announced once what the run saved is in IndexedDB, so a reload after it finds it.
   Module.korvaneFinished = function (code) {

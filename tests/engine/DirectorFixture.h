@@ -1,9 +1,10 @@
-// A fresh Director on the manual clock for each test, with a running scene, torn down afterwards
-// so no node, action or schedule leaks from one test into the next.
+// A fresh Director on the manual clock for each test, with a running scene; every global is torn down
+// afterwards, so no node, action, schedule or cached picture leaks from one test into the next.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "engine/base/GlobalState.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -20,7 +21,7 @@ protected:
         step(0);  // the scene swap happens at the start of a frame
     }
 
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { GlobalState::shutdown(); }
 
     /// Runs `frames` frames of `dt` seconds each.
     static void step(float dt, int frames = 1) {

@@ -7,58 +7,23 @@
 #include <sstream>
 
 #include "app/DataDecode.h"
-#include "data/GameData.h"
-#include "data/MySpriteTextureBudget.h"
-#include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Random.h"
-#include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLRenderer.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
-#include "gui/xomUiGlobalData.h"
-#include "i18n/CSingleton.h"
-#include "i18n/CStrinCfg.h"
-#include "i18n/MultiLanguageManager.h"
-#include "platform/CAdsDelegate.h"
-#include "platform/CAndroidIosDelegate.h"
-#include "platform/CGameAnalyticsDelegate.h"
-#include "platform/CPlatformDelegate.h"
-#include "platform/FirebaseAnalyticsService.h"
-#include "platform/FullAdsHandler.h"
-#include "platform/VideoAdsHandler.h"
+#include "i18n/GameGlobals.h"
 #include "screens/FullTouchDialog.h"
-#include "screens/HttpDownLoadingHelper.h"
 #include "screens/ProgressTouchDialog.h"
 
 namespace {
 
 constexpr uint32_t kSeed = 20004;
-
-// The game's singletons keep state across a "restart"; this is the one place that knows them all.
-void resetGameSingletons() {
-    HttpDownLoadingHelper::destroyInstance();
-    GameData::destroyInstance();
-    VideoAdsHandler::destroyInstance();
-    FullAdsHandler::destroyInstance();
-    CPlatformDelegate::destroyInstance();
-    CAdsDelegate::destroyInstance();
-    FirebaseAnalyticsService::destroyInstance();
-    CGameAnalyticsDelegate::destroyInstance();
-    CSingleton<CAndroidIosDelegate>::destroyInstance();
-    xomUiGlobalData::destroyInstance();
-    MultiLanguageManager::destroyInstance();
-    CSingleton<CStrinCfg>::destroyInstance();
-    CStrinCfg::setStringFile("language/chinese/strMap.xml");
-    _mySpriteVector.clear();
-    mCurPhoneMomoryMax = 5;
-}
 
 }  // namespace
 
@@ -108,22 +73,12 @@ bool GameTestFixture::openGLView() {
 }
 
 void GameTestFixture::TearDown() {
-    resetGameSingletons();
-    engine::Director::destroyInstance();
+    // The engine's and the game's globals in their declared order; the GL view goes after the textures
+    // whose names it holds.
+    engine::GlobalState::shutdown();
+    m_audio = nullptr;
     m_glRenderer.reset();
     m_glView.reset();
-    engine::SpriteFrameCache::destroyInstance();
-    // Armatures loaded with the frames forgotten just above would look for them in vain next time.
-    engine::ArmatureDataManager::destroyInstance();
-    engine::TextureCache::destroyInstance();
-    engine::NotificationCenter::destroyInstance();
-    engine::AudioEngine::destroyInstance();
-    m_audio = nullptr;
-    engine::UserDefault::destroyInstance();
-    engine::UserDefault::setDatabasePath("");
-    engine::HostBridge::clear();
-    engine::FileUtils::destroyInstance();
-    engine::Random::shared().seed(kSeed);
 }
 
 engine::Scene* GameTestFixture::scene() const {
@@ -185,7 +140,7 @@ engine::Node* GameTestFixture::findNode(const std::string& path) const {
 }
 
 void GameTestFixture::restartGameSingletons() {
-    resetGameSingletons();
+    GameGlobals::shutdown();
     engine::UserDefault::destroyInstance();
 }
 

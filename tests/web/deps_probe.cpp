@@ -1,7 +1,8 @@
 // Links every library of the web prefix into one page and exercises each once: a GL ES 2 context through
-// SDL2, Arabic text shaped by SDL2_ttf on HarfBuzz and FreeType, bidi reordering by FriBidi, a PNG through
-// SDL2_image (libpng, zlib), an MP3 opened by SDL2_mixer (mpg123), XML by TinyXML2 and SQL by SQLite.
-// The files it reads are preloaded by tools/web/test under /probe. Reports like fetch_probe.
+// SDL2, Arabic text shaped by SDL2_ttf on HarfBuzz and FreeType, bidi reordering by FriBidi, the engine's
+// line breaker on libunibreak and libthai (with Debian's Thai word list), a PNG through SDL2_image (libpng,
+// zlib), an MP3 opened by SDL2_mixer (mpg123), XML by TinyXML2 and SQL by SQLite. The files it reads are
+// preloaded by tools/web/test under /probe, and the word list where libthai looks. Reports like fetch_probe.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -15,6 +16,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "engine/base/Utf8.h"
+#include "engine/render/LineBreaker.h"
 
 namespace {
 
@@ -85,6 +89,25 @@ void probeBidi() {
     report(visual[3] == 0x05D1 && visual[4] == 0x05D0 && visual[0] == 'a', "fribidi", "not reordered");
 }
 
+void probeLineBreaks() {
+    // The web's libunibreak is another version than the desktop's: the same places must come out.
+    for (const char* expected : {"지금 |포기하면 |사라집니다!", "ちょっ|と|待っ|て|く|だ|さ|い。",
+                                 "The |well-|known |50% |off", "ถ้า|ยอม|แพ้|ตอน|นี้ |ความ|คืบ|หน้า|จะ|หาย|ไป!"}) {
+        std::string text;
+        for (const char* c = expected; *c; ++c) {
+            if (*c != '|') text += *c;
+        }
+        const std::u32string chars = engine::utf8ToUtf32(text);
+        const std::vector<bool> breaks = engine::LineBreaker::breakOpportunities(chars);
+        std::string marked;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (breaks[i]) marked += '|';
+            engine::appendUtf8(marked, chars[i]);
+        }
+        report(marked == expected, "line-breaks", marked);
+    }
+}
+
 void probeImage() {
     SDL_Surface* image = IMG_Load("/probe/picture.png");
     report(image && image->w == 3 && image->h == 2, "png", "not a 3x2 picture");
@@ -135,6 +158,7 @@ int main() {
     probeGl();
     probeText();
     probeBidi();
+    probeLineBreaks();
     probeImage();
     probeAudio();
     probeXmlAndSql();

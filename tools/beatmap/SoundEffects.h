@@ -14,7 +14,8 @@ public:
     static bool render(const std::string& name, StereoBuffer* out);
     /// Peak level of every effect, dBFS; the music's limiter ceiling is -1 dBFS.
     static constexpr double kPeakDb = -9.0;
-    /// The loudest 100 ms of any effect, dBFS RMS: a few dB under the songs' level (-16 dBFS RMS), so an
-    /// effect is heard over the music without standing out of it.
-    static constexpr double kLoudestRmsDb = -21.0;
+    /// The loudest 100 ms of any effect, dBFS RMS: a few dB under the songs' level (-16 LUFS, which the
+    /// quietest of them reach at about -21 dBFS RMS over their sounding frames), so an effect is heard over
+    /// the music without standing out of it.
+    static constexpr double kLoudestRmsDb = -25.0;
 };

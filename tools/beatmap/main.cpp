@@ -6,8 +6,9 @@
 //   validate FILE --catalogue CSV [--id ID] [--length MIN:MAX] [--all-arcs] [--quiet]
 //                                     playability report (--quiet: only when it fails); exit status 1
 //                                     on an unplayable spot
-//   synth FILE --catalogue CSV [--id ID] --out OUT.mp3 [--wav OUT.wav]
-//                                     renders the song at the catalogue tempo
+//   synth FILE --catalogue CSV [--id ID] --out OUT.mp3 [--wav OUT.wav] [--cache DIR --renderer-key FILE]
+//                                     renders the song at the catalogue tempo (or copies it from the cache
+//                                     when nothing that shapes it changed)
 //   sfx NAME OUT.mp3 | sfx --all DIR  renders the interface sound effects
 //   catalogue SOURCE.csv SONGS_DIR OUT.csv
 //                                     the catalogue with SongTiles filled from each song's beatmap, counted
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,11 @@
 #include "BlockListJson.h"
 #include "CatalogueTiles.h"
 #include "Mp3Encoder.h"
+#include "SongCache.h"
 #include "SongCatalogue.h"
 #include "SongRenderer.h"
 #include "SoundEffects.h"
+#include "SoundFontRenderer.h"
 #include "data/BeatmapParser.h"
 
 namespace {
@@ -174,10 +178,20 @@ int synth(const Arguments& args) {
     if (!song) return 1;
     std::string json, error;
     if (!loadJson(file, &json)) return fail("cannot read " + file);
+    std::string key;
+    std::unique_ptr<SongCache> cache;
+    if (args.has("--cache") && !args.has("--wav")) {
+        std::string rendererKey;
+        if (!readTextFile(args.get("--renderer-key"), &rendererKey)) return fail("cannot read the renderer key");
+        cache = std::make_unique<SongCache>(args.get("--cache"), rendererKey);
+        key = cache->keyOf(json, song->bpm, song->type, SoundFontRenderer::defaultSoundFont());
+        if (cache->fetch(key, args.get("--out"))) return 0;
+    }
     StereoBuffer buffer;
     if (!SongRenderer::render(json, song->bpm, song->type, &buffer, &error)) return fail(file + ": " + error);
     if (args.has("--wav") && !Mp3Encoder::writeWav(buffer, args.get("--wav"))) return fail("cannot write the WAV");
     if (!Mp3Encoder::encode(buffer, args.get("--out"), kSongKbps, &error)) return fail(error);
+    if (cache) cache->store(key, args.get("--out"));
     return 0;
 }
 

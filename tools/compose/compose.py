@@ -9,8 +9,9 @@ Melody notation, one bar between "|": tokens PITCH+DURATION, e.g. "e5q", "f#4e."
   duration  s sixteenth, e eighth, q quarter, h half, w whole; a trailing "." dots it
 Chords, one bar between "|": symbols that share the bar evenly ("C", "Am", "G7", "F#m", "Bb", "Bdim");
   "-" keeps the accompaniment silent for that bar.
-Sound: the song's own voices, drum pattern and mix (keys of tools/beatmap/SongSound.h: lead, accompaniment
-  saw|hollow|piano|bell|pluck|pad; drums none|pulse|backbeat|four|waltz|shuffle|march; gains, reverb, pans).
+Sound: the song's own band and mix (keys of tools/beatmap/SongSound.h: lead, accompaniment, bass, hold and
+  attack are General MIDI instruments by name; drums none|pulse|backbeat|four|waltz|shuffle|march|folk|
+  habanera|jig; kit; gains, reverb, pans; see docs/formats.md).
 Form items: a section name, optionally "^" (melody an octave up), "+N"/"-N" (both tracks transposed by
   N semitones) and "!" (no accompaniment in the first bar); "rest:K" is K bars with both tracks silent.
 

@@ -2,6 +2,7 @@
 
 #include "engine/actions/ProgressFromTo.h"
 #include "engine/actions/ProgressTo.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/ProgressTimer.h"
@@ -20,7 +21,7 @@ struct ProgressActions : ::testing::Test {
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->mainLoop(0);
     }
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { GlobalState::shutdown(); }
     void step(float dt) { Director::getInstance()->mainLoop(dt); }
 
     Scene* scene = nullptr;

@@ -4,7 +4,7 @@
 #include "engine/armature/ArmatureData.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/Bone.h"
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Image.h"
@@ -36,12 +36,7 @@ protected:
     }
     void TearDown() override {
         m_scene.reset();
-        Director::destroyInstance();
-        AutoreleasePool::getInstance()->clear();
-        ArmatureDataManager::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
+        GlobalState::shutdown();
     }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(kFrame);

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/base/GlobalState.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/TempDir.h"
 
@@ -45,10 +46,7 @@ protected:
     static void TearDownTestSuite() { g_folder.reset(); }
 
     void SetUp() override { FileUtils::getInstance()->addSearchPath(g_dir); }
-    void TearDown() override {
-        AudioEngine::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { GlobalState::shutdown(); }
     AudioEngine* audio() { return AudioEngine::getInstance(); }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/GlobalState.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/NotificationCenter.h"
@@ -22,10 +23,7 @@ protected:
         director->runWithScene(scene);
         director->mainLoop(1.0f / 60);
     }
-    void TearDown() override {
-        engine::Director::destroyInstance();
-        engine::NotificationCenter::destroyInstance();
-    }
+    void TearDown() override { engine::GlobalState::shutdown(); }
 
     engine::EventDispatcher* dispatcher() const { return director->getEventDispatcher(); }
     engine::GLView* view() const { return director->getOpenGLView(); }

@@ -14,9 +14,9 @@
 #include "Pump.h"
 #include "TestServer.h"
 #include "engine/audio/Mp3Probe.h"
+#include "engine/base/GlobalState.h"
 #include "engine/network/CurlWorker.h"
 #include "engine/network/Downloader.h"
-#include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/TempDir.h"
 
@@ -70,7 +70,7 @@ std::string readFile(const std::string& path) {
 
 class DownloaderTest : public ::testing::Test {
 protected:
-    void TearDown() override { Director::destroyInstance(); }
+    void TearDown() override { GlobalState::shutdown(); }
     /// Names in the download folder: a failed transfer must leave neither the target nor a temporary file.
     std::vector<std::string> folder() const { return FileUtils::getInstance()->listFiles(dir); }
 

@@ -5,10 +5,10 @@
 
 #include "Pump.h"
 #include "TestServer.h"
+#include "engine/base/GlobalState.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
-#include "engine/platform/Director.h"
 
 using namespace engine;
 using namespace engine::network;
@@ -27,10 +27,7 @@ struct Reply {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        HttpClient::destroyInstance();
-        Director::destroyInstance();
-    }
+    void TearDown() override { GlobalState::shutdown(); }
 
     // Sends a request whose callback fills `reply`.
     HttpRequest* send(const std::string& url, Reply& reply, HttpRequest::Type type = HttpRequest::Type::GET,
@@ -122,6 +119,19 @@ TEST_F(HttpClientTest, CancelledRequestsAndADestroyedClientNeverCallBack) {
     send(server.url("/hello"), again);
     ASSERT_TRUE(pumpUntil([&] { return again.calls > 0; }));
     EXPECT_TRUE(again.succeed);
+}
+
+// The reset of the global state runs the completion the stopped worker queued, so the request is released
+// then, not left in the queue for whatever the next frames of a fresh world are.
+TEST_F(HttpClientTest, AResetInTheMiddleOfATransferReleasesTheRequestWithoutCallingBack) {
+    Reply cut;
+    HttpRequest* request = send(server.url("/sleep"), cut);
+    request->retain();
+    pumpFor(0.1);
+    GlobalState::shutdown();
+    EXPECT_EQ(request->getReferenceCount(), 1u);
+    EXPECT_EQ(cut.calls, 0);
+    request->release();
 }
 
 }  // namespace

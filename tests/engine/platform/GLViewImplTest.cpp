@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerMouse.h"
 #include "engine/events/EventListenerTouchAllAtOnce.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 
@@ -178,4 +182,69 @@ TEST(GLViewImpl, F11AndAltEnterToggleFullscreenAndTheWindowedSizeIsKept) {
     EXPECT_FALSE(view->isFullscreen());
     view->handleEvent(keyEvent(SDLK_RETURN));  // Enter alone is not the shortcut
     EXPECT_FALSE(view->isFullscreen());
+}
+
+// The desktop and the page both get the wheel as SDL's event, so this is the one path of both.
+TEST(GLViewImpl, TheWheelReachesListenersWithThePointerInDesignSpaceAndAPlainDirection) {
+    auto view = openView();
+    ASSERT_TRUE(view);
+    auto* director = Director::getInstance();
+    director->setOpenGLView(view.get());
+    std::vector<std::string> seen;
+    auto* listener = EventListenerMouse::create();
+    listener->onMouseScroll = [&seen](EventMouse* e) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.0f,%.0f %+.2f %+.2f", static_cast<double>(e->getLocation().x),
+                      static_cast<double>(e->getLocation().y), static_cast<double>(e->getScrollX()),
+                      static_cast<double>(e->getScrollY()));
+        seen.push_back(line);
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    auto wheel = [](float x, float y, Uint32 direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.x = static_cast<Sint32>(x);
+        e.wheel.y = static_cast<Sint32>(y);
+        e.wheel.direction = direction;
+        e.wheel.mouseX = 180;  // the middle of the 360 x 720 window
+        e.wheel.mouseY = 360;
+        return e;
+    };
+    view->handleEvent(wheel(0, -1, SDL_MOUSEWHEEL_NORMAL));
+    view->handleEvent(wheel(0.5f, 0.25f, SDL_MOUSEWHEEL_NORMAL));  // a trackpad
+    view->handleEvent(wheel(0, -1, SDL_MOUSEWHEEL_FLIPPED));       // "natural" scrolling: the same finger move
+    view->handleEvent(wheel(0, 0, SDL_MOUSEWHEEL_NORMAL));         // nothing turned
+    EXPECT_EQ(seen, (std::vector<std::string>{"360,640 +0.00 -1.00", "360,640 +0.50 +0.25", "360,640 -0.00 +1.00"}));
+    director->getEventDispatcher()->removeEventListener(listener);
+    director->setOpenGLView(nullptr);
+    Director::destroyInstance();
+}
+
+TEST(GLViewImpl, TheWindowOpensOnItsFirstPictureDrawnBeforeTheFirstUpdate) {
+    auto view = openView();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(SDL_GetWindowFlags(view->getWindow()) & SDL_WINDOW_SHOWN) << "no window before a picture";
+    auto* director = Director::getInstance();
+    NullRenderer renderer;
+    director->setOpenGLView(view.get());
+    director->setRenderer(&renderer);
+    director->setManualClock(true);
+    Scene* scene = Scene::create();
+    bool shownAtFirstUpdate = false;
+    int updates = 0;
+    // A first scene whose first update takes its time (the splash preloads its sounds there).
+    scene->schedule(
+        [&](float) {
+            if (updates++ == 0) shownAtFirstUpdate = SDL_GetWindowFlags(view->getWindow()) & SDL_WINDOW_SHOWN;
+        },
+        "first update");
+    director->runWithScene(scene);
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(shownAtFirstUpdate) << "the first picture was out before the first update began";
+    director->setRenderer(nullptr);
+    director->setOpenGLView(nullptr);
+    Director::destroyInstance();
 }

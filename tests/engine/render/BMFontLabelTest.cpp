@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/render/BMFontConfiguration.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/CaptureRenderer.h"
@@ -13,16 +12,12 @@ using testsupport::CaptureRenderer;
 namespace {
 
 // digits.fnt: '0', '1', '2' (12 x 24 pixels, xoffset 1, yoffset 4, xadvance 14), a space (advance 10),
-// kerning '1','2' = -3, lineHeight 36, cells of 16 pixels in a 64 x 32 page.
+// kerning '1','2' = -3, lineHeight 36, cells of 16 pixels in a 64 x 32 page; '日' and the small kana 'ょ'
+// drawn with the cells of '0' and '1'.
 class BMFontLabel : public ::testing::Test {
 protected:
     void SetUp() override { FileUtils::getInstance()->addSearchPath(KORVANE_SOURCE_DIR "/tests/fixtures/"); }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        BMFontConfiguration::purgeCachedData();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { GlobalState::shutdown(); }
 
     static std::vector<V2F_C4B_T2F_Quad> quadsOf(Label* label) {
         CaptureRenderer renderer;
@@ -72,7 +67,7 @@ TEST_F(BMFontLabel, SkipsMissingGlyphsWithOneLogLinePerLabel) {
     EXPECT_EQ(quads[1].bl.vertex.x, 15);  // a skipped glyph takes no room
 }
 
-TEST_F(BMFontLabel, LinesAlignAndWrapAtSpaces) {
+TEST_F(BMFontLabel, LinesAlignAndWrapWhereLinesMayBreak) {
     Label* centred = Label::createWithBMFont("text/digits.fnt", "0\n012", TextHAlignment::CENTER);
     EXPECT_EQ(centred->getContentSize(), Size(39, 72));
     auto quads = quadsOf(centred);
@@ -89,6 +84,14 @@ TEST_F(BMFontLabel, LinesAlignAndWrapAtSpaces) {
     quads = quadsOf(wrapped);
     ASSERT_EQ(quads.size(), 4u);
     EXPECT_EQ(quads[2].tl.vertex, Vec2(1, 36 - 4));  // "20" starts the second line
+
+    // Japanese breaks between characters, but a small kana never starts a line: "日" / "日ょ".
+    Label* kana = Label::createWithBMFont("text/digits.fnt", "日日ょ", TextHAlignment::LEFT, 30);
+    EXPECT_EQ(kana->getStringNumLines(), 2);
+    quads = quadsOf(kana);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[1].tl.vertex, Vec2(1, 36 - 4));
+    EXPECT_EQ(quads[2].tl.vertex, Vec2(15, 36 - 4));
 }
 
 TEST_F(BMFontLabel, TintAndOpacityReachEveryGlyphInOneSubmission) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "RenderFixture.h"
-#include "engine/render/FontRegistry.h"
 #include "engine/scene/Label.h"
 
 namespace engine::test {
@@ -35,11 +34,6 @@ Ink inkOf(const Image& image) {
 
 class LabelRender : public RenderTest {
 protected:
-    void TearDown() override {
-        RenderTest::TearDown();
-        FontRegistry::destroyInstance();
-    }
-
     Image draw(const std::string& text, const Color4B& colour = Color4B::WHITE) {
         Node* root = Node::create();
         Label* label = Label::createWithSystemFont(text, "Arial", 32);

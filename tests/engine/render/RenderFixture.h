@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/render/GLRenderer.h"
@@ -35,11 +36,9 @@ protected:
         Director::getInstance()->setRenderer(renderer.get());
     }
 
+    // The textures go while the view still holds the context their GL names belong to.
     void TearDown() override {
-        Director::destroyInstance();
-        AutoreleasePool::getInstance()->clear();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
+        GlobalState::shutdown();
         renderer.reset();
         view.reset();
     }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Utf8.h"
 #include "engine/render/FontRegistry.h"
 #include "engine/render/TextRasterizer.h"
@@ -115,11 +115,7 @@ protected:
         FontRegistry::destroyInstance();
         FileUtils::destroyInstance();
     }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        FontRegistry::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { GlobalState::shutdown(); }
 };
 
 }  // namespace
@@ -347,6 +343,30 @@ TEST_F(SystemFontLabel, WrapsCjkBetweenCharactersAndCutsOverlongWords) {
     Label* one = label("Hi", 30);
     EXPECT_EQ(word->getContentSize().height,
               one->getContentSize().height * static_cast<float>(word->getStringNumLines()));
+}
+
+TEST_F(SystemFontLabel, WrapsKoreanAndThaiBetweenWordsAndAnywhereOnlyWhenAsked) {
+    using Lines = std::vector<std::string>;
+    TextStyle style;
+    style.fontName = "Arial";
+    style.fontSize = 36;
+    auto widthOf = [&](const std::string& text) {
+        TextStyle one = style;
+        one.dimensions = Size::ZERO;
+        return TextRasterizer::render(text, one, false).contentSize.width;
+    };
+    auto linesOf = [&](const std::string& text, const std::string& firstLine) {
+        style.dimensions = Size(widthOf(firstLine), 0);
+        return TextRasterizer::render(text, style, false).lines;
+    };
+    // Each box is as wide as its first line: the next syllable or word no longer fits.
+    const std::string korean = "지금 포기하면 진행 상황이 사라집니다!";
+    EXPECT_EQ(linesOf(korean, "지금 포기하면 진행 상황이 사"), (Lines{"지금 포기하면 진행 상황이", "사라집니다!"}));
+    const std::string thai = "ถ้ายอมแพ้ตอนนี้ ความคืบหน้าจะหายไป!";
+    EXPECT_EQ(linesOf(thai, "ถ้ายอมแพ้ตอนนี้ ความคืบ"), (Lines{"ถ้ายอมแพ้ตอนนี้ ความคืบ", "หน้าจะหายไป!"}));
+
+    style.lineBreakWithoutSpace = true;
+    EXPECT_EQ(linesOf(korean, "지금 포기하면 진행 상황이 사"), (Lines{"지금 포기하면 진행 상황이 사", "라집니다!"}));
 }
 
 TEST_F(SystemFontLabel, AlignsTextInItsBox) {

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Director.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
@@ -33,10 +32,7 @@ protected:
     }
     void TearDown() override {
         m_scene.reset();
-        Director::destroyInstance();
-        AutoreleasePool::getInstance()->clear();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
+        GlobalState::shutdown();
     }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(kFrame);

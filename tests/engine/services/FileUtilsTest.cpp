@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/base/GlobalState.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/TempDir.h"
 
@@ -32,7 +33,7 @@ protected:
         FileUtils::destroyInstance();
         files = FileUtils::getInstance();
     }
-    void TearDown() override { FileUtils::destroyInstance(); }
+    void TearDown() override { engine::GlobalState::shutdown(); }
 
     TempDir dir;
     FileUtils* files = nullptr;

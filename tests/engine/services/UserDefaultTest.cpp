@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/base/GlobalState.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 #include "tests/engine/TempDir.h"
@@ -26,11 +27,7 @@ protected:
         path = dir / "settings.sqlite";
         UserDefault::setDatabasePath(path);
     }
-    void TearDown() override {
-        UserDefault::destroyInstance();
-        UserDefault::setDatabasePath("");
-        engine::FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::GlobalState::shutdown(); }
 
     UserDefault* reopen() {
         UserDefault::destroyInstance();

@@ -160,3 +160,42 @@ TEST_F(TableViewTest, AReloadShowsTheFirstRowAtTheTopEvenWhenTheRowsDoNotFillThe
 }
 
 }  // namespace
+
+TEST_F(TableViewTest, TheWheelScrollsTheTableUnderThePointerWithinItsEnds) {
+    TableView* table = makeTable();
+    const float top = table->minContainerOffset().y;
+    view()->handleScroll(Vec2(150, 250), 0, -1.5f);  // towards the player: later rows come up
+    EXPECT_NEAR(table->getContentOffset().y, top + 150, 0.01f);
+    EXPECT_NE(table->cellAtIndex(4), nullptr) << "the rows follow the content";
+    view()->handleScroll(Vec2(150, 250), 0, 0.25f);  // a trackpad's fraction of a notch
+    EXPECT_NEAR(table->getContentOffset().y, top + 125, 0.01f);
+    view()->handleScroll(Vec2(150, 250), 0, 5);  // past the first row: stops there, no bounce
+    EXPECT_EQ(table->getContentOffset().y, top);
+    view()->handleScroll(Vec2(150, 250), 0, -1000);
+    EXPECT_EQ(table->getContentOffset().y, 0.0f);
+
+    const Vec2 before = table->getContentOffset();
+    view()->handleScroll(Vec2(50, 250), 0, 1);  // beside the view
+    table->setVisible(false);
+    view()->handleScroll(Vec2(150, 250), 0, 1);
+    table->setVisible(true);
+    view()->handleTouchBegin(0, Vec2(150, 250));  // a finger holds the content
+    view()->handleScroll(Vec2(150, 250), 0, 1);
+    view()->handleTouchEnd(0, Vec2(150, 250));
+    EXPECT_EQ(table->getContentOffset(), before);
+}
+
+TEST_F(TableViewTest, OnlyTheTopmostListUnderThePointerTakesTheWheel) {
+    TableView* behind = makeTable();
+    Rows frontRows;
+    TableView* front = TableView::create(&frontRows, Size(200, 300));
+    front->setPosition(100, 100);
+    scene->addChild(front, 1);
+    front->reloadData();
+    front->setContentOffset(Vec2(0, front->minContainerOffset().y));
+    const Vec2 behindBefore = behind->getContentOffset();
+    view()->handleScroll(Vec2(150, 250), 0, -1);
+    EXPECT_NEAR(front->getContentOffset().y, front->minContainerOffset().y + 100, 0.01f);
+    view()->handleScroll(Vec2(150, 250), 0, 1000);  // the front list is at its end: it still keeps the wheel
+    EXPECT_EQ(behind->getContentOffset(), behindBefore);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CSceneEx.h"
+#include "engine/base/GlobalState.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/LayerColor.h"
@@ -37,7 +38,7 @@ protected:
     }
     void TearDown() override {
         CSceneEx::setEnableBgColor(true);
-        engine::Director::destroyInstance();
+        engine::GlobalState::shutdown();
     }
     static engine::Director* director() { return engine::Director::getInstance(); }
     static void frame() { director()->mainLoop(1.0f / 60); }

@@ -8,6 +8,7 @@
 #include "app/DataDecode.h"
 #include "app/GameApplication.h"
 #include "app/GameConfig.h"
+#include "engine/base/GlobalState.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/services/AppConfig.h"
@@ -40,8 +41,7 @@ TEST(GameConfig, AdaptsTheDesignSizeToTheFrame) {
         EXPECT_NEAR(config->getBgScale(), c.bgScale, 1e-4);
         EXPECT_NEAR(config->getDesignScale(), c.designScale, 1e-4);
     }
-    GameConfig::resetInstance();
-    engine::Director::destroyInstance();
+    engine::GlobalState::shutdown();
 }
 
 std::vector<unsigned char> bytes(const std::string& s) {

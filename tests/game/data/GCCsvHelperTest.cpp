@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "data/GCCsvHelper.h"
+#include "engine/base/GlobalState.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/TempDir.h"
 
@@ -21,7 +22,7 @@ protected:
         engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setSearchPaths({m_dir.path() + "/"});
     }
-    void TearDown() override { engine::FileUtils::destroyInstance(); }
+    void TearDown() override { engine::GlobalState::shutdown(); }
     void write(const std::string& bytes) { m_dir.write("data/t.csv", bytes); }
     TempDir m_dir{"korvane-csv"};
 };

@@ -11,14 +11,17 @@
 #include "data/MySprite.h"
 #include "data/SongModel.h"
 #include "data/TextCoding.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/AppConfig.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 #include "gameplay/HomeLayer.h"
 #include "platform/CJavaHelper.h"
+#include "platform/ConfigKeys.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -176,15 +179,59 @@ TEST_F(GameDataTest, GoldIsClampedInTheMemberAndTheStore) {
     }
 }
 
-TEST_F(GameDataTest, SoundSwitchIsNotStoredSoARestartTurnsEffectsOn) {
+TEST_F(GameDataTest, TheSoundSwitchIsStoredAndARestartKeepsIt) {
     data()->setIsVoiceEnable(false);
+    audio()->clearCalls();
     EXPECT_EQ(data()->playEffect("mp3/btn.mp3"), -1);
     EXPECT_TRUE(audio()->getCalls().empty()) << "nothing plays with sound effects off";
     restartGameSingletons();
+    EXPECT_FALSE(GameData::getInstance()->getIsVoiceEnable()) << "the player's choice holds";
+    EXPECT_EQ(GameData::getInstance()->playEffect("mp3/btn.mp3"), -1);
+    GameData::getInstance()->setIsVoiceEnable(true);
+    restartGameSingletons();
     EXPECT_TRUE(GameData::getInstance()->getIsVoiceEnable());
+    audio()->clearCalls();
     EXPECT_GT(GameData::getInstance()->playEffect("mp3/btn.mp3"), 0);
     ASSERT_EQ(audio()->getCalls().size(), 1u);
     EXPECT_EQ(audio()->getCallLines().front(), "playEffect(mp3/btn.mp3, false, 1, 0, 1)");
+}
+
+TEST_F(GameDataTest, VolumesAndTheAudioOffsetAreAppliedStoredAndClamped) {
+    auto* engine = engine::AudioEngine::getInstance();
+    EXPECT_EQ(data()->getMusicVolume(), 100);
+    EXPECT_EQ(data()->getEffectsVolume(), 100);
+    EXPECT_EQ(data()->getAudioOffsetMs(), 0);
+
+    data()->setMusicVolume(40, false);
+    EXPECT_FLOAT_EQ(engine->getMasterMusicVolume(), 0.4f) << "heard at once";
+    EXPECT_EQ(store()->getIntegerForKey(GameData::kMusicVolumeKey, -1), -1) << "but not kept while it moves";
+    data()->setMusicVolume(40);
+    data()->setEffectsVolume(150);
+    data()->setAudioOffsetMs(-1500);
+    EXPECT_FLOAT_EQ(engine->getMasterEffectsVolume(), 1.0f);
+    EXPECT_EQ(data()->getAudioOffsetMs(), -1000);
+
+    engine->setMasterVolumes(1, 1);
+    restartGameSingletons();
+    EXPECT_EQ(GameData::getInstance()->getMusicVolume(), 40);
+    EXPECT_EQ(GameData::getInstance()->getEffectsVolume(), 100);
+    EXPECT_EQ(GameData::getInstance()->getAudioOffsetMs(), -1000);
+    EXPECT_FLOAT_EQ(engine::AudioEngine::getInstance()->getMasterMusicVolume(), 0.4f) << "applied at start";
+}
+
+TEST_F(GameDataTest, AConfiguredSoundSettingHoldsForTheRunWithoutReplacingTheStoredOne) {
+    store()->setIntegerForKey(GameData::kMusicVolumeKey, 70);
+    store()->setIntegerForKey(GameData::kAudioOffsetKey, 35);
+    store()->setIntegerForKey(GameData::kEffectsVolumeKey, 400);  // written by something else, out of range
+    engine::AppConfig::set(ConfigKeys::MUSIC_VOLUME, "10");
+    EXPECT_EQ(data()->getMusicVolume(), 10) << "a flag or the configuration file wins for this run";
+    EXPECT_EQ(data()->getAudioOffsetMs(), 35);
+    EXPECT_EQ(data()->getEffectsVolume(), 100) << "a stored value out of range reads as the default";
+    EXPECT_EQ(store()->getIntegerForKey(GameData::kMusicVolumeKey, -1), 70);
+    data()->setMusicVolume(55);  // the player moves the slider: that wins from now on
+    engine::AppConfig::set(ConfigKeys::MUSIC_VOLUME, "");
+    restartGameSingletons();
+    EXPECT_EQ(GameData::getInstance()->getMusicVolume(), 55);
 }
 
 TEST_F(GameDataTest, ProgressSurvivesARestartOnTheSameStore) {
@@ -212,6 +259,24 @@ TEST_F(GameDataTest, ProgressSurvivesARestartOnTheSameStore) {
     EXPECT_EQ(again->getSongByID(8)->getSongIsGet(), 1);
     EXPECT_TRUE(again->getSongByID(8)->getSongIsLike());
     EXPECT_FALSE(again->getSongByID(7)->getSongIsLike());
+}
+
+// A store written before the accuracy and full-combo keys existed keeps its bests; the new records start
+// empty. Values no run can have are brought into range.
+TEST_F(GameDataTest, AStoreWithoutTheSkillKeysLoadsWithEmptySkillRecords) {
+    catalogue("1,7,a,0,0,100,1,x,y,0,1\n2,8,b,0,0,100,1,x,y,0,1\n");
+    store()->setIntegerForKey("SongBestTiles7", 88);
+    store()->setIntegerForKey("mSongStar7", 2);
+    store()->setIntegerForKey("SongBestAccuracy8", 4000);
+    store()->setBoolForKey("SongFullCombo8", true);
+    restartGameSingletons();
+    SongModel* old = GameData::getInstance()->getSongByID(7);
+    EXPECT_EQ(old->getSongBestTiles(), 88);
+    EXPECT_EQ(old->getSongStar(), 2);
+    EXPECT_EQ(old->getSongBestAccuracy(), 0);
+    EXPECT_FALSE(old->getSongFullCombo());
+    EXPECT_EQ(GameData::getInstance()->getSongByID(8)->getSongBestAccuracy(), 1000);
+    EXPECT_TRUE(GameData::getInstance()->getSongByID(8)->getSongFullCombo());
 }
 
 // -- beatmaps --------------------------------------------------------------------------------------------

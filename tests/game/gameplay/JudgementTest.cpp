@@ -248,12 +248,32 @@ TEST_F(PauseTest, PauseStopsTheClockAndResumeSeeksTheMusic) {
     EXPECT_NEAR(layer->m_songTime, stoppedAt + 0.5f, 0.02f);
 }
 
+TEST_F(PauseTest, TheStillRunSaysTouchToContinueExceptUnderThePanel) {
+    auto prompt = [this] { return layer->getChildByName("mResumePrompt"); };
+    ASSERT_NE(layer->getChildByName("mBackBtn"), nullptr);
+    EXPECT_TRUE(layer->getChildByName("mBackBtn")->isVisible()) << "a new player's first run can be paused too";
+    EXPECT_EQ(prompt(), nullptr);
+    layer->onZtCallback(nullptr);
+    EXPECT_EQ(prompt(), nullptr) << "the panel says it all";
+    layer->onJixuCallback(nullptr);
+    ASSERT_NE(prompt(), nullptr);
+    EXPECT_EQ(prompt()->getChildByName("mResumeRing")->getPosition(), ball()->getPosition()) << "a ring at the ball";
+    step(1.0f);
+    EXPECT_NE(prompt(), nullptr) << "until the touch";
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->handleTouchEnd(1, {360, 300});
+    view->handleTouchBegin(1, {360, 300});
+    EXPECT_EQ(prompt(), nullptr);
+    EXPECT_FALSE(layer->m_isPaused);
+}
+
 TEST_F(PauseTest, ReturningFromTheBackgroundPausesTheRunEvenWithSoundOff) {
     GameApplication app;
     GameData::getInstance()->setIsVoiceEnable(false);
     audio()->clearCalls();
     app.applicationWillEnterForeground();
     EXPECT_TRUE(layer->m_isPaused);
+    EXPECT_NE(scene()->getChildByName("mBgLayer"), nullptr) << "and says so, with the pause panel";
     EXPECT_FALSE(layer->isScheduled("updateBlocks"));
     for (const auto& line : audio()->getCallLines()) EXPECT_EQ(line.find("resumeBackgroundMusic"), std::string::npos);
 
@@ -262,6 +282,26 @@ TEST_F(PauseTest, ReturningFromTheBackgroundPausesTheRunEvenWithSoundOff) {
     audio()->clearCalls();
     engine::NotificationCenter::getInstance()->postNotification("StopGame");
     EXPECT_EQ(audio()->getCallLines(), (std::vector<std::string>{"pauseBackgroundMusic()"}));
+}
+
+TEST_F(PauseTest, BackFromTheBackgroundAPlayingRunShowsThePanelOnce) {
+    auto panels = [this] {
+        int count = 0;
+        for (engine::Node* child : scene()->getChildren()) count += child->getName() == "mBgLayer" ? 1 : 0;
+        return count;
+    };
+    GameApplication app;
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(layer->m_isPaused);
+    EXPECT_EQ(panels(), 1);
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(panels(), 1) << "a second return finds the panel already up";
+
+    // A run the player has paused and left without the panel stays as they left it: touch to continue.
+    layer->onJixuCallback(nullptr);
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(panels(), 0);
+    EXPECT_NE(layer->getChildByName("mResumePrompt"), nullptr);
 }
 
 TEST_F(PauseTest, PauseButtonPanelContinuesPausedAndEndsWithTheScoreSoFar) {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "data/GameData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/services/AppConfig.h"
+#include "engine/base/Random.h"
 #include "gameplay/RunClock.h"
 #include "host/desktop/Autoplay.h"
-#include "platform/ConfigKeys.h"
 
 namespace {
 
@@ -125,6 +125,8 @@ protected:
         auto backend = std::make_unique<LiveAudio>();
         live = backend.get();
         engine::AudioEngine::getInstance()->setBackend(std::move(backend));
+        // A run whose first pillars the resting ball lands on: it plays on through every case here.
+        engine::Random::shared().seed(5);
         makeRun(evenEvents(200, 1.0f, 0.5f));
         step(0);
     }
@@ -229,11 +231,10 @@ TEST_F(RunClockTest, AfterAStallTheClockCatchesUpAndJudgesEveryLandingItPassed) 
 }
 
 TEST_F(RunClockTest, TheAudioOffsetSettingMovesTheRunBehindTheMusicAsPlayed) {
-    engine::AppConfig::set(ConfigKeys::AUDIO_OFFSET_MS, "40");
+    GameData::getInstance()->setAudioOffsetMs(40);
     tap({360, 300});
     for (int i = 0; i < 120; ++i) frame(kFrame);
     EXPECT_NEAR(live->position - layer->m_songTime, 0.040f, 0.002f) << "the sound reaches the ears 40 ms late";
-    engine::AppConfig::set(ConfigKeys::AUDIO_OFFSET_MS, "");
 }
 
 TEST_F(RunClockTest, WithoutALiveClockTheRunCountsFrames) {

@@ -21,7 +21,7 @@ TEST_F(RunSheetTest, ArmaturesDrawFromTheThemesRunSheetRunAfterRun) {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     // Seeds whose runs get themes 1, 2, 1 and 7: a change, a return to a sheet loaded before, another.
     const std::vector<int> expected = {1, 2, 1, 7};
-    const unsigned seeds[] = {1, 4, 1, 5};
+    const unsigned seeds[] = {1, 4, 1, 10};
     std::vector<int> themes;
     for (unsigned seed : seeds) {
         engine::Random::shared().seed(seed);

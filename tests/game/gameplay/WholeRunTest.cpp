@@ -37,7 +37,9 @@ protected:
         uint64_t hash = 0;
         int passed = -1, blocks = 0, stars = 0, diamonds = 0;
         int perfects = 0;
+        RunTally tally;
         bool over = false;
+        bool completeShown = false;  // the "Song complete" moment came before the over callback
     };
 
     /// Plays `songId` from a fresh scene and seed, with autoplay on, until the over callback (or 400 s).
@@ -68,6 +70,7 @@ protected:
             outcome.blocks = layer->m_blockCount;
             outcome.stars = layer->m_starCount;
             outcome.diamonds = layer->m_diamondCount;
+            outcome.tally = layer->getTally();
         });
         scene()->addChild(layer);
         step(0);
@@ -77,6 +80,7 @@ protected:
         for (int i = 0; i < 400 * 60 && !outcome.over; ++i) {
             director->mainLoop(frame);
             player.tick();
+            if (!outcome.over && layer->getChildByName("mSongComplete")) outcome.completeShown = true;
         }
         player.release();
         outcome.hash = hash.value;
@@ -90,9 +94,9 @@ TEST_F(WholeRunTest, FixedSeedAndStepGiveTheSameTimeline) {
     ASSERT_TRUE(first.over);
     EXPECT_EQ(first.hash, second.hash);
     // The golden value: a change to spawning, jumps, judgement, the beatmap of 20004, the asset sizes
-    // that place the reference points, or the order of random draws shows up here. Update it only
-    // for a change meant to alter the timeline.
-    EXPECT_EQ(first.hash, 1135538128382695116ull) << "timeline of song 20004 with seed 7 changed";
+    // that place the reference points, or the order of the run's random draws shows up here. Update it
+    // only for a change meant to alter the timeline.
+    EXPECT_EQ(first.hash, 14522969957444148775ull) << "timeline of song 20004 with seed 7 changed";
     Outcome other = playThrough(20004, 8);
     EXPECT_NE(first.hash, other.hash) << "the seed must reach the spawner";
 }
@@ -105,6 +109,13 @@ TEST_F(WholeRunTest, AutoplayLandsEveryBlockPerfectly) {
     EXPECT_EQ(run.perfects, run.blocks);
     EXPECT_EQ(run.stars, 3);
     EXPECT_EQ(run.diamonds, 5);
+    EXPECT_EQ(run.tally.getPerfect(), run.perfects) << "the run counts the judgements it made";
+    EXPECT_EQ(run.tally.getGood(), 0);
+    EXPECT_EQ(run.tally.getMiss(), 0);
+    EXPECT_EQ(run.tally.getLongestStreak(), run.blocks);
+    EXPECT_TRUE(run.tally.isFullCombo(run.passed, run.blocks));
+    EXPECT_EQ(run.tally.accuracyPermille(run.blocks), 1000);
+    EXPECT_TRUE(run.completeShown);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -162,6 +173,8 @@ TEST_F(RevivalTest, DialogComesOneSecondAfterTheMissAndDecliningTwiceEndsTheRun)
     step(0.1f);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(result, missedAt) << "the score counts up to the missed block, not the block itself";
+    EXPECT_EQ(layer->getChildByName("mSongComplete"), nullptr) << "a run that ends early completes no song";
+    EXPECT_EQ(layer->getChildByName("mResumePrompt"), nullptr) << "nor waits for a touch";
 }
 
 TEST_F(RevivalTest, WatchingTheVideoCountsTheMissedBlockAndTheNextTouchResumesOnTheBeat) {

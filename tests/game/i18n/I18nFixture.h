@@ -1,4 +1,4 @@
-// A scratch asset folder and settings store per test, and fresh language singletons before and after.
+// A scratch asset folder and settings store per test, and every global fresh before and after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/base/GlobalState.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
@@ -17,24 +18,15 @@
 
 class I18nFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        resetSingletons();
+    void SetUp() override { resetSingletons(); }
+
+    void TearDown() override { engine::GlobalState::shutdown(); }
+
+    /// Every global starts over, looking at this test's folder again: a restart of the app on the same files.
+    void resetSingletons() const {
+        engine::GlobalState::shutdown();
         engine::FileUtils::getInstance()->setSearchPaths({m_root.string() + "/"});
         engine::UserDefault::setDatabasePath((m_root / "settings.sqlite").string());
-    }
-
-    void TearDown() override {
-        resetSingletons();
-        engine::UserDefault::setDatabasePath("");
-    }
-
-    static void resetSingletons() {
-        MultiLanguageManager::destroyInstance();
-        CSingleton<CStrinCfg>::destroyInstance();
-        CStrinCfg::setStringFile("language/chinese/strMap.xml");
-        engine::UserDefault::destroyInstance();
-        engine::NotificationCenter::destroyInstance();
-        engine::FileUtils::destroyInstance();
     }
 
     void write(const std::string& relative, const std::string& text) const {

@@ -26,11 +26,6 @@ protected:
         engine::UserDefault::getInstance()->setIntegerForKey("game_lang", 0);
         MultiLanguageManager::getInstance()->init("data/language_support.json");
     }
-    void TearDown() override {
-        engine::AutoreleasePool::getInstance()->clear();
-        engine::FontRegistry::destroyInstance();
-        I18nFixture::TearDown();
-    }
 };
 
 TEST_F(LocalisedLabel, BothFormsTakeTheKeysTextFontAndLook) {

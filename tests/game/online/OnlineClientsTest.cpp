@@ -14,7 +14,6 @@
 #include "engine/network/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/services/AppConfig.h"
-#include "i18n/CSingleton.h"
 #include "online/CHttpServer.h"
 #include "online/COnlineParamsManager.h"
 #include "online/CWorldBestRecordManager.h"
@@ -45,14 +44,6 @@ protected:
         ASSERT_GT(server->port(), 0) << "the maker's server must start";
         ASSERT_TRUE(server->admin("/admin/reset"));
         engine::AppConfig::set(ConfigKeys::SERVER_BASE, server->base());
-    }
-    void TearDown() override {
-        COnlineParamsManager::destroyInstance();
-        CWorldBestRecordManager::destroyInstance();
-        CSingleton<CHttpServer>::destroyInstance();
-        engine::network::HttpClient::destroyInstance();
-        engine::AppConfig::clear();
-        GameTestFixture::TearDown();
     }
 
     /// Runs frames in real time until `done` or 10 s.

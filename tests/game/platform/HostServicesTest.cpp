@@ -19,17 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class HostServicesTest : public GameTestFixture {
-protected:
-    void TearDown() override {
-        NativeAdsDelegate::destroyInstance();
-        RemoteConfigLibrary::destroyInstance();
-        CSocialShareDelegate::destroyInstance();
-        GameCenterPlatform::destroyInstance();
-        MultiplayerServicePlatform::destroyInstance();
-        GameTestFixture::TearDown();
-    }
-};
+using HostServicesTest = GameTestFixture;
 
 TEST_F(HostServicesTest, MissingHostMethodsAnswerDefaults) {
     EXPECT_FLOAT_EQ(NativeAdsDelegate::getInstance()->getBannerHeight(), 0.0f);

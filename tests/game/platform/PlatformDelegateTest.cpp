@@ -31,6 +31,11 @@ TEST_F(PlatformDelegateTest, ShakeObeysTheStoredSwitch) {
     EXPECT_EQ(hostCalls.size(), 1u) << "a disabled shake must not reach the host";
 }
 
+TEST_F(PlatformDelegateTest, NotchComesFromTheHost) {
+    fakeHost(kLib, "isDeviceIPhoneX", "()Z", engine::HostBridge::Value(true));
+    EXPECT_TRUE(CPlatformDelegate::getInstance()->isDeviceIPhoneX());
+}
+
 TEST_F(PlatformDelegateTest, MissingHostMethodsAnswerDefaultsAndSomeAlert) {
     auto* platform = CPlatformDelegate::getInstance();
     EXPECT_FALSE(platform->isFullAdFinished());

@@ -18,7 +18,9 @@
 #include "engine/audio/Mp3Probe.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
@@ -83,12 +85,11 @@ protected:
         std::ofstream(root + "/reviewList/20017r.mp3", std::ios::binary) << preview;
         engine::AppConfig::set(ConfigKeys::CDN_KEY, "korvane8");
     }
+    // The fixture's reset closes the HTTP client first: its open connection to the CDN would hold up the
+    // CDN's stop.
     void TearDown() override {
-        // The client keeps its connection to the CDN open, which would hold up the CDN's stop.
-        engine::network::HttpClient::destroyInstance();
         GameTestFixture::TearDown();
         cdn.reset();
-        engine::AppConfig::clear();
     }
 
     /// Starts the CDN on the test's songs and points the game's settings at it.
@@ -166,18 +167,21 @@ TEST_F(DownloadTest, ASongDownloadsShowingItsProgressThenStartsAndNeedsNoSecondR
     DownLoadLayer* layer = openLayer();
     engine::RefPtr<DownLoadLayer> keep(layer);
     std::vector<int> shown;
-    bool closeSeen = false;
+    bool closeAlways = true;
+    const std::string loading = getLocalString("Loading...");
     ASSERT_TRUE(pumpUntil([&] { return finished > 0; }, 20,
                           [&] {
                               if (!layer->getParent()) return;
-                              closeSeen = closeSeen || layer->getCloseButton()->isVisible();
+                              closeAlways = closeAlways && layer->getCloseButton()->isVisible();
+                              const std::string text = layer->getPercentLabel()->getString();
+                              ASSERT_EQ(text.rfind(loading, 0), 0u) << text;
                               int percent = -1;
-                              std::sscanf(layer->getPercentLabel()->getString().c_str(), "Loading...%d%%", &percent);
+                              std::sscanf(text.c_str() + loading.size(), "%d%%", &percent);
                               if (shown.empty() || shown.back() != percent) shown.push_back(percent);
                           }));
     EXPECT_EQ(results, (std::vector<std::pair<int, int>>{{kSuccess, kSuccess}}));
     EXPECT_FALSE(layerOnStage()) << "the layer removes itself after success";
-    EXPECT_FALSE(closeSeen) << "a quick download never offers the close button";
+    EXPECT_TRUE(closeAlways) << "the player may leave from the first moment";
     ASSERT_FALSE(shown.empty());
     for (size_t i = 1; i < shown.size(); ++i) EXPECT_LE(shown[i - 1], shown[i]) << "the percentage never goes back";
     EXPECT_LT(shown.back(), 100);
@@ -233,23 +237,46 @@ TEST_F(DownloadTest, AWrongClockIsMendedOnceWithTheServersTime) {
     EXPECT_EQ(readFile(songPath()), song);
 }
 
-TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
+/// A node's box as laid out, whatever its turn (the spinner spins).
+engine::Rect laidOut(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    const engine::Vec2 anchor = node->getAnchorPoint(), at = node->getPosition();
+    return engine::Rect(at.x - anchor.x * size.width, at.y - anchor.y * size.height, size.width, size.height);
+}
+
+/// `a`'s box lies wholly above `b`'s, both on the screen.
+void expectAbove(const engine::Node* a, const engine::Node* b) {
+    const engine::Rect ra = laidOut(a), rb = laidOut(b);
+    EXPECT_GE(ra.getMinY(), rb.getMaxY()) << a->getName() << " runs into " << b->getName();
+    EXPECT_GE(rb.getMinY(), 0.0f) << b->getName() << " runs off the screen";
+    EXPECT_LE(ra.getMaxY(), 1280.0f) << a->getName() << " runs off the screen";
+}
+
+TEST_F(DownloadTest, FailuresSayWhatWentWrongWithTheCodeBeneathAndOfferRetryAndClose) {
     struct Case {
         const char* what;
         std::vector<std::string> cdnArgs;
         std::string base, timeUrl;  // empty: the CDN's
         int code, internal;
-        const char* textKey;  // "code3": formatted with the pair
+        const char* wordsKey;
         long long timeRequests;
     } cases[] = {
-        {"time answer without t", {"--clock-offset", "28800", "--bad-time-json", "no-t"}, "", "", 41, 7, "code3", 1},
+        {"time answer without t",
+         {"--clock-offset", "28800", "--bad-time-json", "no-t"},
+         "",
+         "",
+         41,
+         7,
+         "download_clock",
+         1},
         {"host that does not resolve", {}, "http://cdn.invalid/", "", -3, 6, "code1", 1},
         {"HTTP error status", {"--status", "503"}, "", "", -3, 22, "code2", 1},
-        {"time service down too", {"--status", "503"}, "", "http://127.0.0.1:1/" + kTimePath, 40, 4, "code3", 0},
-        {"connection dropped at half", {"--drop-after", "1400000"}, "", "", -3, 18, "code3", 1},
-        {"body shorter than announced", {"--wrong-length", "4096"}, "", "", -3, 18, "code3", 1},
+        // The CDN and the time service behind it both out of reach: the network, most likely.
+        {"time service down too", {"--status", "503"}, "", "http://127.0.0.1:1/" + kTimePath, 40, 4, "code1", 0},
+        {"connection dropped at half", {"--drop-after", "1400000"}, "", "", -3, 18, "download_failed", 1},
+        {"body shorter than announced", {"--wrong-length", "4096"}, "", "", -3, 18, "download_failed", 1},
         // Announced and sent in full, yet 100 bytes short of the song: only the look at the file catches it.
-        {"a whole body that is not a whole song", {"--wrong-length", "-100"}, "", "", -4, 0, "code3", 1},
+        {"a whole body that is not a whole song", {"--wrong-length", "-100"}, "", "", -4, 0, "download_failed", 1},
         // Ended by closing the connection on a frame boundary: only the song's own header tells it is cut.
         {"an unframed body cut on a frame boundary",
          {"--unframed", "1", "--drop-after", "19853"},
@@ -257,7 +284,7 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
          "",
          -4,
          0,
-         "code3",
+         "download_failed",
          1},
     };
     for (const Case& c : cases) {
@@ -273,19 +300,23 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
         EXPECT_EQ(results, (std::vector<std::pair<int, int>>{{c.code, c.internal}}));
         ASSERT_TRUE(layerOnStage()) << "an error keeps the layer up";  // the layer is used below
         EXPECT_FALSE(layer->getPercentLabel()->isVisible());
+        engine::Node* spinner = layer->getChildByName("mSpinner");
+        EXPECT_FALSE(spinner->isVisible() && spinner->getNumberOfRunningActions() > 0) << "the spinner stops";
         EXPECT_TRUE(layer->getNoticeLabel()->isVisible());
+        EXPECT_EQ(layer->getNoticeLabel()->getString(), getLocalString(c.wordsKey));
+        std::string code = getLocalString("code3");
+        code.replace(code.find("%d"), 2, std::to_string(c.code));
+        EXPECT_TRUE(layer->getCodeLabel()->isVisible());
+        EXPECT_EQ(layer->getCodeLabel()->getString(), code + std::to_string(c.internal));
+        EXPECT_LT(layer->getCodeLabel()->getSystemFontSize(), layer->getNoticeLabel()->getSystemFontSize());
+        EXPECT_TRUE(layer->getRetryButton()->isVisible());
         EXPECT_TRUE(layer->getCloseButton()->isVisible());
-        std::string text = getLocalString(c.textKey);
-        if (std::string(c.textKey) == "code3") {
-            text.replace(text.find("%d"), 2, std::to_string(c.code));
-            text += std::to_string(c.internal);
-        }
-        EXPECT_EQ(layer->getNoticeLabel()->getString(), text);
-        const MultiLangLabelTTF* notice = layer->getNoticeLabel();
-        EXPECT_GE(notice->getPositionY() - notice->getContentSize().height, 0.0f) << "the text fits on the screen";
+        expectAbove(layer->getNoticeLabel(), layer->getCodeLabel());
+        expectAbove(layer->getCodeLabel(), layer->getRetryButton());
         EXPECT_EQ(stat("time-requests"), c.timeRequests) << "the time service is asked at most once";
         EXPECT_EQ(songFolder(), std::vector<std::string>{}) << "no file and no temporary file stay";
         EXPECT_EQ(GameData::getInstance()->IsNeedDownLoad(kSong), 1);
+        EXPECT_TRUE(HttpDownLoadingHelper::hasFailed(kSongFile)) << "the song's row can offer it again";
 
         const engine::Vec2 close =
             layer->getCloseButton()->getParent()->convertToWorldSpace(layer->getCloseButton()->getPosition());
@@ -298,19 +329,44 @@ TEST_F(DownloadTest, FailuresShowTheirTextAndOfferTheCloseButton) {
     }
 }
 
+TEST_F(DownloadTest, RetryAfterAFailureFetchesTheSongOnceTheCdnIsBack) {
+    startCdn({"--status", "503"});
+    DownLoadLayer* layer = openLayer();
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty(); }));
+    ASSERT_TRUE(layer->getRetryButton()->isVisible());
+    engine::network::HttpClient::destroyInstance();
+    startCdn({});  // the CDN is back (on another port: the settings follow it)
+    const engine::Vec2 retry =
+        layer->getRetryButton()->getParent()->convertToWorldSpace(layer->getRetryButton()->getPosition());
+    tap(retry);
+    step(0.05f);
+    EXPECT_FALSE(layer->isErrorShown());
+    EXPECT_FALSE(layer->getRetryButton()->isVisible());
+    EXPECT_FALSE(layer->getCodeLabel()->isVisible());
+    EXPECT_TRUE(layer->getPercentLabel()->isVisible());
+    EXPECT_TRUE(layer->getChildByName("mSpinner")->isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return finished > 0; }));
+    EXPECT_EQ(results, (std::vector<std::pair<int, int>>{{-3, 22}, {kSuccess, kSuccess}}));
+    EXPECT_FALSE(layerOnStage());
+    EXPECT_EQ(readFile(songPath()), song);
+    EXPECT_FALSE(HttpDownLoadingHelper::hasFailed(kSongFile));
+}
+
 TEST_F(DownloadTest, ASlowDownloadShowsTheNoticeAfterFifteenSecondsAndStillStartsTheSong) {
     startCdn({"--slow-ms", slowFor(2.5)});
     DownLoadLayer* layer = openLayer();
     pumpFor(0.5);
     ASSERT_EQ(results.size(), 0u) << "the transfer should still be running";
-    EXPECT_FALSE(layer->getCloseButton()->isVisible());
+    EXPECT_TRUE(layer->getCloseButton()->isVisible());
     EXPECT_FALSE(layer->getNoticeLabel()->isVisible());
     step(15.5f);  // Director time only: the body keeps arriving at its own pace
     ASSERT_EQ(results.size(), 0u) << "the transfer should still be running";
     EXPECT_GT(layer->getElapsed(), DownLoadLayer::kSlowSeconds);
     EXPECT_TRUE(layer->getNoticeLabel()->isVisible());
     EXPECT_EQ(layer->getNoticeLabel()->getString(), getLocalString("Download speed is slow, please wait a moment!"));
-    EXPECT_FALSE(layer->getPercentLabel()->isVisible());
+    EXPECT_TRUE(layer->getPercentLabel()->isVisible()) << "the notice joins the percentage";
+    expectAbove(layer->getNoticeLabel(), layer->getChildByName("mSpinner"));
+    expectAbove(layer->getChildByName("mSpinner"), layer->getPercentLabel());
     EXPECT_TRUE(layer->getCloseButton()->isVisible());
     ASSERT_TRUE(pumpUntil([&] { return finished > 0; }));
     EXPECT_EQ(finished, 1);
@@ -318,24 +374,38 @@ TEST_F(DownloadTest, ASlowDownloadShowsTheNoticeAfterFifteenSecondsAndStillStart
     EXPECT_EQ(readFile(songPath()), song);
 }
 
-TEST_F(DownloadTest, ClosingTheLayerMidDownloadLeavesTheSongForTheNextStart) {
-    startCdn({"--slow-ms", slowFor(2.0)});
-    DownLoadLayer* layer = openLayer();
+TEST_F(DownloadTest, EscapeOrBackClosesTheLayerAtOnceAndTheSongStillLandsForTheNextStart) {
     auto* view = engine::Director::getInstance()->getOpenGLView();
-    const int escape = static_cast<int>(engine::EventKeyboard::KeyCode::KEY_ESCAPE);
-    view->handleKey(escape, true);  // a desktop's Escape: nothing to close before the close button is offered
-    EXPECT_TRUE(layerOnStage());
-    step(16.0f);
-    ASSERT_TRUE(layer->getCloseButton()->isVisible());
-    view->handleKey(escape, true);  // now it presses the close button
-    EXPECT_FALSE(layerOnStage());
-    ASSERT_TRUE(HttpDownLoadingHelper::isBusy()) << "closing does not cancel the transfer";
-    ASSERT_TRUE(pumpUntil([] { return !HttpDownLoadingHelper::isBusy(); }));
-    EXPECT_EQ(finished, 0);
-    EXPECT_TRUE(results.empty()) << "a closed layer hears nothing";
-    EXPECT_EQ(readFile(songPath()), song);
-    EXPECT_EQ(songFolder(), std::vector<std::string>{kSongFile});
-    EXPECT_EQ(GameData::getInstance()->IsNeedDownLoad(kSong), 0);
+    using Key = engine::EventKeyboard::KeyCode;
+    for (Key key : {Key::KEY_ESCAPE, Key::KEY_BACK}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        std::filesystem::remove(songPath());
+        startCdn({"--slow-ms", slowFor(1.0)});
+        finished = 0;
+        results.clear();
+        // What lies under the layer (the scene's own back key) must not hear the key that closed it.
+        int heardBelow = 0;
+        auto* below = engine::EventListenerKeyboard::create();
+        below->onKeyPressed = [&](Key, engine::Event*) { ++heardBelow; };
+        below->onKeyReleased = [&](Key, engine::Event*) { ++heardBelow; };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below, scene());
+        openLayer();
+        step(0.1f);
+        view->handleKey(static_cast<int>(key), true);
+        view->handleKey(static_cast<int>(key), false);
+        EXPECT_FALSE(layerOnStage()) << "closed from the first moment";
+        EXPECT_EQ(heardBelow, 0);
+        ASSERT_TRUE(HttpDownLoadingHelper::isBusy()) << "closing does not cancel the transfer";
+        ASSERT_TRUE(pumpUntil([] { return !HttpDownLoadingHelper::isBusy(); }));
+        EXPECT_EQ(finished, 0);
+        EXPECT_TRUE(results.empty()) << "a closed layer hears nothing";
+        EXPECT_EQ(readFile(songPath()), song);
+        EXPECT_EQ(songFolder(), std::vector<std::string>{kSongFile});
+        EXPECT_EQ(GameData::getInstance()->IsNeedDownLoad(kSong), 0);
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(below);
+        engine::network::HttpClient::destroyInstance();
+        cdn.reset();
+    }
 }
 
 TEST_F(DownloadTest, AResultThatArrivesWhileTheSceneIsCoveredIsTakenOnReturn) {
@@ -379,8 +449,10 @@ TEST_F(DownloadTest, ThePlaySceneStartsTheRunAfterTheDownloadOrSaysHowTheDownloa
         bool runs;
         PlayScene::DownloadFailure failure;
     } cases[] = {
-        {"downloaded", {}, false, true, {}},
-        {"HTTP error", {"--status", "503"}, false, false, {kSong, false, -3, 22}},
+        // Every answer waits a little, so the layer is still up when the test first looks, however fast
+        // the loopback transfer would be.
+        {"downloaded", {"--delay-ms", "800"}, false, true, {}},
+        {"HTTP error", {"--status", "503", "--delay-ms", "800"}, false, false, {kSong, false, -3, 22}},
         {"closed while slow", {"--slow-ms", slowFor(1.5)}, true, false, {kSong, true, 0, 0}},
     };
     for (const Case& c : cases) {

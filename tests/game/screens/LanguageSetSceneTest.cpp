@@ -53,7 +53,7 @@ protected:
         SettingLayer* layer = SettingLayer::create();
         layer->setName("SettingLayer");
         scene()->addChild(layer, 2001);
-        step(0.1f);
+        step(0.4f);  // past the moment in which the settings take no press
         tapNode("SettingLayer/mScrollView/mRows/mLanguageItem");
         step(0.1f);
         ASSERT_NE(list(), nullptr);
@@ -199,7 +199,7 @@ TEST_F(LanguageSetSceneTest, PressingTheLanguageRowTwiceOpensOneList) {
     SettingLayer* layer = SettingLayer::create();
     layer->setName("SettingLayer");
     scene()->addChild(layer, 2001);
-    step(0.1f);
+    step(0.4f);
     const engine::Vec2 row = centreOf(findNode("SettingLayer/mScrollView/mRows/mLanguageItem"));
     tap(row);
     tap(row);

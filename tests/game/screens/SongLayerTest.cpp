@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/GameData.h"
@@ -11,10 +13,17 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/AppConfig.h"
 #include "engine/services/UserDefault.h"
 #include "engine/ui/TableViewCell.h"
 #include "gui/xomUITableView.h"
+#include "i18n/MultiLangLabelTTF.h"
+#include "i18n/MultiLanguageManager.h"
+#include "platform/ConfigKeys.h"
+#include "screens/DownLoadLayer.h"
+#include "screens/SongDownloadMark.h"
 #include "screens/SongLayer.h"
+#include "screens/UnlockConfirm.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace {
@@ -74,6 +83,12 @@ protected:
 
     static bool shown(engine::Node* node) { return node && node->isVisible(); }
 
+    /// The twenty languages offered, English chosen.
+    static void useLanguages() {
+        engine::UserDefault::getInstance()->setIntegerForKey("game_lang", 0);
+        MultiLanguageManager::getInstance()->init("data/language_support.json");
+    }
+
     int effects(const std::string& path) const {
         int count = 0;
         for (const auto& call : audio()->getCalls()) {
@@ -103,9 +118,9 @@ TEST_F(SongLayerTest, EachTabListsItsSongsAndShowsItselfSelected) {
         int count;
     };
     const Case cases[] = {
-        {"Shoot", 1, {20002, 20006, 20011}, 5},    {"Smash", 3, {20001, 20007, 20012}, 5},
-        {"Piano", 4, {20003, 20009, 20014}, 4},    {"Like", 2, {}, 0},
-        {"AllSong", 0, {20004, 20008, 20005}, 10},
+        {"Shoot", 1, {20002, 20006, 20011}, 10},   {"Smash", 3, {20001, 20007, 20012}, 10},
+        {"Piano", 4, {20003, 20009, 20014}, 9},    {"Like", 2, {}, 0},
+        {"AllSong", 0, {20004, 20008, 20005}, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.area);
@@ -215,11 +230,11 @@ TEST_F(SongLayerTest, SwitchingTabsRestoresEachOffsetClampedWhenTheListGotShorte
     pressTab("AllSong");
     EXPECT_FLOAT_EQ(offset(), top + 400);
 
-    // Scrolled to the end, then six songs leave the list while another tab is shown.
+    // Scrolled to the end, then all but four songs leave the list while another tab is shown.
     table()->setContentOffset(engine::Vec2(0, 0), false);
     pressTab("Smash");
     int moved = 0;
-    for (int i = 0; i < data->getSongCount() && moved < 6; ++i) {
+    for (int i = 0; i < data->getSongCount() && moved < 10; ++i) {
         SongModel* song = data->getSongList()[i];
         if (song->getSongType() == 1) song->setSongType(9), ++moved;
     }
@@ -239,7 +254,7 @@ TEST_F(SongLayerTest, AFavouritesTabThatListsNothingIsEmptyAndUnlikingThereRemov
     pressTab("AllSong");
     press(row(0)->getChildByName("starNode")->getChildByName("mSongLikeBtn"));
     press(row(1)->getChildByName("starNode")->getChildByName("mSongLikeBtn"));
-    EXPECT_EQ(layer->getItemCount(), 10) << "liking on another tab keeps the list";
+    EXPECT_EQ(layer->getItemCount(), 14) << "liking on another tab keeps the list";
     EXPECT_TRUE(data->getSongByID(20004)->getSongIsLike());
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("mSongIsLike20004"), 1);
 
@@ -252,11 +267,21 @@ TEST_F(SongLayerTest, AFavouritesTabThatListsNothingIsEmptyAndUnlikingThereRemov
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("mSongIsLike20004", 7), 0);
 }
 
-TEST_F(SongLayerTest, GoldUnlockWithExactlyEnoughGoldUnlocksAndStarts) {
-    data->setGoldNum(200);
+TEST_F(SongLayerTest, AGoldPriceAsksOnceThenUnlocksShowsItAndStarts) {
+    data->setGoldNum(200);  // exactly the price
     makeList();
     engine::Node* bg = row(kLockedRow);
-    press(bg->getChildByName("Gold"));
+    engine::Node* gold = bg->getChildByName("Gold");
+    press(gold);
+    EXPECT_EQ(data->getGoldNum(), 200) << "the first tap only asks";
+    EXPECT_EQ(goldUpdates, 0);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("NewSongUnlock20010"));
+    ASSERT_NE(gold->getChildByName("mAskLabel"), nullptr);
+    EXPECT_FALSE(shown(gold->getChildByName("mGoldlabel"))) << "the question stands in the price's place";
+    EXPECT_TRUE(started.empty());
+
+    step(0.2f);
+    press(gold);
     EXPECT_EQ(data->getGoldNum(), 0);
     EXPECT_EQ(goldUpdates, 1);
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("NewSongUnlock20010"));
@@ -264,8 +289,39 @@ TEST_F(SongLayerTest, GoldUnlockWithExactlyEnoughGoldUnlocksAndStarts) {
     EXPECT_TRUE(shown(bg->getChildByName("Start")));
     EXPECT_FALSE(shown(bg->getChildByName("Gold")));
     EXPECT_TRUE(shown(bg->getChildByName("starNode")));
+    EXPECT_NE(bg->getChildByName("Start")->getChildByName("mUnlockedLabel"), nullptr) << "the moment shows";
+    EXPECT_TRUE(started.empty()) << "the run waits for the moment";
+    step(1.0f);
     EXPECT_EQ(started, std::vector<int>{kLockedSong});
     EXPECT_EQ(toasts(), 0);
+    step(1.0f);
+    EXPECT_EQ(started, std::vector<int>{kLockedSong}) << "once";
+    EXPECT_TRUE(shown(bg->getChildByName("Start")->getChildByName("mPlayLabel")));
+}
+
+TEST_F(SongLayerTest, AnUnansweredQuestionLapsesAndARowFilledAgainAsksAfresh) {
+    data->setGoldNum(1000);
+    makeList();
+    engine::Node* gold = row(kLockedRow)->getChildByName("Gold");
+    press(gold);
+    step(UnlockConfirm::kAskSeconds + 0.1f);
+    EXPECT_EQ(gold->getChildByName("mAskLabel"), nullptr);
+    EXPECT_TRUE(shown(gold->getChildByName("mGoldlabel"))) << "the price is back";
+    press(gold);
+    EXPECT_EQ(data->getGoldNum(), 1000) << "a tap after the question lapsed asks again";
+    ASSERT_NE(gold->getChildByName("mAskLabel"), nullptr);
+
+    // A row filled again (another tab and back: its cell may now be another song's) asks nothing.
+    step(0.2f);
+    pressTab("Shoot");
+    step(0.2f);
+    pressTab("AllSong");
+    gold = row(kLockedRow)->getChildByName("Gold");
+    EXPECT_EQ(gold->getChildByName("mAskLabel"), nullptr);
+    step(0.2f);
+    press(gold);
+    EXPECT_EQ(data->getGoldNum(), 1000) << "it asks again rather than paying";
+    EXPECT_TRUE(started.empty());
 }
 
 TEST_F(SongLayerTest, TooLittleGoldShowsOneToastForTwoQuickPresses) {
@@ -319,13 +375,97 @@ TEST_F(SongLayerTest, AVideoUnlocksOnlyWhenItsRewardIsReported) {
     EXPECT_EQ(data->getGoldNum(), 0);
 }
 
-TEST_F(SongLayerTest, ASongThatMustBeDownloadedDoesNotStartDirectly) {
+TEST_F(SongLayerTest, ASongThatMustBeDownloadedShowsItsSizeAndAfterAFailureOffersItAgainFromItsRow) {
+    // Nothing answers there: the download and the time request both fail at once.
+    engine::AppConfig::set(ConfigKeys::CDN_BASE, "http://127.0.0.1:1/");
+    engine::AppConfig::set(ConfigKeys::TIME_SERVICE_URL, "http://127.0.0.1:1/time");
     data->getSongByID(kDownloadSong)->setSongIsGet(0);
     makeList();
+    EXPECT_FALSE(shown(row(0)->getChildByName("mDownloadMark"))) << "a built-in song has nothing to download";
     table()->setContentOffset(engine::Vec2(0, table()->minContainerOffset().y + 600), false);
+    auto mark = [this] { return dynamic_cast<SongDownloadMark*>(row(6)->getChildByName("mDownloadMark")); };
+    auto playKey = [this] {
+        auto* play = dynamic_cast<MultiLangLabelTTF*>(row(6)->getChildByName("Start")->getChildByName("mPlayLabel"));
+        return play ? play->getLocalStringKey() : std::string();
+    };
+    ASSERT_NE(mark(), nullptr);
+    EXPECT_TRUE(mark()->isVisible());
+    EXPECT_FALSE(mark()->isRetry());
+    // 2,951,314 bytes on the CDN, as the asset build measured them.
+    EXPECT_EQ(mark()->getChildByName<engine::Label*>("mSize")->getString(), "3.0 MB");
+    EXPECT_EQ(playKey(), "play_Button");
+
     press(row(6)->getChildByName("Start"));
-    EXPECT_TRUE(started.empty());
-    EXPECT_NE(scene()->getChildByName("mDownLoadLayer"), nullptr);
+    EXPECT_TRUE(started.empty()) << "the song waits for its download";
+    auto* download = dynamic_cast<DownLoadLayer*>(scene()->getChildByName("mDownLoadLayer"));
+    ASSERT_NE(download, nullptr);
+    for (int i = 0; i < 400 && !download->isErrorShown(); ++i) {
+        step(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(download->isErrorShown());
+    download->onClose(nullptr);
+    step(0.3f);
+    EXPECT_TRUE(mark()->isVisible());
+    EXPECT_TRUE(mark()->isRetry()) << "the row says the download failed";
+    EXPECT_EQ(playKey(), "Retry");
+    press(row(6)->getChildByName("Start"));
+    EXPECT_NE(scene()->getChildByName("mDownLoadLayer"), nullptr) << "the row starts the download again";
+    engine::AppConfig::clear();
+}
+
+TEST_F(SongLayerTest, SizesAreMegabytesToOneDecimalInTheLanguagesWay) {
+    const struct {
+        long long bytes;
+        const char *english, *german;
+    } cases[] = {{2951314, "3.0 MB", "3,0 MB"},
+                 {1049999, "1.0 MB", "1,0 MB"},
+                 {1050000, "1.1 MB", "1,1 MB"},
+                 {12345678, "12.3 MB", "12,3 MB"}};
+    useLanguages();
+    for (int language : {0, 4}) {
+        MultiLanguageManager::getInstance()->changeLanguage(language);
+        for (const auto& c : cases)
+            EXPECT_EQ(SongDownloadMark::sizeText(c.bytes), language == 0 ? c.english : c.german) << c.bytes;
+    }
+}
+
+TEST_F(SongLayerTest, ArabicMirrorsTheRowsAndTheTabsAndBackAgain) {
+    constexpr int kArabic = 12, kEnglish = 0;
+    useLanguages();
+    makeList();
+    engine::Node* bg = row(0);
+    const float w = bg->getContentSize().width;
+    struct Expect {
+        const char* part;
+        float ltrX;
+        float ltrAnchorX;
+    } parts[] = {{"mIcon", w / 2 - 260, 0.5f}, {"mTitle1", w / 2 - 168, 0}, {"mAuthor", w / 2 - 170, 0},
+                 {"Start", w / 2 + 245, 0.5f}, {"mSmashIcon", w - 10, 1},   {"mDownloadMark", w / 2 - 260, 0.5f}};
+    engine::Node* bar = findNode("mSongLayer/mSongsTypeNode");
+    for (int language : {kArabic, kEnglish}) {
+        SCOPED_TRACE(language);
+        MultiLanguageManager::getInstance()->changeLanguage(language);
+        step(0.05f);
+        const bool rtl = language == kArabic;
+        for (const Expect& e : parts) {
+            engine::Node* part = bg->getChildByName(e.part);
+            EXPECT_NEAR(part->getPositionX(), rtl ? w - e.ltrX : e.ltrX, 0.01) << e.part;
+            EXPECT_NEAR(part->getAnchorPoint().x, rtl ? 1 - e.ltrAnchorX : e.ltrAnchorX, 0.01) << e.part;
+        }
+        engine::Node* stars = bg->getChildByName("starNode");
+        EXPECT_NEAR(stars->getChildByName("mStar2")->getPositionX(), rtl ? -110 : 110, 0.01);
+        EXPECT_NEAR(stars->getChildByName("mSongLikeBtn")->getPositionX(), rtl ? -265 : 265, 0.01);
+        EXPECT_NEAR(stars->getChildByName("mFullComboMark")->getPositionX(), rtl ? -188 : 188, 0.01);
+        // The first tab stands where the reading starts.
+        EXPECT_EQ(bar->getChildByName("AllSong")->getPositionX() > bar->getChildByName("Like")->getPositionX(), rtl);
+        // Every tab's label sits in the middle of its pill.
+        for (const char* name : {"AllSong", "Shoot", "Smash", "Piano", "Like"}) {
+            engine::Node* area = bar->getChildByName(name);
+            const engine::Vec2 pill = area->getChildByName("Sprite")->getPosition();
+            EXPECT_EQ(area->getChildByName("Title")->getPosition(), pill) << name;
+        }
+    }
 }
 
 TEST_F(SongLayerTest, ALayerWithoutAListStillWorksItsRowAndForgetsTheOffset) {
@@ -348,6 +488,8 @@ TEST_F(SongLayerTest, ALayerWithoutAListStillWorksItsRowAndForgetsTheOffset) {
 TEST_F(SongLayerTest, UnlocksAndLikesSurviveARestart) {
     data->setGoldNum(250);
     makeList();
+    press(row(kLockedRow)->getChildByName("Gold"));
+    step(0.3f);
     press(row(kLockedRow)->getChildByName("Gold"));
     step(0.3f);
     press(row(0)->getChildByName("starNode")->getChildByName("mSongLikeBtn"));

@@ -7,7 +7,8 @@
 #include <filesystem>
 
 #include "engine/services/UserDefault.h"
-#include "host/desktop/Calibration.h"
+#include "game/data/GameData.h"
+#include "game/platform/ConfigKeys.h"
 #include "host/desktop/CalibrationScene.h"
 #include "host/desktop/CommandLine.h"
 #include "host/desktop/DesktopConfigKeys.h"
@@ -65,8 +66,8 @@ TEST(DesktopFlags, WindowVolumeVersionAndShortHelp) {
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(config.get(DesktopConfigKeys::WINDOW_SIZE), "540x960");
             EXPECT_EQ(config.get(DesktopConfigKeys::FULLSCREEN), "1");
-            EXPECT_EQ(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME), 40);
-            EXPECT_EQ(config.getInteger(DesktopConfigKeys::EFFECTS_VOLUME), 0);
+            EXPECT_EQ(config.getInteger(ConfigKeys::MUSIC_VOLUME), 40);
+            EXPECT_EQ(config.getInteger(ConfigKeys::EFFECTS_VOLUME), 0);
             EXPECT_EQ(config.getInteger(DesktopConfigKeys::MAX_FPS), 12);
         }
     }
@@ -85,8 +86,8 @@ TEST(DesktopConfig, WindowAndVolumeKeysAreChecked) {
     EXPECT_TRUE(config.set("max_fps", "1000", "test", messages));
     EXPECT_FALSE(config.set("max_fps", "5", "test", messages));
     EXPECT_EQ(config.get(DesktopConfigKeys::FULLSCREEN), "1");
-    EXPECT_EQ(config.get(DesktopConfigKeys::MUSIC_VOLUME), "0");
-    EXPECT_EQ(config.get(DesktopConfigKeys::EFFECTS_VOLUME), "100");
+    EXPECT_EQ(config.get(ConfigKeys::MUSIC_VOLUME), "0");
+    EXPECT_EQ(config.get(ConfigKeys::EFFECTS_VOLUME), "") << "left to the player's setting";
     EXPECT_EQ(config.getInteger(DesktopConfigKeys::MAX_FPS), 1000);
 }
 
@@ -199,23 +200,6 @@ TEST(DesktopProgram, InstalledIntoAPrefixItRunsOnItsOwn) {
     EXPECT_NE(err.find("/share/korvane"), std::string::npos) << err;
 }
 
-TEST(AudioCalibration, TheMedianOffsetOfTapsComesBackWithinTwoMilliseconds) {
-    for (double offset : {-0.080, 0.0, 0.045}) {
-        host::Calibration calibration(1.0, 0.6);
-        for (int k = 0; k < 16; ++k) {
-            // A human's taps wobble by a few milliseconds around their own lateness; one tap is a stray.
-            double wobble = ((k * 7) % 5 - 2) * 0.0015;
-            double stray = k == 9 ? 0.21 : 0.0;
-            EXPECT_TRUE(calibration.addTap(1.0 + k * 0.6 + offset + wobble + stray));
-        }
-        EXPECT_EQ(calibration.tapCount(), 16);
-        EXPECT_NEAR(calibration.medianOffsetMs(), offset * 1000, 2.0) << offset;
-    }
-    host::Calibration early(1.0, 0.6);
-    EXPECT_FALSE(early.addTap(0.5));  // before the first click's half-period: not a tap on a click
-    EXPECT_EQ(early.medianOffsetMs(), 0);
-}
-
 // The real program on the null audio back end: scripted taps 50 ms (three frames) after every click.
 TEST(AudioCalibration, ScriptedTapsThroughTheProgramStoreTheOffset) {
     TempDir dir;
@@ -228,12 +212,43 @@ TEST(AudioCalibration, ScriptedTapsThroughTheProgramStoreTheOffset) {
               0)
         << TempDir::read(dir / "err.txt");
     EXPECT_EQ(TempDir::read(dir / "out.txt"), "{\"audio_offset_ms\":50,\"stored\":true}\n");
-    int stored = 0;
-    EXPECT_TRUE(host::CalibrationScene::loadStored(dir / "data/audio-offset.conf", stored));
-    EXPECT_EQ(stored, 50);
+    engine::UserDefault::setDatabasePath(dir / "data/UserDefault.sqlite");
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(GameData::kAudioOffsetKey, -1), 50)
+        << "the player's setting, where the game's settings show it";
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setDatabasePath("");
 }
 
-// Escape through the real program: it pauses a first run (which has no pause button) and Space continues;
+// An offset that an earlier --calibrate left in "audio-offset.conf" becomes the player's setting once; a
+// setting already made in the game is kept.
+TEST(AudioCalibration, AnOffsetFileOfEarlierVersionsIsTakenOverOnce) {
+    TempDir dir;
+    const std::string exe = KORVANE_BINARY_DIR "/korvane";
+    dir.write("quit.script", "wait 0.1\nquit\n");
+    auto launch = [&] {
+        return run("cd '" + dir.path() + "' && '" + exe +
+                   "' --headless --fixed-step --data-dir data --script quit.script > out.txt 2> err.txt");
+    };
+    auto stored = [&] {
+        engine::UserDefault::setDatabasePath(dir / "data/UserDefault.sqlite");
+        const int value = engine::UserDefault::getInstance()->getIntegerForKey(GameData::kAudioOffsetKey, -1);
+        engine::UserDefault::destroyInstance();
+        engine::UserDefault::setDatabasePath("");
+        return value;
+    };
+    dir.write("data/audio-offset.conf", "offset_ms = 120\n");
+    ASSERT_EQ(launch(), 0) << TempDir::read(dir / "err.txt");
+    EXPECT_EQ(stored(), 120);
+
+    engine::UserDefault::setDatabasePath(dir / "data/UserDefault.sqlite");
+    engine::UserDefault::getInstance()->setIntegerForKey(GameData::kAudioOffsetKey, 30);
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setDatabasePath("");
+    ASSERT_EQ(launch(), 0) << TempDir::read(dir / "err.txt");
+    EXPECT_EQ(stored(), 30) << "the file does not overwrite a newer setting";
+}
+
+// Escape through the real program: it pauses a first run and Space continues;
 // on the song list it does nothing; it closes the settings layer.
 TEST(DesktopProgram, EscapeInEachScreen) {
     TempDir dir;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -168,15 +169,34 @@ TEST_F(HomeScript, FirstLaunchPlaysSong20004ThenTheResultThenTheSongListAndARest
     EXPECT_EQ(store->getIntegerForKey("Gold", -1), gold);
 }
 
-TEST_F(HomeScript, GoldUnlockWithExactlyEnoughGoldStartsTheSongAndStaysUnlocked) {
+TEST_F(HomeScript, AGoldPriceNeedsTwoTapsAndOneTapLeavesTheGoldAlone) {
     TempDir dir;
-    returningPlayer(dir, 200);
-    Outcome run = korvane(dir, kSplash + tapOn(s_list, "Gold", 20010) + "wait 0.5\ndump-tree\n");
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(has(run.dumps[0], "HomeLayer \"mHomeLayer\""));
-    EXPECT_FALSE(has(run.dumps[0], "\"mSongLayer\""));
-    EXPECT_EQ(events(run, "SONG_UNLOCK_DMD_TRUE_20010"), 1);
-    EXPECT_EQ(events(run, "SONG_GAMEPLAY_20010"), 1);
+    returningPlayer(dir, 200);  // exactly the price
+    const std::string gold = tapOn(s_list, "Gold", 20010);
+    Outcome once = korvane(dir, kSplash + gold + "wait 0.5\ndump-tree\nwait 4\ndump-tree\n");
+    ASSERT_EQ(once.code, 0) << once.err;
+    ASSERT_EQ(once.dumps.size(), 2u);
+    EXPECT_TRUE(has(once.dumps[0], "\"mAskLabel\"")) << "the first tap asks";
+    EXPECT_FALSE(has(once.dumps[0], "\"mHomeLayer\""));
+    EXPECT_FALSE(has(once.dumps[1], "\"mAskLabel\"")) << "an unanswered question lapses";
+    EXPECT_EQ(events(once, "SONG_UNLOCK_DMD_CLICK_20010"), 1);
+    EXPECT_EQ(events(once, "SONG_UNLOCK_DMD_TRUE_20010"), 0);
+    {
+        Store store(dir);
+        EXPECT_EQ(store->getIntegerForKey("Gold", -1), 200);
+        EXPECT_FALSE(store->getBoolForKey("NewSongUnlock20010"));
+    }
+
+    Outcome twice = korvane(dir, kSplash + gold + "wait 0.5\n" + gold + "wait 0.3\ndump-tree\nwait 1\ndump-tree\n");
+    ASSERT_EQ(twice.code, 0) << twice.err;
+    ASSERT_EQ(twice.dumps.size(), 2u);
+    EXPECT_TRUE(has(twice.dumps[0], "\"mUnlockedLabel\"")) << "the row shows the unlock for a moment";
+    EXPECT_FALSE(has(twice.dumps[0], "\"mHomeLayer\""));
+    EXPECT_TRUE(has(twice.dumps[1], "HomeLayer \"mHomeLayer\"")) << "then the run starts";
+    // The data folder's log holds both launches: one press counted per question.
+    EXPECT_EQ(events(twice, "SONG_UNLOCK_DMD_CLICK_20010"), 2);
+    EXPECT_EQ(events(twice, "SONG_UNLOCK_DMD_TRUE_20010"), 1);
+    EXPECT_EQ(events(twice, "SONG_GAMEPLAY_20010"), 1);
     {
         Store store(dir);
         EXPECT_EQ(store->getIntegerForKey("Gold", -1), 0);
@@ -187,6 +207,57 @@ TEST_F(HomeScript, GoldUnlockWithExactlyEnoughGoldStartsTheSongAndStaysUnlocked)
     bool playable = false;
     for (const std::string& line : rows) playable |= line.find("tag=20010 ") != std::string::npos;
     EXPECT_TRUE(playable) << "the row is an unlocked row after a restart";
+}
+
+// The line of the first node named `name` after the node named `after` in a dump ("" when none).
+std::string lineOf(const std::string& dump, const std::string& after, const std::string& name) {
+    size_t from = dump.find("\"" + after + "\"");
+    size_t at = from == std::string::npos ? from : dump.find("\"" + name + "\"", from);
+    return at == std::string::npos ? "" : dump.substr(at, dump.find('\n', at) - at);
+}
+
+TEST_F(HomeScript, TheSoundSwitchTheVolumesAndTheAudioOffsetSurviveARestart) {
+    TempDir dir;
+    returningPlayer(dir, 0);
+    const std::string rows = "SettingLayer/mScrollView/mRows/";
+    Outcome probe = korvane(dir, kSplash + "tap setBtn\nwait 0.5\ndump-tree\n");
+    ASSERT_EQ(probe.code, 0) << probe.err;
+    const std::string slider = lineOf(probe.dumps.at(0), "mMusicItem", "mSlider");
+    float x = 0, y = 0, w = 0;
+    ASSERT_EQ(std::sscanf(slider.c_str() + slider.find("at=("), "at=(%f,%f) size=%fx", &x, &y, &w), 3) << slider;
+    // From the right end to a little left of the middle.
+    const std::string drag = "drag " + std::to_string(x + w / 2 - 30) + "," + std::to_string(y) + " " +
+                             std::to_string(x - w / 10) + "," + std::to_string(y) + " 0.3\n";
+    const std::string plus = "tap " + rows + "mOffsetItem/mOffsetStepper/mPlusBtn\nwait 0.1\n";
+    Outcome first = korvane(dir, kSplash + "tap setBtn\nwait 0.5\ntap " + rows + "mSoundItem/mSwitcher\nwait 0.2\n" +
+                                     drag + "wait 0.2\n" + plus + plus + "dump-tree\n");
+    ASSERT_EQ(first.code, 0) << first.err;
+    const std::string value = lineOf(first.dumps.at(0), "mMusicItem", "mValueLabel");
+    ASSERT_NE(value.find("text=\""), std::string::npos) << value;
+    const std::string shown = value.substr(value.find("text=\""));
+    EXPECT_EQ(shown.find("text=\"100\""), std::string::npos) << "the drag moved the music volume";
+
+    Outcome second = korvane(dir, kSplash + "tap setBtn\nwait 0.5\ndump-tree\n");
+    ASSERT_EQ(second.code, 0) << second.err;
+    const std::string& dump = second.dumps.at(0);
+    EXPECT_NE(dump.find("SettingItem \"mSoundItem\" tag=0 "), std::string::npos) << "sound stays off";
+    EXPECT_NE(lineOf(dump, "mMusicItem", "mValueLabel").find(shown), std::string::npos) << shown;
+    EXPECT_NE(lineOf(dump, "mOffsetItem", "mOffsetLabel").find("text=\"+20 ms\""), std::string::npos);
+    Store store(dir);
+    EXPECT_FALSE(store->getBoolForKey("IsVoiceEnable", true));
+    EXPECT_EQ("text=\"" + std::to_string(store->getIntegerForKey("MusicVolume", -1)) + "\"", shown);
+    EXPECT_EQ(store->getIntegerForKey("AudioOffsetMs", -1), 20);
+}
+
+TEST_F(HomeScript, ANewPlayersFirstRunHasThePauseButton) {
+    TempDir dir;
+    Outcome run = korvane(dir, kSplash + "dump-tree\ntap mHomeLayer/mBackBtn\nwait 0.5\ndump-tree\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 2u);
+    const std::string button = lineOf(run.dumps[0], "mHomeLayer", "mBackBtn");
+    ASSERT_FALSE(button.empty());
+    EXPECT_EQ(button.find("hidden"), std::string::npos) << button;
+    EXPECT_TRUE(has(run.dumps[1], "\"mBgLayer\"")) << "it opens the pause panel";
 }
 
 TEST_F(HomeScript, TooLittleGoldShowsOneToastForTwoPressesAndARowPressInsideTheDebounceIsIgnored) {
@@ -248,8 +319,9 @@ TEST_F(HomeScript, TheSettingsButtonTwiceGivesOneLayerAndTheStoreOneToast) {
     TempDir dir;
     returningPlayer(dir, 0);
     // The store tab is the right half of the bottom bar.
+    // The second tap of a quick double tap lands on the settings' back button, where the settings button is.
     Outcome run = korvane(dir, kSplash + "tap 540,55\nwait 0.1\ntap 540,55\nwait 0.1\ndump-tree\n" +
-                                   "tap setBtn\ntap setBtn\nwait 0.5\ndump-tree\n");
+                                   "tap setBtn\nwait 0.1\ntap setBtn\nwait 0.5\ndump-tree\n");
     ASSERT_EQ(run.code, 0) << run.err;
     ASSERT_EQ(run.dumps.size(), 2u);
     EXPECT_EQ(count(run.dumps[0], "\"mTextDialog\""), 1);
@@ -277,3 +349,31 @@ TEST_F(HomeScript, SwitchingTabsAndBackRestoresEachTabsOffset) {
 }
 
 }  // namespace
+
+TEST_F(HomeScript, TheMouseWheelScrollsTheSongListAndBack) {
+    TempDir dir;
+    returningPlayer(dir, 0);
+    // Two notches towards the player bring later rows up; the wheel over the tab bar scrolls nothing.
+    Outcome run = korvane(dir, kSplash + "wheel 360,600 -2\nwait 0.1\ndump-tree\nwheel 360,1040 -2\nwait 0.1\n" +
+                                   "dump-tree\nwheel 360,600 2\nwait 0.1\ndump-tree\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    const std::vector<std::string> before = shownLines(s_list, "Start");
+    const std::vector<std::string> down = shownLines(run.dumps[0], "Start");
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(down.empty());
+    EXPECT_NE(down, before) << "the wheel scrolled the list";
+    // The first row was at the top: it has gone up by two notches or out of the list's sight.
+    const std::string firstBefore = before[0].substr(0, before[0].find(" at="));
+    for (const std::string& line : down) {
+        if (line.compare(0, firstBefore.size(), firstBefore) == 0) {
+            EXPECT_NEAR(yOf(line), yOf(before[0]) + 200, 1);
+        }
+    }
+    EXPECT_EQ(shownLines(run.dumps[1], "Start"), down) << "outside the list the wheel does nothing";
+    // Rows are recycled in their own order: the same rows at the same places is what counts.
+    std::vector<std::string> back = shownLines(run.dumps[2], "Start"), start = before;
+    std::sort(back.begin(), back.end());
+    std::sort(start.begin(), start.end());
+    EXPECT_EQ(back, start) << "and two notches up bring it back";
+}

@@ -64,8 +64,8 @@ const std::vector<KeyRow>& keyRows() {
          {"huge", "720", "720x-960", "x"},
          true},
         {&DesktopConfigKeys::FULLSCREEN, {"0", "1"}, {"2"}, {"yes", "on"}, true},
-        {&DesktopConfigKeys::MUSIC_VOLUME, {"0", "100", "40"}, {"-1", "101"}, {"5x", "loud"}, false},
-        {&DesktopConfigKeys::EFFECTS_VOLUME, {"0", "100"}, {"150", "-1"}, {"5x", "half"}, false},
+        {&ConfigKeys::MUSIC_VOLUME, {"0", "100", "40"}, {"-1", "101"}, {"5x", "loud"}, true},
+        {&ConfigKeys::EFFECTS_VOLUME, {"0", "100"}, {"150", "-1"}, {"5x", "half"}, true},
         {&DesktopConfigKeys::MAX_FPS, {"10", "60", "1000"}, {"9", "1001", "0"}, {"12.5", "fast"}, true},
     };
     return rows;
@@ -214,9 +214,9 @@ TEST(HostConfig, FlagsWinOverTheEnvironmentWhichWinsOverTheFile) {
     std::vector<std::string> messages;
     ASSERT_TRUE(config.loadFile(dir.write("k.conf", "music_volume = 10\n"), messages));
     config.applyEnvironment(messages);
-    EXPECT_EQ(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME), 20);
+    EXPECT_EQ(config.getInteger(ConfigKeys::MUSIC_VOLUME), 20);
     config.applyCommandLine(options, messages);
-    EXPECT_EQ(config.getInteger(DesktopConfigKeys::MUSIC_VOLUME), 30);
+    EXPECT_EQ(config.getInteger(ConfigKeys::MUSIC_VOLUME), 30);
     EXPECT_TRUE(messages.empty());
 }
 

@@ -145,11 +145,41 @@ TEST(KorvaneProgram, PlayPrintsOneResultLineAndRejectsUnknownSongs) {
     TempDir dir;
     Outcome o = korvane(dir, kRun + "--play 20008 --autoplay");
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out, "{\"passed\":150,\"blocks\":150,\"stars\":3,\"diamonds\":5,\"song\":20008}\n");
+    EXPECT_EQ(o.out,
+              "{\"passed\":150,\"blocks\":150,\"stars\":3,\"diamonds\":5,\"perfect\":150,\"good\":0,\"miss\":0,"
+              "\"streak\":150,\"song\":20008}\n");
     o = korvane(dir, kRun + "--play 99999");
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("--play 99999: no such song in the catalogue"), std::string::npos) << o.err;
+}
+
+// A player's run through --play and a script (autoplay, then let go until a miss ends it) is stored as the
+// song's best run; --replay plays it back and prints the very same line. A stored run whose bytes were
+// damaged is refused with a log line, and --replay says there is none to play.
+TEST(KorvaneProgram, ReplayPrintsTheLineOfTheStoredBestRun) {
+    TempDir dir;
+    // Both "no" buttons of the revival dialog stand at 85,352.
+    dir.write("player.script",
+              "wait 3\nautoplay on\nwait 12\nautoplay off\nwait 8\ntap 85,352\nwait 2.5\ntap 85,352\nwait 3\nquit\n");
+    Outcome played = korvane(dir, kRun + "--seed 4 --play 20008 --script player.script");
+    ASSERT_EQ(played.code, 0) << played.err;
+    ASSERT_EQ(played.out.rfind("{\"passed\":", 0), 0u) << played.out;
+    EXPECT_NE(played.out.find("\"miss\":1,"), std::string::npos) << played.out;
+    Outcome replayed = korvane(dir, kRun + "--seed 9 --replay 20008");
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, played.out);
+
+    std::string bytes = TempDir::read(dir / "data/replays/20008.krun");
+    ASSERT_GT(bytes.size(), 40u);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+    dir.write("data/replays/20008.krun", bytes);
+    Outcome refused = korvane(dir, kRun + "--replay 20008");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, "{\"error\":\"no stored best run of song 20008\",\"song\":20008}\n");
+    EXPECT_NE(refused.err.find("the best run of song 20008 is refused (checksum mismatch)"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(TempDir::read(dir / "data/replays/20008.krun"), bytes) << "the refused file is left as it was";
 }
 
 TEST(CommandLine, ArgumentsAreCheckedPerFlag) {

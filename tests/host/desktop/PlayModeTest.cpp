@@ -200,11 +200,23 @@ TEST_F(PlayModeTest, ANewPlayersFirstRunThatCannotBePlayedSaysSoAndFails) {
     EXPECT_EQ(r.out, "");
 }
 
-TEST(PlayModeFormat, ResultLineCarriesTheDriftOnlyWhenMeasured) {
-    EXPECT_EQ(PlayMode::formatResult(3, 4, 1, 0, 20004),
-              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"song\":20004}");
-    EXPECT_EQ(PlayMode::formatResult(3, 4, 1, 0, 20004, 1.26f),
-              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"av_drift_ms\":1.3,\"song\":20004}");
+TEST(PlayModeFormat, ResultLineCarriesTheLandingsAndTheDriftOnlyWhenMeasured) {
+    PlayScene::Result r;
+    r.passed = 3;
+    r.blocks = 4;
+    r.stars = 1;
+    r.perfect = 2;
+    r.good = 1;
+    r.miss = 1;
+    r.streak = 2;
+    r.songId = 20004;
+    EXPECT_EQ(PlayMode::formatResult(r),
+              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"perfect\":2,\"good\":1,\"miss\":1,"
+              "\"streak\":2,\"song\":20004}");
+    r.avDriftMs = 1.26f;
+    EXPECT_EQ(PlayMode::formatResult(r),
+              "{\"passed\":3,\"blocks\":4,\"stars\":1,\"diamonds\":0,\"perfect\":2,\"good\":1,\"miss\":1,"
+              "\"streak\":2,\"av_drift_ms\":1.3,\"song\":20004}");
     EXPECT_EQ(PlayMode::formatError("a \"quoted\" name", 7), "{\"error\":\"a \\\"quoted\\\" name\",\"song\":7}");
 }
 

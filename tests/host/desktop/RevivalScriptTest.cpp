@@ -139,11 +139,34 @@ TEST_F(RevivalScript, AcceptingCountsTheMissedBlockAndTheNextTouchResumesOnTheBe
     EXPECT_FALSE(hasDialog(accepted.dumps.back())) << "the dialog closes after the video";
     EXPECT_EQ(blockLines(accepted.dumps[60]), blockLines(accepted.dumps.back()))
         << "the clock waits for the next touch";
+    EXPECT_NE(accepted.dumps[60].find("\"mResumePrompt\""), std::string::npos) << "and says so";
     ASSERT_FALSE(accepted.result.empty()) << accepted.err;
     // Every block passed, the missed one included, and every landing after the resume on its beat
     // (a late or early one would cost the third star).
     EXPECT_EQ(field(accepted.result, "passed"), field(accepted.result, "blocks")) << accepted.result;
     EXPECT_EQ(field(accepted.result, "stars"), 3) << accepted.result;
+}
+
+// After the pause panel's Continue the run stands still and says so, until the touch that resumes it.
+TEST_F(RevivalScript, AfterContinueTheStillRunSaysTouchToContinueUntilTheTouch) {
+    const std::string paused = "wait 3\nautoplay on\nwait 4\nautoplay off\ntap mHomeLayer/mBackBtn\nwait 0.5\n";
+    Outcome probe = korvane(paused + "dump-tree\nquit\n");
+    ASSERT_EQ(probe.code, 0) << probe.err;
+    ASSERT_EQ(probe.dumps.size(), 1u);
+    EXPECT_EQ(probe.dumps[0].find("\"mResumePrompt\""), std::string::npos) << "the panel says it all";
+    const std::string cont = tapOn(probe.dumps[0], "mBgLayer", "fuhuo/fuhuo_btn.png");  // the upper one
+    ASSERT_FALSE(cont.empty()) << probe.dumps[0];
+
+    Outcome run =
+        korvane(paused + cont + "wait 1\ndump-tree\nwait 1\ndump-tree\ntap 360,300\nwait 0.5\ndump-tree\nquit\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    EXPECT_EQ(run.dumps[0].find("\"mBgLayer\""), std::string::npos) << "Continue took the panel away";
+    EXPECT_NE(run.dumps[0].find("text=\"Touch to continue\""), std::string::npos) << run.dumps[0];
+    EXPECT_NE(run.dumps[0].find("\"mResumeRing\""), std::string::npos);
+    EXPECT_EQ(blockLines(run.dumps[0]), blockLines(run.dumps[1])) << "the run stands still meanwhile";
+    EXPECT_EQ(run.dumps[2].find("\"mResumePrompt\""), std::string::npos) << "the touch takes it away";
+    EXPECT_NE(blockLines(run.dumps[1]), blockLines(run.dumps[2])) << "and the run goes on";
 }
 
 // The demo ads mode puts the placeholder scene over the run's for its five seconds.

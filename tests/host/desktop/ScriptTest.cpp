@@ -18,15 +18,18 @@ TEST(Script, ParsesEveryCommand) {
                       "  drag 100,200 300,400 0.25  \n"
                       "key back\n"
                       "key menu\n"
+                      "key f11\n"
+                      "wheel 360,600 -1.5\n"
                       "autoplay on\n"
                       "expect mSongLayer\n"
+                      "wait-for mDownLoadLayer/mRetryBtn 20\n"
                       "screenshot home\n"
                       "screenshot done.png\n"
                       "dump-tree\n"
                       "quit\n",
                       c, error))
         << error;
-    ASSERT_EQ(c.size(), 12u);
+    ASSERT_EQ(c.size(), 15u);
     EXPECT_EQ(c[0].type, T::Wait);
     EXPECT_FLOAT_EQ(c[0].seconds, 1.5f);
     EXPECT_EQ(c[0].line, 3);
@@ -39,12 +42,19 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_FLOAT_EQ(c[3].seconds, 0.25f);
     EXPECT_EQ(c[4].keyCode, 6);
     EXPECT_EQ(c[5].keyCode, 18);
-    EXPECT_TRUE(c[6].on);
-    EXPECT_EQ(c[7].type, T::Expect);
-    EXPECT_EQ(c[8].text, "home.png");
-    EXPECT_EQ(c[9].text, "done.png");
-    EXPECT_EQ(c[10].type, T::DumpTree);
-    EXPECT_EQ(c[11].type, T::Quit);
+    EXPECT_EQ(c[6].keyCode, host::kKeyF11);
+    EXPECT_EQ(c[7].type, T::Wheel);
+    EXPECT_FLOAT_EQ(c[7].from.x, 360);
+    EXPECT_FLOAT_EQ(c[7].seconds, -1.5f);
+    EXPECT_TRUE(c[8].on);
+    EXPECT_EQ(c[9].type, T::Expect);
+    EXPECT_EQ(c[10].type, T::WaitFor);
+    EXPECT_EQ(c[10].text, "mDownLoadLayer/mRetryBtn");
+    EXPECT_FLOAT_EQ(c[10].seconds, 20);
+    EXPECT_EQ(c[11].text, "home.png");
+    EXPECT_EQ(c[12].text, "done.png");
+    EXPECT_EQ(c[13].type, T::DumpTree);
+    EXPECT_EQ(c[14].type, T::Quit);
 }
 
 TEST(Script, BadLinesAreNamedWithTheirNumber) {
@@ -74,6 +84,12 @@ TEST(Script, BadLinesAreNamedWithTheirNumber) {
         {"drag 1,2 3,4", "\"drag\" takes"},
         {"drag 1,2 3;4 1", "bad point"},
         {"key home", "unknown key"},
+        {"wheel 360,600", "\"wheel\" takes"},
+        {"wheel 360;600 1", "bad point"},
+        {"wheel 360,600 lots", "bad number of notches"},
+        {"wait-for mA", "\"wait-for\" takes"},
+        {"wait-for mA//mB 3", "bad node path"},
+        {"wait-for mA soon", "bad number of seconds"},
         {"autoplay maybe", "\"autoplay\" takes"},
         {"screenshot ../up", "plain file name"},
         {"screenshot a/b", "plain file name"},

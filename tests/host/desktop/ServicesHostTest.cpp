@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/base/GlobalState.h"
 #include "engine/platform/Director.h"
 #include "engine/services/HostBridge.h"
 #include "host/desktop/ServicesHost.h"
@@ -46,13 +47,7 @@ protected:
     }
     void TearDown() override {
         ServicesHost::setEntryResolver(nullptr);
-        NativeAdsDelegate::destroyInstance();
-        RemoteConfigLibrary::destroyInstance();
-        CSocialShareDelegate::destroyInstance();
-        GameCenterPlatform::destroyInstance();
-        MultiplayerServicePlatform::destroyInstance();
-        engine::Director::destroyInstance();
-        HostBridge::clear();
+        engine::GlobalState::shutdown();
     }
     static void nextFrame() { engine::Director::getInstance()->mainLoop(1.0f / 60.0f); }
 };

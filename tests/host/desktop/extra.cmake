@@ -3,3 +3,6 @@
 add_dependencies(${_t} korvane song-cdn)
 target_link_libraries(${_t} PRIVATE korvane_song_cdn)
 target_compile_definitions(${_t} PRIVATE KORVANE_TEST_VERSION="${PROJECT_VERSION}" SONG_CDN_EXE="$<TARGET_FILE:song-cdn>")
+# The bare X server test asks the server where the game's window is.
+find_package(X11 REQUIRED)
+target_link_libraries(${_t} PRIVATE X11::X11)

@@ -7,7 +7,7 @@
 
 #include "AssetChecks.h"
 #include "app/DataDecode.h"
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/GlobalState.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
@@ -37,6 +37,7 @@ const TextOnButton kPairs[] = {
     {"fuhuo/fh_bt_1.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "revival, video button"},
     {"fuhuo/fh_bt_2.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "last chance, video button"},
     {"over/AD2.png", Color3B::WHITE, 0.74f, 0.93f, 0.22f, 0.78f, "results, video bonus \"20\""},
+    {"bg/retry_btn.png", Color3B::WHITE, 0.2f, 0.8f, 0.22f, 0.78f, "download, Retry"},
 };
 
 class ButtonText : public ::testing::Test {
@@ -48,11 +49,7 @@ protected:
         files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
         files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
     }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        TextureCache::destroyInstance();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::GlobalState::shutdown(); }
 };
 
 TEST_F(ButtonText, WhiteLabelsStandOutOfEveryButtonTheyAreDrawnOn) {
@@ -87,6 +84,38 @@ TEST(PanelText, TheLastChanceWarningReadsOverAnyRunBehindThePanel) {
                   kMinimum)
             << "behind the panel: " << int(behind.r) << "," << int(behind.g) << "," << int(behind.b);
     }
+}
+
+// A toast ("Not enough gold!", "Coming soon") rises over the song rows: its white text must read over
+// whatever row lies behind it, and the rows may show through its panel only faintly, or their own words
+// and buttons compete with the toast's.
+TEST_F(ButtonText, ToastsReadOverAnyRowBehindThem) {
+    Texture2D* t = TextureCache::getInstance()->addImage("qx_bg_3.png");
+    ASSERT_NE(t, nullptr);
+    const int w = t->getPixelsWide(), h = t->getPixelsHigh();
+    // The brightest things of a row: white labels, the title's pink and cyan, the play button's rim.
+    const Color3B behinds[] = {Color3B::WHITE, Color3B(252, 167, 255), Color3B(150, 255, 254), Color3B(127, 245, 255)};
+    const float text = assetcheck::relativeLuminance(Color3B::WHITE);
+    float worstText = 21, worstShowThrough = 1;
+    // The stretched middle of the panel, where the text stands (its cap insets are 240,60 of 481 x 121).
+    for (int y = h / 4; y < 3 * h / 4; ++y) {
+        for (int x = w / 4; x < 3 * w / 4; ++x) {
+            const Color3B panel = assetcheck::straightColourAt(t, x, y);
+            const float alpha = t->alphaAt(x, y) / 255.0f;
+            const float bare = assetcheck::relativeLuminance(panel);
+            for (const Color3B& behind : behinds) {
+                auto mix = [alpha](uint8_t a, uint8_t b) {
+                    return static_cast<uint8_t>(a * alpha + b * (1 - alpha) + 0.5f);
+                };
+                const Color3B seen(mix(panel.r, behind.r), mix(panel.g, behind.g), mix(panel.b, behind.b));
+                const float lum = assetcheck::relativeLuminance(seen);
+                worstText = std::min(worstText, assetcheck::contrastOf(text, lum));
+                worstShowThrough = std::max(worstShowThrough, assetcheck::contrastOf(lum, bare));
+            }
+        }
+    }
+    EXPECT_GE(worstText, kMinimum);
+    EXPECT_LE(worstShowThrough, 1.25f) << "the rows behind the toast show through";
 }
 
 }  // namespace

@@ -12,12 +12,8 @@
 
 #include "AssetChecks.h"
 #include "app/DataDecode.h"
-#include "engine/armature/ArmatureDataManager.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/render/BMFontConfiguration.h"
+#include "engine/base/GlobalState.h"
 #include "engine/render/Image.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/TempDir.h"
 
@@ -57,14 +53,7 @@ protected:
         files->setDecodeKey("png", KORVANE_DATA_CRYPTO_KEY);
         files->setDecodeKey("jpg", KORVANE_DATA_CRYPTO_KEY);
     }
-    void TearDown() override {
-        AutoreleasePool::getInstance()->clear();
-        ArmatureDataManager::destroyInstance();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        BMFontConfiguration::purgeCachedData();
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { engine::GlobalState::shutdown(); }
 };
 
 TEST(AssetManifest, ExpandsEveryPatternTheGameFormats) {
@@ -77,7 +66,20 @@ TEST(AssetManifest, ExpandsEveryPatternTheGameFormats) {
         for (int n : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 100, 101, 102})
             expected.push_back("game/wfcj" + std::to_string(theme) + "_pic_" + std::to_string(n) + ".png");
     }
-    for (int icon = 1; icon <= 30; ++icon) expected.push_back("song/" + std::to_string(icon) + ".png");
+    // the cover of every song of the catalogue (column 6 numbers it)
+    std::istringstream catalogue(readText(KORVANE_SOURCE_DIR "/assets/data/song_list.csv"));
+    std::string row;
+    std::getline(catalogue, row);
+    int songs = 0;
+    while (std::getline(catalogue, row)) {
+        std::stringstream cells(row);
+        std::string cell;
+        for (int column = 0; column <= 6 && std::getline(cells, cell, ','); ++column) {
+        }
+        expected.push_back("song/" + std::to_string(std::atoi(cell.c_str())) + ".png");
+        ++songs;
+    }
+    EXPECT_GE(songs, 40);
     for (int digit = 1; digit <= 5; ++digit) expected.push_back("fuhuo/fh_js_0" + std::to_string(digit) + ".png");
     expected.push_back("language/chinese/multilanguage.plist");
     for (const auto& p : expected) EXPECT_TRUE(paths.count(p)) << "not in the manifest: " << p;

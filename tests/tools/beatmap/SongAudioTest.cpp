@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BeatmapSource.h"
+#include "Loudness.h"
 #include "Pitch.h"
 #include "SongCatalogue.h"
 #include "SongRenderer.h"
@@ -24,12 +25,12 @@ std::string audioPathOf(const CatalogueSong& song) {
                            : std::string(KORVANE_ASSET_DIR) + "/cv/" + std::to_string(song.id) + ".mp3";
 }
 
-// Decodes with lame, which honours the encoder's delay and padding, and answers mono samples.
-std::vector<float> decodeMono(const std::string& mp3) {
+// Decodes with lame, which honours the encoder's delay and padding.
+StereoBuffer decode(const std::string& mp3) {
     const std::string wav =
         testing::TempDir() + "/korvane_decoded_" + std::to_string(std::hash<std::string>()(mp3)) + ".wav";
     const std::string command = "lame --quiet --decode '" + mp3 + "' '" + wav + "'";
-    if (std::system(command.c_str()) != 0) return {};
+    if (std::system(command.c_str()) != 0) return StereoBuffer();
     std::ifstream in(wav, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(wav.c_str());
@@ -38,14 +39,26 @@ std::vector<float> decodeMono(const std::string& mp3) {
     while (at + 8 <= bytes.size() && std::string(&bytes[at], 4) != "data") {
         at += 8 + *reinterpret_cast<const uint32_t*>(&bytes[at + 4]);
     }
-    std::vector<float> mono;
-    if (at + 8 > bytes.size()) return mono;
+    if (at + 8 > bytes.size()) return StereoBuffer();
     const auto* pcm = reinterpret_cast<const int16_t*>(&bytes[at + 8]);
     const size_t frames =
         std::min<size_t>(*reinterpret_cast<const uint32_t*>(&bytes[at + 4]), bytes.size() - at - 8) / 4;
-    mono.resize(frames);
-    for (size_t i = 0; i < frames; ++i) mono[i] = (pcm[2 * i] + pcm[2 * i + 1]) / 65536.0f;
+    StereoBuffer out(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        out.left[i] = pcm[2 * i] / 32768.0f;
+        out.right[i] = pcm[2 * i + 1] / 32768.0f;
+    }
+    return out;
+}
+
+std::vector<float> monoOf(const StereoBuffer& stereo) {
+    std::vector<float> mono(stereo.frames());
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = (stereo.left[i] + stereo.right[i]) / 2.0f;
     return mono;
+}
+
+std::vector<float> decodeMono(const std::string& mp3) {
+    return monoOf(decode(mp3));
 }
 
 SongCatalogue& catalogue() {
@@ -129,7 +142,7 @@ double goertzelPower(const std::vector<float>& x, double from, double to, double
 // Lengths come from the files' headers (sox counts whole MP3 frames, so up to one frame more than
 // what a gapless decoder plays); the onset test below decodes for real.
 TEST(SongAudio, EverySongLastsAsLongAsItsBeatmapWithinOneBeat) {
-    ASSERT_GE(catalogue().songs().size(), 24u);
+    ASSERT_GE(catalogue().songs().size(), 40u);
     for (const auto& [id, song] : catalogue().songs()) {
         double beatmapSeconds = 0.0;
         ASSERT_TRUE(SongRenderer::beatmapSeconds(sourceOf(id), song.bpm, &beatmapSeconds)) << id;
@@ -143,46 +156,63 @@ TEST(SongAudio, EverySongLastsAsLongAsItsBeatmapWithinOneBeat) {
     }
 }
 
-// The audio a run plays must sound each main-track note at the moment its pillar lands.
-TEST(SongAudio, MelodyOnsetsFallOnMainTrackEvents) {
-    for (int id : {20004, 20021}) {
-        const CatalogueSong* song = catalogue().find(id);
-        ASSERT_NE(song, nullptr);
-        const std::vector<float> audio = decodeMono(audioPathOf(*song));
-        ASSERT_FALSE(audio.empty());
-
-        std::vector<BlockAttribute*> main, second;
-        ASSERT_TRUE(parseBeatmapTracks(sourceOf(id), 30.0f / static_cast<float>(song->bpm), main, second));
-        int checked = 0, pitched = 0, pitchChecked = 0;
-        int previousMidi = -1;
-        for (const BlockAttribute* note : main) {
-            const double t = note->getBlockTime();
-            const int midi = midiOfNoteName(note->getBlockStr());
-            if (midi < 0) continue;
-            // strongest onset within 25 ms either side of the event
-            const long centre = std::lround((t * kRate - kWindow / 2.0) / kHop);
-            const std::vector<double> flux = spectralFlux(audio, centre - 35, centre + 35);
-            const long best = centre - 35 + (std::max_element(flux.begin(), flux.end()) - flux.begin());
-            const double onset = (static_cast<double>(best * kHop) + static_cast<double>(kWindow) / 2.0) / kRate;
-            EXPECT_NEAR(onset, t, 0.010) << "song " << id << " note " << note->getBlockStr() << " at " << t;
-            ++checked;
-            // where the melody moves to a new pitch, that pitch rises at the event
-            if (midi != previousMidi && previousMidi >= 0) {
-                const double hz = frequencyOfMidi(midi);
-                const double after = goertzelPower(audio, t + 0.015, t + 0.055, hz);
-                const double before = goertzelPower(audio, t - 0.045, t - 0.005, hz);
-                ++pitchChecked;
-                if (after > 2.0 * before) ++pitched;
-            }
-            previousMidi = midi;
-        }
-        EXPECT_GT(checked, 100) << id;
-        // a few notes repeat a pitch the accompaniment was already sounding
-        EXPECT_GE(pitched, pitchChecked * 95 / 100) << "song " << id << ": " << pitched << " of " << pitchChecked;
-        releaseBlockList(main);
-        releaseBlockList(second);
-    }
+// The songs of the catalogue, read from its source when the tests are listed (one case per song, so they
+// spread over the shards).
+std::vector<int> catalogueIds() {
+    SongCatalogue songs;
+    songs.load(std::string(KORVANE_SOURCE_DIR) + "/assets/data/song_list.csv");
+    std::vector<int> ids;
+    for (const auto& entry : songs.songs()) ids.push_back(entry.first);
+    return ids;
 }
+
+class EverySong : public ::testing::TestWithParam<int> {};
+
+// The audio a run plays must sound each main-track note at the moment its pillar lands, and every song
+// plays at one loudness, so no song is a jolt after the one before.
+TEST_P(EverySong, SoundsEachLandingOnItsEventAtTheCommonLoudness) {
+    const int id = GetParam();
+    const CatalogueSong* song = catalogue().find(id);
+    ASSERT_NE(song, nullptr);
+    const StereoBuffer stereo = decode(audioPathOf(*song));
+    ASSERT_GT(stereo.frames(), 0u) << audioPathOf(*song);
+    EXPECT_NEAR(Loudness::integrated(stereo), SongRenderer::kSongLufs, 0.5) << "song " << id << " (LUFS)";
+    const std::vector<float> audio = monoOf(stereo);
+
+    std::vector<BlockAttribute*> main, second;
+    ASSERT_TRUE(parseBeatmapTracks(sourceOf(id), 30.0f / static_cast<float>(song->bpm), main, second));
+    int checked = 0, pitched = 0, pitchChecked = 0;
+    int previousMidi = -1;
+    for (const BlockAttribute* note : main) {
+        const double t = note->getBlockTime();
+        const int midi = midiOfNoteName(note->getBlockStr());
+        if (midi < 0) continue;
+        // strongest onset within 25 ms either side of the event
+        const long centre = std::lround((t * kRate - kWindow / 2.0) / kHop);
+        const std::vector<double> flux = spectralFlux(audio, centre - 35, centre + 35);
+        const long best = centre - 35 + (std::max_element(flux.begin(), flux.end()) - flux.begin());
+        const double onset = (static_cast<double>(best * kHop) + static_cast<double>(kWindow) / 2.0) / kRate;
+        EXPECT_NEAR(onset, t, 0.008) << "song " << id << " note " << note->getBlockStr() << " at " << t;
+        ++checked;
+        // where the melody moves to a new pitch, that pitch rises at the event
+        if (midi != previousMidi && previousMidi >= 0) {
+            const double hz = frequencyOfMidi(midi);
+            const double after = goertzelPower(audio, t + 0.015, t + 0.055, hz);
+            const double before = goertzelPower(audio, t - 0.045, t - 0.005, hz);
+            ++pitchChecked;
+            if (after > 2.0 * before) ++pitched;
+        }
+        previousMidi = midi;
+    }
+    EXPECT_GT(checked, 60) << id;  // the slowest song has under a hundred
+    // a few notes repeat a pitch the accompaniment was already sounding
+    EXPECT_GE(pitched, pitchChecked * 95 / 100) << "song " << id << ": " << pitched << " of " << pitchChecked;
+    releaseBlockList(main);
+    releaseBlockList(second);
+}
+
+INSTANTIATE_TEST_SUITE_P(SongAudio, EverySong, ::testing::ValuesIn(catalogueIds()),
+                         [](const ::testing::TestParamInfo<int>& song) { return std::to_string(song.param); });
 
 namespace {
 

@@ -14,19 +14,29 @@ namespace {
 TEST(SongSound, ReadsTheSourcesSoundOverTheTypesDefaults) {
     SongSound s;
     std::string error;
-    ASSERT_TRUE(SongSound::fromSource(R"({"sound": {"lead": "bell", "drums": "waltz", "reverb": 0.3}})", 5, &s, &error))
+    ASSERT_TRUE(SongSound::fromSource(
+        R"({"sound": {"lead": "trumpet", "attack": "xylophone", "bass": "tuba", "drums": "march", "kit": "orchestra",
+                      "reverb": 0.3}})",
+        5, &s, &error))
         << error;
-    EXPECT_EQ(s.lead, SongSound::Voice::Bell);
-    EXPECT_EQ(s.drums, SongSound::Drums::Waltz);
+    EXPECT_EQ(s.lead, 56);  // General MIDI programs, counted from 0
+    EXPECT_EQ(s.attack, 13);
+    EXPECT_EQ(s.bass, 58);
+    EXPECT_EQ(s.drums, SongSound::Drums::March);
+    EXPECT_EQ(s.kit, 48);
     EXPECT_FLOAT_EQ(s.reverb, 0.3f);
-    EXPECT_EQ(s.accompaniment, SongSound::Voice::Pad);  // type 5's own
+    EXPECT_EQ(s.accompaniment, 48);  // type 5's own strings
     ASSERT_TRUE(SongSound::fromSource(R"({"chapters": []})", 3, &s, &error));
-    EXPECT_EQ(s.lead, SongSound::Voice::Piano);
+    EXPECT_EQ(s.lead, 0);
+    EXPECT_EQ(s.drums, SongSound::Drums::None);
 }
 
 TEST(SongSound, RefusesWhatItCannotPlay) {
-    for (const char* json : {R"({"sound": {"lead": "kazoo"}})", R"({"sound": {"drums": 3}})",
-                             R"({"sound": {"reverb": 2}})", R"({"sound": {"lead": "pad"}})", R"({"sound": []})"}) {
+    for (const char* json :
+         {R"({"sound": {"lead": "kazoo"}})", R"({"sound": {"drums": 3}})", R"({"sound": {"kit": "tin cans"}})",
+          R"({"sound": {"reverb": 2}})", R"({"sound": {"lead": "none"}})", R"({"sound": []})",
+          // a bowed or blown melody speaks too slowly for a landing without a plucked double
+          R"({"sound": {"lead": "fiddle"}})", R"({"sound": {"lead": "strings", "attack": "none"}})"}) {
         SongSound s;
         std::string error;
         EXPECT_FALSE(SongSound::fromSource(json, 1, &s, &error)) << json;
@@ -34,7 +44,7 @@ TEST(SongSound, RefusesWhatItCannotPlay) {
     }
 }
 
-// Two songs of a type must be told apart within a few seconds: none shares its voices and drums.
+// Two songs must be told apart within a few seconds: none shares its band (melody, accompaniment and drums).
 TEST(SongSound, NoTwoSongsArePlayedAlike) {
     SongCatalogue catalogue;
     ASSERT_TRUE(catalogue.load(std::string(KORVANE_SOURCE_DIR) + "/assets/data/song_list.csv"));
@@ -45,12 +55,11 @@ TEST(SongSound, NoTwoSongsArePlayedAlike) {
             readTextFile(std::string(KORVANE_SOURCE_DIR) + "/assets/src/songs/" + std::to_string(id) + ".json", &json));
         SongSound s;
         ASSERT_TRUE(SongSound::fromSource(json, song.type, &s, &error)) << id << ": " << error;
-        const auto key =
-            std::make_tuple(static_cast<int>(s.lead), static_cast<int>(s.accompaniment), static_cast<int>(s.drums));
+        const auto key = std::make_tuple(s.lead, s.accompaniment, static_cast<int>(s.drums));
         const auto [it, fresh] = seen.emplace(key, id);
-        EXPECT_TRUE(fresh) << "songs " << it->second << " and " << id << " share their voices and drums";
+        EXPECT_TRUE(fresh) << "songs " << it->second << " and " << id << " share their band";
     }
-    EXPECT_GE(seen.size(), 24u);
+    EXPECT_GE(seen.size(), 40u);
 }
 
 }  // namespace

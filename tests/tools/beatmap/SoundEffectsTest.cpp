@@ -30,7 +30,7 @@ TEST(SoundEffects, EveryEffectSoundsBelowTheMusicAndTheClickIsShort) {
         StereoBuffer buffer;
         ASSERT_TRUE(SoundEffects::render(name, &buffer)) << name;
         const float peak = peakOf(buffer);
-        EXPECT_GT(peak, 0.1f) << name;
+        EXPECT_GT(peak, 0.05f) << name;
         EXPECT_LE(20.0 * std::log10(peak), SoundEffects::kPeakDb + 0.01) << name;
         EXPECT_LT(peak, musicCeiling * 0.5f) << name;
         EXPECT_LT(buffer.seconds(), 2.0) << name;

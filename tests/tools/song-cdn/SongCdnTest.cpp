@@ -8,8 +8,8 @@
 #include <string>
 
 #include "data/md5.h"
+#include "engine/base/GlobalState.h"
 #include "engine/network/Downloader.h"
-#include "engine/platform/Director.h"
 #include "engine/services/FileUtils.h"
 #include "tests/engine/TempDir.h"
 #include "tests/engine/network/Pump.h"
@@ -55,7 +55,7 @@ protected:
         std::ofstream(root + "/1234.mp3", std::ios::binary) << song;
         std::ofstream(root + "/reviewList/1234r.mp3", std::ios::binary) << "preview";
     }
-    void TearDown() override { engine::Director::destroyInstance(); }
+    void TearDown() override { engine::GlobalState::shutdown(); }
     void setFaults(httplib::Client& client, const std::string& query) {
         auto reply = client.Post(("/admin/faults?" + query).c_str(), "", "text/plain");
         ASSERT_TRUE(reply);

@@ -1,9 +1,7 @@
-#include "host/desktop/Calibration.h"
+#include "data/Calibration.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace host {
 
 Calibration::Calibration(double firstBeat, double period) : m_firstBeat(firstBeat), m_period(period) {}
 
@@ -22,5 +20,3 @@ int Calibration::medianOffsetMs() const {
     double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
     return static_cast<int>(std::lround(median * 1000));
 }
-
-}  // namespace host
