@@ -64,6 +64,7 @@ void Texture2D::updateRegion(int x, int y, int width, int height, std::vector<ui
         return;
     m_stamp = nextStamp();
     m_opaque = false;
+    m_alpha.clear();  // a hit test's plane of the old pixels
     if (!m_pixels.empty()) {
         for (int row = 0; row < height; ++row)
             std::copy_n(pixels.begin() + static_cast<long>(row) * width * 4, width * 4,
