@@ -37,7 +37,7 @@ std::vector<uint8_t> bordered(const std::vector<uint8_t>& pixels, int width, int
 class TextAtlas::Page {
 public:
     Page() {
-        m_texture = Texture2D::createShared(PAGE_SIZE, PAGE_SIZE, [this] { return redrawAll(); });
+        m_texture = Texture2D::createShared(PAGE_EDGE, PAGE_EDGE, [this] { return redrawAll(); });
     }
 
     Texture2D* texture() const { return m_texture.get(); }
@@ -58,8 +58,8 @@ public:
                 return true;
             }
         }
-        if (m_top + height > PAGE_SIZE) return false;
-        m_shelves.push_back({m_top, height, {{w, PAGE_SIZE - w}}});
+        if (m_top + height > PAGE_EDGE) return false;
+        m_shelves.push_back({m_top, height, {{w, PAGE_EDGE - w}}});
         x = 0;
         y = m_top;
         m_top += height;
@@ -95,7 +95,7 @@ public:
         }
         // Empty shelves at the top of the used area give their height back to any picture.
         while (!m_shelves.empty() && m_shelves.back().free.size() == 1 && m_shelves.back().free[0].first == 0 &&
-               m_shelves.back().free[0].second == PAGE_SIZE) {
+               m_shelves.back().free[0].second == PAGE_EDGE) {
             m_top -= m_shelves.back().height;
             m_shelves.pop_back();
         }
@@ -112,7 +112,7 @@ private:
     };
 
     std::vector<uint8_t> redrawAll() const {
-        std::vector<uint8_t> page(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * 4, 0);
+        std::vector<uint8_t> page(static_cast<size_t>(PAGE_EDGE) * PAGE_EDGE * 4, 0);
         for (const auto& [id, e] : m_entries) {
             const std::vector<uint8_t> pixels = e.redraw ? e.redraw() : std::vector<uint8_t>();
             if (pixels.size() != static_cast<size_t>(e.width) * e.height * 4) continue;
@@ -120,7 +120,7 @@ private:
             const int w = e.width + 2;
             for (int row = 0; row < e.height + 2; ++row)
                 std::copy_n(&area[static_cast<size_t>(row) * w * 4], w * 4,
-                            &page[(static_cast<size_t>(e.y + row) * PAGE_SIZE + e.x) * 4]);
+                            &page[(static_cast<size_t>(e.y + row) * PAGE_EDGE + e.x) * 4]);
         }
         return page;
     }
@@ -154,7 +154,7 @@ Texture2D* TextAtlas::Slot::texture() const {
 
 std::unique_ptr<TextAtlas::Slot> TextAtlas::place(const std::vector<uint8_t>& pixels, int width, int height,
                                                   Redraw redraw) {
-    if (width <= 0 || height <= 0 || width + 2 > PAGE_SIZE || height + 2 > PAGE_SIZE ||
+    if (width <= 0 || height <= 0 || width + 2 > PAGE_EDGE || height + 2 > PAGE_EDGE ||
         pixels.size() != static_cast<size_t>(width) * height * 4)
         return nullptr;
     // A page whose pictures all went is given up, unless it is the one pictures go to first.

@@ -18,7 +18,7 @@ class Texture2D;
 
 class TextAtlas {
 public:
-    static constexpr int PAGE_SIZE = 1024;
+    static constexpr int PAGE_EDGE = 1024;
 
     static TextAtlas* getInstance();
     /// Forgets the pages; pictures placed before keep theirs until they go.

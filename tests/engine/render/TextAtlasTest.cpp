@@ -66,7 +66,7 @@ TEST(TextAtlas, PlacesGoBackToThePageAndTooLargePicturesHaveNone) {
     EXPECT_EQ(c->x(), ax) << "the place of a picture that went is taken again";
     EXPECT_EQ(c->y(), ay);
     EXPECT_NE(c->texture()->getStamp(), before) << "a page that changed is not the page drawn before";
-    EXPECT_FALSE(atlas->place(filled(TextAtlas::PAGE_SIZE, 4, 9), TextAtlas::PAGE_SIZE, 4, nullptr))
+    EXPECT_FALSE(atlas->place(filled(TextAtlas::PAGE_EDGE, 4, 9), TextAtlas::PAGE_EDGE, 4, nullptr))
         << "with its border it does not fit";
     EXPECT_FALSE(atlas->place(filled(4, 4, 9), 5, 4, nullptr)) << "pixels that are not the size given";
     AutoreleasePool::getInstance()->clear();
@@ -76,7 +76,7 @@ TEST(TextAtlas, AFullPageStartsAnotherAndAnEmptyOneGoes) {
     TextAtlas* atlas = TextAtlas::getInstance();
     const size_t pages = atlas->pageCount();
     std::vector<std::unique_ptr<TextAtlas::Slot>> slots;
-    const int side = TextAtlas::PAGE_SIZE / 2 - 2;  // four to a page, with their borders
+    const int side = TextAtlas::PAGE_EDGE / 2 - 2;  // four to a page, with their borders
     for (int i = 0; i < 5; ++i) slots.push_back(atlas->place(filled(side, side, 1), side, side, nullptr));
     for (const auto& s : slots) ASSERT_TRUE(s);
     EXPECT_NE(slots[4]->texture(), slots[0]->texture());
