@@ -174,9 +174,20 @@ struct SdlAudioBackend::Impl {
         return chunk;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page runs on one thread and cannot start a worker: its effects decode when preloaded.
+    static constexpr bool kCanStartWorkers = false;
+#else
+    static constexpr bool kCanStartWorkers = true;
+#endif
+
     /// Starts decoding the effect on a worker; loadEffect takes the result when it is first played.
     void preloadEffect(const std::string& full) {
         if (effects.count(full) || decoding.count(full)) return;
+        if (!kCanStartWorkers) {
+            loadEffect(full);
+            return;
+        }
         std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);  // the file layer is ours
         decoding.emplace(full,
                          std::async(std::launch::async, [data = std::move(data), full] { return decode(data, full); }));
@@ -239,7 +250,9 @@ struct SdlAudioBackend::Impl {
         return sample.chunk;
     }
 
-    void applyChannelVolume(int channel) { Mix_Volume(channel, mixVolume(channelGain[channel] * effectsVolume)); }
+    void applyChannelVolume(int channel) {
+        Mix_Volume(channel, mixVolume(channelGain[channel] * effectsVolume));
+    }
 };
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
