@@ -19,7 +19,7 @@ constexpr double kWindowHopSeconds = 1.0;
 /// How dearly the tempo curve pays for a change between windows, per unit of log tempo.
 constexpr double kTempoChangeCost = 4.0;
 /// How strictly beats keep the local period (the weight of the squared log of the interval's ratio).
-constexpr double kTightness = 100.0;
+constexpr double kTightness = 200.0;
 /// The weight of a three-beat bar against a two- or four-beat one in the tempo's comb.
 constexpr double kTripleWeight = 0.8;
 /// Each window's tempo is drawn to the song's by this much per unit of log tempo away from it.
