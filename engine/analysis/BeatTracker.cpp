@@ -42,6 +42,9 @@ constexpr double kBassOnBeats = 0.75;
 constexpr double kBackbeatShare = 1.5;
 /// More bass between the beats than this against on them means the beats found are the off-beats.
 constexpr double kOffBeatBass = 1.25;
+/// The points between the beats alternating (kick, backbeat) this many times more than the beats, which repeat one
+/// stroke, and mostly bass: the beats found are an off-beat pulse (off-beat hats, bass or chords).
+constexpr double kOffBeatUniformity = 4.0;
 
 // ---------------------------------------------------------------------------------------------- [envelopes]
 
@@ -114,11 +117,24 @@ public:
 
     static double total(const Share& s) { return s[0] + s[1] + s[2]; }
 
+    /// How differently every other one of `at` sounds from the rest: the summed |log| of their gains' ratios per
+    /// register. A kick and a backbeat in turn differ; an off-beat hat or bass struck alike every time does not.
+    double alternation(const std::vector<double>& at) const {
+        std::vector<double> even, odd;
+        for (size_t i = 0; i < at.size(); ++i) (i % 2 ? odd : even).push_back(at[i]);
+        const Share a = gains(even), b = gains(odd);
+        double sum = 0.0;
+        for (size_t r = 0; r < kCount; ++r) sum += std::fabs(std::log((a[r] + kFloor) / (b[r] + kFloor)));
+        return sum;
+    }
+
 private:
     static constexpr double kBassTopHz = 220.0;
     static constexpr double kMiddleTopHz = 2000.0;
     /// Frames each side of a beat (35 ms): a stroke's attack and the decay of the one before.
     static constexpr long kReach = 6;
+    /// Far below any stroke's gain: keeps a register that is silent at both from reading as a difference.
+    static constexpr double kFloor = 1e-9;
     std::vector<double> power_[kCount];
 };
 
@@ -405,7 +421,17 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features, const ProgressFn&
     // beats than on them.
     if (beats.size() > 8) {
         const std::vector<double> mids = midpoints(beats);
-        if (meanPeak(bass, mids) > kOffBeatBass * meanPeak(bass, beats)) beats = mids;
+        if (meanPeak(bass, mids) > kOffBeatBass * meanPeak(bass, beats)) {
+            beats = mids;
+        } else {
+            // An off-beat pulse (ska's skank, a dance track's off-beat bass and open hats) struck alike every time,
+            // over strokes that change from beat to beat (kick and backbeat, a kick on 3) and are mostly bass (the
+            // kick, the bass note on the beat) with at least half the bass of the off-beats: those are the beats.
+            const Registers::Share on = registers.gains(beats), off = registers.gains(mids);
+            if (registers.alternation(mids) >= kOffBeatUniformity * registers.alternation(beats) &&
+                off[0] >= 0.5 * on[0] && off[0] >= 0.5 * Registers::total(off))
+                beats = mids;
+        }
     }
     refine(beats, e);
 

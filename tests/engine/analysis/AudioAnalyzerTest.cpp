@@ -96,6 +96,25 @@ TEST(AudioAnalyzerTest, BeatsSitOnTheKickNotOnLouderOffBeats) {
     EXPECT_GE(synth::fMeasure(beatTimes(a), truth), 0.95);
 }
 
+TEST(AudioAnalyzerTest, FourOnTheFloorUnderOffBeatBassAndHatsIsCountedOnTheKicks) {
+    // Kick on every beat, a clap on 2 and 4; between, a bass note held up to the next kick and an open hat, alike
+    // every time. They mask the kick's rise, so the off-beats read as the stronger pulse; the kicks are the beats.
+    const double bpm = 128.0, half = 30.0 / bpm;
+    const std::vector<double> truth = synth::steadyBeats(bpm, 1.0, 44.0);
+    synth::Signal s = synth::silence(45.0, kRate);
+    for (size_t i = 0; i < truth.size(); ++i) {
+        const double t = truth[i];
+        synth::addKick(s, t, 0.3f, kRate);
+        if (i % 2) synth::addSnare(s, t, 0.2f, kRate);
+        for (float h = 1.0f; h <= 12.0f; h += 1.0f)
+            synth::addTone(s, t + half, t + 2.0 * half, 55.0 * h, 0.2f / h, kRate);
+        synth::addSnare(s, t + half, 0.4f, kRate);  // the open hat: a long burst of noise
+    }
+    const AudioAnalysis a = analyse(s);
+    EXPECT_NEAR(a.bpm, bpm, bpm * 0.02);
+    EXPECT_GE(synth::fMeasure(beatTimes(a), truth), 0.95);
+}
+
 TEST(AudioAnalyzerTest, ARockBeatIsCountedAtItsKickAndSnareSlowOrFast) {
     // Kick on 1 and 3 (and the "and" of 3), snare on 2 and 4, hats on the eighths. Slow, the hats between read as
     // beats of twice the tempo; fast, kick and snare read as one beat and its "and" at half the tempo.
