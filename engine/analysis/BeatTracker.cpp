@@ -31,8 +31,8 @@ constexpr double kTripleWeight = 0.8;
 constexpr double kSongTempoPull = 1.0;
 /// Points between the beats this strong against the beats mean the pulse is twice as fast.
 constexpr double kDoublingShare = 0.9;
-/// Every other beat adding under this share of the others' power in the bass, the middle and the treble alike: the
-/// pulse is half as fast, unless that would bring it under kMinHalvedBpm.
+/// Every other beat adding under this share of the others' power in the bass and the treble alike: the pulse is half
+/// as fast, unless that would bring it under kMinHalvedBpm.
 constexpr double kHalvingShare = 0.3;
 constexpr double kMinHalvedBpm = 55.0;
 /// Bass between the beats under this share of the bass on them: the beats carry the kick, the pulse is theirs.
@@ -399,9 +399,9 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features, const ProgressFn&
             beats = dynamicBeats(e, period, scale, poll);
         }
     }
-    // Octave, the other way: when every other beat adds little power in every register, bass, middle and treble
-    // alike (a hi-hat or a soft eighth between kicks and snares, not a snare answering a kick), those are the
-    // off-beats of a slow song played in eighths; the beats are the strong ones.
+    // Octave, the other way: when every other beat adds little power in the bass and the treble alike (a hi-hat or
+    // a soft eighth between kicks and snares, a chord of the accompaniment's eighths alone, not a snare answering a
+    // kick), those are the off-beats of a slow song played in eighths; the beats are the strong ones.
     if (beats.size() > 16 && scale == 1.0) {
         const double bpmNow = 60.0 * fps / period[n / 2];
         std::vector<double> even, odd;
@@ -410,11 +410,8 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features, const ProgressFn&
         const bool evenStrong = Registers::total(a) >= Registers::total(b);
         const Registers::Share& strong = evenStrong ? a : b;
         const Registers::Share& weak = evenStrong ? b : a;
-        double share = 0.0;
-        for (int r = 0; r < Registers::kCount; ++r) {
-            const size_t i = static_cast<size_t>(r);
-            share = std::max(share, weak[i] / std::max(1e-12, strong[i]));
-        }
+        // The middle register does not count: a guitar's or a piano's eighths add as much there between the beats.
+        const double share = std::max(weak[0] / std::max(1e-12, strong[0]), weak[2] / std::max(1e-12, strong[2]));
         if (share < kHalvingShare && bpmNow / 2.0 >= kMinHalvedBpm) beats = evenStrong ? even : odd;
     }
     // Phase: the kick and the bass sit on the beat; a track that found the off-beats has more bass between its

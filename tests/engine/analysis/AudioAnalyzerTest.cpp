@@ -139,6 +139,24 @@ TEST(AudioAnalyzerTest, ARockBeatIsCountedAtItsKickAndSnareSlowOrFast) {
     }
 }
 
+TEST(AudioAnalyzerTest, ASlowSongWithChordsInEighthsIsCountedAtItsBassAndDrum) {
+    // A bass note and a tambourine on each beat at 72 BPM, a chord on every eighth: the chords add as much between
+    // the beats as on them, and the tempo's prior leans to 144; the bass and the treble say 72.
+    const double bpm = 72.0, half = 30.0 / bpm;
+    const std::vector<double> truth = synth::steadyBeats(bpm, 1.0, 44.0);
+    synth::Signal s = synth::silence(45.0, kRate);
+    for (double t : truth) {
+        for (float h = 1.0f; h <= 3.0f; h += 1.0f) synth::addTone(s, t, t + 0.3, 73.4 * h, 0.3f / h, kRate);
+        synth::addHat(s, t, 0.1f, kRate);
+        for (double at : {t, t + half}) {
+            for (double hz : {293.7, 370.0, 440.0, 587.3}) synth::addTone(s, at, at + 0.8 * half, hz, 0.1f, kRate);
+        }
+    }
+    const AudioAnalysis a = analyse(s);
+    EXPECT_NEAR(a.bpm, bpm, bpm * 0.02);
+    EXPECT_GE(synth::fMeasure(beatTimes(a), truth), 0.95);
+}
+
 TEST(AudioAnalyzerTest, DownbeatsMarkTheAccentedBeatOfEachBar) {
     for (int meter : {3, 4}) {
         SCOPED_TRACE(meter);
