@@ -16,12 +16,14 @@
 #include "game/screens/HttpDownLoadingHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/HostOptions.h"
+#include "host/web/MusicFilesWeb.h"
 #include "host/web/PageBridge.h"
 
 namespace {
 
 std::unique_ptr<host::DesktopHost> g_host;
 host::PageBridge g_page;
+host::MusicFilesWeb g_musicFiles;
 bool g_firstFrame = true;
 bool g_held = false;
 double g_lastStepMs = 0;
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
         finish();
         return 0;
     }
+    g_musicFiles.registerMethods();
     // 0 frames a second: the browser's animation frames, which follow the display.
     emscripten_set_main_loop(frame, 0, 0);
     return 0;

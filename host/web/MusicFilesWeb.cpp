@@ -1,0 +1,53 @@
+#include "host/web/MusicFilesWeb.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/services/Scheduler.h"
+#include "host/desktop/GameEntries.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kFacade = "cn/vantoral/toolkit/FunctionLibrary";
+
+using FileEntry = void (*)(const char*);
+
+}  // namespace
+
+void MusicFilesWeb::registerMethods() {
+    m_methods.add(kFacade, "openMusicPicker", "()V", [](const engine::HostBridge::Args&) {
+        // The page opens its file input at once: the browser allows that only while the tap that led
+        // here still counts as the player's activation, which it does for a few seconds.
+        EM_ASM({
+            if (Module.korvaneOpenMusicPicker) Module.korvaneOpenMusicPicker();
+        });
+        return engine::HostBridge::Value();
+    });
+}
+
+void MusicFilesWeb::announce(const char* path, bool dropped) {
+    const std::string file = path ? path : "";
+    const char* symbol = dropped ? "nativeOnMusicFileDropped" : "nativeOnMusicFileChosen";
+    engine::log("host: %s %s",
+                dropped ? "dropped on the page:" : "chosen in the picker:", file.empty() ? "(nothing)" : file.c_str());
+    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread([file, symbol] {
+        auto entry = reinterpret_cast<FileEntry>(findGameEntry(symbol));
+        if (!entry) {
+            engine::log("host: the game has no entry point %s", symbol);
+            return;
+        }
+        entry(file.c_str());
+    });
+}
+
+}  // namespace host
+
+// The page's side (pre.js) calls this once the file is in the file system.
+extern "C" EMSCRIPTEN_KEEPALIVE void korvane_music_file(const char* path, int dropped) {
+    host::MusicFilesWeb::announce(path, dropped != 0);
+}
