@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/BackgroundJob.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "game/screens/HttpDownLoadingHelper.h"
@@ -30,6 +31,8 @@ double g_lastStepMs = 0;
 
 // How long a fixed-step run may compute frames before it hands the browser its turn.
 constexpr double kFixedStepBudgetMs = 12;
+// What background jobs (an import's decoding and analysis) get of each browser frame, after the game's.
+constexpr double kJobBudgetMs = 10;
 
 void report(int code) {
     EM_ASM({ Module.korvaneFinished($0); }, code);
@@ -53,6 +56,8 @@ bool capWaits(const engine::Director* director) {
 
 void frame() {
     auto* director = engine::Director::getInstance();
+    // Jobs go on while the game is held or capped: an import started before a hold still finishes.
+    engine::BackgroundJob::runSlices(kJobBudgetMs);
     if (capWaits(director)) return;
     // The first frame always runs, so the splash is up under the page's "Tap to start".
     if (!g_firstFrame) {
