@@ -78,7 +78,7 @@ void SongTabs::build(engine::Node* bar, const TouchFn& onTouch) {
         // A long translation stays inside the pill: smaller, and on two lines where it has a space.
         const engine::Node* pill = area->getChildByName("Sprite");
         const float width = std::min(kArea.width, pill ? pill->getContentSize().width : kArea.width) - 16;
-        title->setFitLines(width, 26, 2);
+        title->setFitLines(width, 22, 2);
         area->addChild(title, 1);
     }
     place(bar);
