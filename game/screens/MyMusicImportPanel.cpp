@@ -108,8 +108,18 @@ void MyMusicImportPanel::onProgress(MyMusicLibrary::Stage stage, float share) {
     showStage(index);
 }
 
+void MyMusicImportPanel::onReturn() {
+    if (!m_pending) return;
+    std::unique_ptr<MyMusicLibrary::Result> pending = std::move(m_pending);
+    onResult(*pending);
+}
+
 void MyMusicImportPanel::onResult(const MyMusicLibrary::Result& result) {
     if (m_finished) return;
+    if (!isRunning()) {
+        m_pending = std::make_unique<MyMusicLibrary::Result>(result);
+        return;
+    }
     m_finished = true;
     engine::RefPtr<MyMusicImportPanel> keep(this);
     if (result.ok) {

@@ -6,7 +6,7 @@
 //
 // Lifetime: an engine node (create() answers it autoreleased); the import starts when it first enters the
 // stage and is cancelled if the panel goes before it ends. Progress that comes while its scene is covered
-// is shown all the same. Main thread only.
+// is shown all the same; its result waits for the return. Main thread only.
 #pragma once
 
 #include <functional>
@@ -42,6 +42,7 @@ protected:
     MyMusicImportPanel() = default;
     void build() override;
     void onBack() override { onButton(); }
+    void onReturn() override;
 
 private:
     void showStage(int stage);
@@ -52,6 +53,8 @@ private:
     bool m_finished = false;
     bool m_errorShown = false;
     float m_percent = 0;
+    // A result that came while the panel's scene was covered, taken on its return (nothing starts unseen).
+    std::unique_ptr<MyMusicLibrary::Result> m_pending;
     // Held by the library's callbacks as a weak pointer: a panel that is gone hears nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     xomUIProgressBar* m_bar = nullptr;  // child of the panel

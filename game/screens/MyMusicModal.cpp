@@ -13,6 +13,8 @@
 void MyMusicModal::onEnter() {
     if (m_built) {
         engine::Layer::onEnter();
+        engine::RefPtr<MyMusicModal> keep(this);
+        onReturn();
         return;
     }
     m_built = true;

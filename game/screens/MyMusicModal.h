@@ -25,6 +25,8 @@ protected:
     virtual void build() = 0;
     /// The back key, Escape.
     virtual void onBack() = 0;
+    /// Back on the stage after a covering scene went.
+    virtual void onReturn() {}
 
     engine::Node* panel() const { return m_panel; }
     /// A pill button with a localised title at (x, y) on the panel.

@@ -71,7 +71,7 @@ void MyMusicTab::importFile(const std::string& path) {
     engine::Scene* scene = runningScene();
     if (!scene) return;
     if (scene->getChildByName(MyMusicImportPanel::kName) || MyMusicLibrary::getInstance()->isImporting()) {
-        engine::log("screens/MyMusicTab: %s waits for no one: an import runs already", path.c_str());
+        engine::log("screens/MyMusicTab: %s not imported: an import runs already", path.c_str());
         toast("MyMusicBusy");
         return;
     }

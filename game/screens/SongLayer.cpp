@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "data/GameData.h"
-#include "data/MyMusicLibrary.h"
 #include "data/MySprite.h"
 #include "data/SongModel.h"
 #include "engine/actions/CallFunc.h"
@@ -178,18 +177,12 @@ void SongLayer::initLevelItems() {
     GameData* data = GameData::getInstance();
     int tab = data->getSongType();
     m_items.clear();
-    if (tab == SongTabs::kMyMusic) {
-        // The "Add music" row first, then the imported songs in the order they came.
-        m_items.push_back(nullptr);
-        for (int id : MyMusicLibrary::getInstance()->songIds()) {
-            if (SongModel* song = data->getSongByID(id)) m_items.push_back(song);
-        }
-    } else {
-        SongModel** songs = data->getSongList();
-        for (int i = 0; i < data->getSongCount(); ++i) {
-            SongModel* song = songs[i];
-            if (song && SongTabs::lists(song, tab)) m_items.push_back(song);
-        }
+    // My music starts with its "Add music" row; its songs follow in the table's order, the order they came.
+    if (tab == SongTabs::kMyMusic) m_items.push_back(nullptr);
+    SongModel** songs = data->getSongList();
+    for (int i = 0; i < data->getSongCount(); ++i) {
+        SongModel* song = songs[i];
+        if (song && SongTabs::lists(song, tab)) m_items.push_back(song);
     }
     if (m_tableView) {
         m_tableView->m_cellCount = getItemCount();
