@@ -92,6 +92,8 @@ private:
     bool m_launched = false;
     int m_startCode = 0;  // why begin() stopped before the game started
     int m_appCode = 0;
+    bool m_imported = false;  // --import ran instead of the game
+    int m_importCode = 0;
     int m_calibrationResult = 1;
     int m_exitCode = 0;
 };
