@@ -47,13 +47,22 @@ void entry(void* arg) {
     emscripten_fiber_swap(&state->fiber, &g_main);
 }
 
+bool unfinished(BackgroundJob::State* state) {
+    return std::find(g_jobs.begin(), g_jobs.end(), state) != g_jobs.end();
+}
+
 void resume(BackgroundJob::State* state, double until) {
     g_running = state;
     g_sliceEnd = until;
     emscripten_fiber_init_from_current_context(&g_main, g_mainUnwind.data(), g_mainUnwind.size());
     emscripten_fiber_swap(&g_main, &state->fiber);
     g_running = nullptr;
-    if (state->done) g_jobs.erase(std::remove(g_jobs.begin(), g_jobs.end(), state), g_jobs.end());
+    if (!state->done) return;
+    g_jobs.erase(std::remove(g_jobs.begin(), g_jobs.end(), state), g_jobs.end());
+    // What the work held goes now, as a thread's would (it may hold its own job's owner, and so the
+    // job: nothing of `state` is touched after this).
+    std::function<void()> finished = std::move(state->work);
+    state->work = nullptr;
 }
 
 }  // namespace
@@ -75,7 +84,9 @@ void BackgroundJob::join() {
         log("BackgroundJob: join from inside a job; the other job is left to its slices");
         return;
     }
-    while (!m_state->done) resume(m_state.get(), 1e300);
+    // By the list, not the state: the end of the work may let go of this very job.
+    State* state = m_state.get();
+    while (unfinished(state)) resume(state, 1e300);
 }
 
 void BackgroundJob::yieldPoint() {
@@ -92,7 +103,8 @@ void BackgroundJob::runSlices(double budgetMs) {
     for (size_t i = 0; i < jobs.size(); ++i) {
         const double now = emscripten_get_now();
         if (now >= until) break;
-        resume(jobs[i], now + (until - now) / static_cast<double>(jobs.size() - i));
+        // One that ended meanwhile (joined, or let go by the end of another) is gone.
+        if (unfinished(jobs[i])) resume(jobs[i], now + (until - now) / static_cast<double>(jobs.size() - i));
     }
 }
 

@@ -5,17 +5,13 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/services/Scheduler.h"
-#include "host/desktop/GameEntries.h"
+#include "host/desktop/MusicPickerHost.h"
 
 namespace host {
 
 namespace {
 
 constexpr const char* kFacade = "cn/vantoral/toolkit/FunctionLibrary";
-
-using FileEntry = void (*)(const char*);
 
 }  // namespace
 
@@ -32,17 +28,13 @@ void MusicFilesWeb::registerMethods() {
 
 void MusicFilesWeb::announce(const char* path, bool dropped) {
     const std::string file = path ? path : "";
-    const char* symbol = dropped ? "nativeOnMusicFileDropped" : "nativeOnMusicFileChosen";
     engine::log("host: %s %s",
                 dropped ? "dropped on the page:" : "chosen in the picker:", file.empty() ? "(nothing)" : file.c_str());
-    engine::Director::getInstance()->getScheduler()->performFunctionInMainThread([file, symbol] {
-        auto entry = reinterpret_cast<FileEntry>(findGameEntry(symbol));
-        if (!entry) {
-            engine::log("host: the game has no entry point %s", symbol);
-            return;
-        }
-        entry(file.c_str());
-    });
+    if (dropped) {
+        MusicPickerHost::deliverDropped(file);
+    } else {
+        MusicPickerHost::deliverChosen(file);
+    }
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 // before main runs, and hears of the end through Module.korvaneFinished. Frames wait while the page holds
 // the game (PageBridge: no audio before a user activation, a song still streaming in), and the page's
 // visibility is the app's foreground.
+#include <SDL_hints.h>
 #include <emscripten.h>
 
 #include <memory>
@@ -108,6 +109,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void korvane_page_visible(int visible) {
 }
 
 int main(int argc, char** argv) {
+    // The build has Asyncify for background jobs' fibers; SDL would then sleep through it in every buffer
+    // swap and delay, on stacks that are not instrumented (the page's frames never need it to).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     // The page's arguments come after the tree it packed, so a --assets of their own still wins.
     std::vector<const char*> args = {argv[0], "--assets", "/assets"};
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);

@@ -52,6 +52,8 @@
       callbacks.forEach(function (f) { f(); });
     });
   }
+  // True while changes wait to be written back or are being written (tests wait for it before a reload).
+  Module.korvaneSaving = function () { return timer !== null || syncing; };
   // Writes come in bursts (a store commit, a download's temp file and its rename): one sync after them.
   function changed(path) {
     if (typeof path !== "string" || path.indexOf(DATA + "/") !== 0) return;
