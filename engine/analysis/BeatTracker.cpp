@@ -20,6 +20,8 @@ constexpr double kWindowHopSeconds = 1.0;
 constexpr double kTempoChangeCost = 4.0;
 /// How strictly beats keep the local period (the weight of the squared log of the interval's ratio).
 constexpr double kTightness = 100.0;
+/// The weight of a three-beat bar against a two- or four-beat one in the tempo's comb.
+constexpr double kTripleWeight = 0.8;
 /// Each window's tempo is drawn to the song's by this much per unit of log tempo away from it.
 constexpr double kSongTempoPull = 1.0;
 /// Points between the beats this strong against the beats mean the pulse is twice as fast.
@@ -88,10 +90,14 @@ double interpolate(const std::vector<double>& a, double x) {
     return a[i] * (1.0 - f) + a[i + 1] * f;
 }
 
-/// How well a beat period of `lag` frames explains the autocorrelation: its own peak and those of two and four
-/// beats (a bar's), so the level of the pulse the music repeats wins.
+/// How well a beat period of `lag` frames explains the autocorrelation: its own peak and those of a bar and two
+/// (of two or four beats, or of three and six), so the level of the pulse the music repeats wins. Without the
+/// triple comb a waltz reads as a pulse of one and a half beats, whose two make its bar; weighed a little
+/// lower, because a four-beat song has a weak peak at three beats that must not tip it.
 double periodScore(const std::vector<double>& a, double lag) {
-    return interpolate(a, lag) + 0.5 * interpolate(a, 2.0 * lag) + 0.25 * interpolate(a, 4.0 * lag);
+    const double duple = 0.5 * interpolate(a, 2.0 * lag) + 0.25 * interpolate(a, 4.0 * lag);
+    const double triple = 0.5 * interpolate(a, 3.0 * lag) + 0.25 * interpolate(a, 6.0 * lag);
+    return interpolate(a, lag) + std::max(duple, kTripleWeight * triple);
 }
 
 double lagOf(double bpm, double frameRate) {
@@ -99,7 +105,7 @@ double lagOf(double bpm, double frameRate) {
 }
 
 double globalTempo(const std::vector<double>& e, double frameRate) {
-    const size_t maxLag = static_cast<size_t>(4.0 * lagOf(kMinBpm, frameRate)) + 2;
+    const size_t maxLag = static_cast<size_t>(6.0 * lagOf(kMinBpm, frameRate)) + 2;
     const std::vector<double> a = autocorrelation(e, 0, e.size(), maxLag);
     double bestBpm = kPreferredBpm, best = -1.0;
     for (double bpm = kMinBpm; bpm <= kMaxBpm; bpm *= 1.0025) {
@@ -123,7 +129,7 @@ std::vector<double> tempoCurve(const std::vector<double>& e, double frameRate, d
     const size_t states = grid.size();
     const size_t windowFrames = static_cast<size_t>(kWindowSeconds * frameRate);
     const size_t hopFrames = static_cast<size_t>(kWindowHopSeconds * frameRate);
-    const size_t maxLag = static_cast<size_t>(4.0 * lagOf(grid.front(), frameRate)) + 2;
+    const size_t maxLag = static_cast<size_t>(6.0 * lagOf(grid.front(), frameRate)) + 2;
     std::vector<size_t> centres;
     std::vector<std::vector<int>> back;
     std::vector<double> score(states, 0.0), next(states, 0.0);

@@ -468,8 +468,9 @@ void GameData::setBgCovered(engine::Node* node, bool covered) {
         if (!sprite) continue;
         sprite->setVisible(!covered);
         // Megabytes held for a whole song under a picture that hides them; coming back is a scene change,
-        // where one more decode goes unseen.
-        if (covered && sprite->getTexture()) sprite->getTexture()->unload();
+        // where one more decode goes unseen. A frame of a sheet stays: the rest of the sheet may still draw.
+        engine::Texture2D* texture = sprite->getTexture();
+        if (covered && texture && sprite->getTextureRect().size == texture->getContentSize()) texture->unload();
     }
     // The list clips its table, which ends the renderer's batches there: drawn under the run, its rows
     // cost some fifty draw calls a frame that the run's opaque background then hides.

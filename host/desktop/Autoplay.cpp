@@ -100,6 +100,8 @@ void Autoplay::tick() {
         release();
         return;
     }
+    // It plays like a person watching every frame, also while the run stands still waiting for a touch.
+    director->requestFrame();
 
     const engine::Size size = director->getVisibleSize();
     if (!m_pressed) {

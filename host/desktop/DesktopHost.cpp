@@ -191,6 +191,8 @@ bool DesktopHost::begin() {
         if (m_script) m_script->setDrawOnDemand(true);
     }
     if (m_maxFps > 0) director->setMinFrameInterval(1.0 / m_maxFps);
+    // A frame where nothing visible changed is not drawn, and one where a part changed redraws that part.
+    director->setDrawOnlyChanges(true);
     director->setAfterFrameHook([this] { afterFrame(); });
     if (m_options.calibrate) {
         startCalibration();
@@ -319,6 +321,10 @@ bool DesktopHost::openView() {
     engine::AudioEngine::getInstance()->setMasterVolumes(static_cast<float>(m_musicVolume) / 100.0f,
                                                          static_cast<float>(m_effectsVolume) / 100.0f);
     return true;
+}
+
+engine::Renderer* DesktopHost::renderer() const {
+    return m_renderer.get();
 }
 
 void DesktopHost::startCalibration() {
