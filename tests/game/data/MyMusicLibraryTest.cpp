@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/BlockAttribute.h"
@@ -178,4 +180,83 @@ TEST_F(MyMusicLibraryTest, RefusedFilesLeaveTheStoreAsItWas) {
     for (const auto& entry : fs::directory_iterator(MyMusicStore::root())) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"900001"});
     EXPECT_EQ(library()->songIds(), std::vector<int>{900001});
+}
+
+namespace {
+
+std::string shippedSongCopy(const std::string& folder) {
+    const std::string copy = folder + "my song.mp3";
+    fs::create_directories(folder);
+    fs::copy_file(std::string(KORVANE_BINARY_DIR) + "/assets/cv/20004.mp3", copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+std::vector<std::string> storeEntries() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(MyMusicStore::root(), ec)) names.push_back(entry.path().filename());
+    return names;
+}
+
+}  // namespace
+
+// The import runs beside the frames; what it tells reaches the game between them, in stage order.
+TEST_F(MyMusicLibraryTest, AnImportOnTheWorkerReportsItsStagesAndEndsWithTheSong) {
+    const std::string file = shippedSongCopy(dataDir() + "in/");
+    std::vector<std::pair<MyMusicLibrary::Stage, float>> progress;
+    bool done = false;
+    MyMusicLibrary::Result result;
+    const std::thread::id main = std::this_thread::get_id();
+    library()->startImport(
+        file,
+        [&](MyMusicLibrary::Stage stage, float share) {
+            EXPECT_EQ(std::this_thread::get_id(), main);
+            progress.emplace_back(stage, share);
+        },
+        [&](const MyMusicLibrary::Result& r) {
+            EXPECT_EQ(std::this_thread::get_id(), main);
+            result = r;
+            done = true;
+        });
+    EXPECT_TRUE(library()->isImporting());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < until) step(0.05f);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(library()->isImporting());
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.songId, MyMusicLibrary::kFirstId);
+    EXPECT_EQ(result.title, "my song");
+    EXPECT_NE(data()->getSongByID(result.songId), nullptr);
+    ASSERT_FALSE(progress.empty());
+    for (size_t i = 1; i < progress.size(); ++i) {
+        EXPECT_GE(static_cast<int>(progress[i].first), static_cast<int>(progress[i - 1].first));
+        EXPECT_GE(progress[i].second, progress[i - 1].second);
+    }
+    EXPECT_EQ(progress.back().first, MyMusicLibrary::Stage::Chart);
+    EXPECT_EQ(storeEntries(), std::vector<std::string>{"900001"});
+}
+
+TEST_F(MyMusicLibraryTest, ACancelledOrAbandonedImportLeavesNothing) {
+    const std::string file = shippedSongCopy(dataDir() + "in/");
+    bool done = false;
+    MyMusicLibrary::Result result;
+    const int ticket = library()->startImport(file, nullptr, [&](const MyMusicLibrary::Result& r) {
+        result = r;
+        done = true;
+    });
+    step(0.05f);
+    library()->cancelImport(ticket);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < until) step(0.05f);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorKey, "MyMusicErrCancelled");
+    EXPECT_TRUE(storeEntries().empty());
+    EXPECT_TRUE(library()->songIds().empty());
+
+    // The game goes away mid-import (a restart): the worker's half-made song goes with it.
+    library()->startImport(file, nullptr, [](const MyMusicLibrary::Result&) { ADD_FAILURE() << "no one to tell"; });
+    MyMusicLibrary::destroyInstance();
+    step(0.05f);
+    EXPECT_TRUE(storeEntries().empty());
 }
