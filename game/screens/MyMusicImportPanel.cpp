@@ -7,6 +7,7 @@
 #include "gui/xomUIProgressBar.h"
 #include "i18n/CStrinCfg.h"
 #include "i18n/MultiLangLabelTTF.h"
+#include "i18n/MultiLanguageManager.h"
 #include "i18n/MySelfLabelTTF.h"
 
 namespace {
@@ -71,8 +72,12 @@ void MyMusicImportPanel::build() {
     m_bar->setPosition(kW / 2, 272);
     m_bar->setPercentage(0);
     panel()->addChild(m_bar, 1);
+    // The stages in reading order, and the bar filling the same way.
+    const bool mirrored = MultiLanguageManager::getInstance()->isRightToLeft();
+    if (mirrored) m_bar->setDirection(kProgressRight);
+    const float side = mirrored ? -1.0f : 1.0f;
     for (int i = 0; i < 3; ++i)
-        addText(kStageKeys[i], kStageNames[i], 26, kW / 2 + 190.0f * static_cast<float>(i - 1), 216, 180, 2);
+        addText(kStageKeys[i], kStageNames[i], 26, kW / 2 + side * 190.0f * static_cast<float>(i - 1), 216, 180, 2);
     // The failure's words take the bar's place.
     MultiLangLabelTTF* error = addText("MyMusicErrBroken", "mError", 32, kW / 2, 250, 560, 3);
     error->setColor(kErrorColor);

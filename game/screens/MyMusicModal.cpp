@@ -81,7 +81,8 @@ MultiLangLabelTTF* MyMusicModal::addText(const std::string& key, const char* nam
     text->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     text->setPosition(x, y);
     if (lines > 1) {
-        text->setFitLines(width, size * 0.7f, lines);
+        // A sentence wraps at its own size before it shrinks.
+        text->setFitLines(width, size, lines);
     } else {
         text->setFitWidth(width);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/GameData.h"
+#include "data/MyMusicCover.h"
 #include "data/MyMusicLibrary.h"
 #include "data/MySprite.h"
 #include "data/SongModel.h"
@@ -41,10 +42,21 @@ void showCover(engine::Node* bg, SongModel* song, bool imported) {
         return;
     }
     const std::string path = MyMusicLibrary::getInstance()->coverPath(song->getSongId());
-    engine::Texture2D* cover = path.empty() ? nullptr : engine::TextureCache::getInstance()->addImage(path);
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    engine::Texture2D* cover = path.empty() ? nullptr : cache->addImage(path);
     if (!cover) {
-        icon->setTexture(static_cast<engine::Texture2D*>(nullptr));
-        return;
+        // A cover file gone or unreadable: the drawn one, made here, kept under the song's own key.
+        const std::string key = "mymusic-drawn-cover/" + std::to_string(song->getSongId());
+        cover = cache->getTextureForKey(key);
+        if (!cover) {
+            const engine::Image drawn = MyMusicCover::generate(song->getSongName());
+            cover = engine::Texture2D::createWithRGBA(drawn.getPixels().data(), drawn.getWidth(), drawn.getHeight());
+            if (!cover) {
+                icon->setTexture(static_cast<engine::Texture2D*>(nullptr));
+                return;
+            }
+            cache->addTexture(cover, key);
+        }
     }
     const engine::Size size = cover->getContentSize();
     icon->setTexture(cover);
@@ -95,13 +107,23 @@ void MyMusicRows::fillAddCell(engine::TableViewCell* cell, int contentTag, const
     content->setAnchorPoint(engine::Vec2(0.5f, 0));
     content->setPosition(cell->getContentSize().width / 2, 0);
     cell->addChild(content);
-    MySprite* row = makeRowButton("song/rm.png", kAddRow, [add](engine::Ref*) {
-        GameData::getInstance()->playEffect("mp3/btn.mp3");
-        if (add) add();
-    });
-    if (!row) return;
-    row->setPosition(0, kRowSize.height / 2);
-    content->addChild(row);
+    // The touch area is the row's size; the row's picture and its parts stand on it.
+    MySprite* area = MySprite::createEmpty(
+        kRowSize,
+        [add](engine::Ref*) {
+            GameData::getInstance()->playEffect("mp3/btn.mp3");
+            if (add) add();
+        },
+        kClickEffectScale);
+    area->setName(kAddRow);
+    area->setIsSwallowTouch(false);
+    area->setIsSwallowVertical(true);
+    area->setPosition(0, kRowSize.height / 2);
+    content->addChild(area);
+    engine::Sprite* row = xom_CreateSprite("song/rm.png");
+    row->setName("mAddBg");
+    row->setPosition(kRowSize.width / 2, kRowSize.height / 2);
+    area->addChild(row);
     const bool mirrored = MultiLanguageManager::getInstance()->isRightToLeft();
     const float w = row->getContentSize().width, h = row->getContentSize().height;
     auto x = [w, mirrored](float fromMiddle) { return mirrored ? w / 2 - fromMiddle : w / 2 + fromMiddle; };

@@ -9,6 +9,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
 #include "gui/xomUiHelper.h"
+#include "i18n/CStrinCfg.h"
 #include "i18n/MultiLangLabelTTF.h"
 #include "i18n/MultiLanguageManager.h"
 
@@ -32,6 +33,34 @@ const TabInfo kTabs[GameData::kListTabs] = {
 const engine::Size kArea(kStep, 86);
 const engine::Color3B kTabOn(255, 255, 255);
 const engine::Color3B kTabOff(196, 205, 255);
+
+// Whether a text may go onto two lines: it has a space, or it is in a script that breaks between its
+// characters or by dictionary (Chinese, Japanese, Thai) rather than only at spaces.
+bool mayWrap(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (lead == ' ') return true;
+        if (lead == 0xE0 && (next == 0xB8 || next == 0xB9)) return true;  // Thai, U+0E00 to U+0E7F
+        if ((lead == 0xE2 && next >= 0xBA) || lead >= 0xE3) return true;  // from U+2E80: CJK and beyond
+    }
+    return false;
+}
+
+// A long title stays inside its pill: on two lines where the language's words allow, else smaller on one
+// (a word is never broken). Decided by the string table's text, which the label shows in the new language.
+void fitTitle(engine::Node* area, const char* key) {
+    auto* title = dynamic_cast<MultiLangLabelTTF*>(area->getChildByName("Title"));
+    if (!title) return;
+    const engine::Node* pill = area->getChildByName("Sprite");
+    const float width = std::min(kArea.width, pill ? pill->getContentSize().width : kArea.width) - 16;
+    if (mayWrap(getLocalString(key))) {
+        title->setFitLines(width, 24, 2);
+    } else {
+        title->setDimensions(0, 0);  // no box left from a language that wrapped
+        title->setFitLines(width, 0, 1);
+    }
+}
 
 }  // namespace
 
@@ -70,15 +99,13 @@ void SongTabs::build(engine::Node* bar, const TouchFn& onTouch) {
         area->setName(info.name);
         bar->addChild(area);
         addLooks(area);
-        MultiLangLabelTTF* title = MultiLangLabelTTF::create(info.key, info.labelSize, engine::Color3B::WHITE);
+        MultiLangLabelTTF* title =
+            MultiLangLabelTTF::create(info.key, info.labelSize, engine::Size::ZERO, engine::TextHAlignment::CENTER,
+                                      engine::TextVAlignment::CENTER);
         title->setName("Title");
         // In the middle of its pill, which is centred on the area.
         title->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         title->setPosition(kArea.width / 2, kArea.height / 2);
-        // A long translation stays inside the pill: smaller, and on two lines where it has a space.
-        const engine::Node* pill = area->getChildByName("Sprite");
-        const float width = std::min(kArea.width, pill ? pill->getContentSize().width : kArea.width) - 16;
-        title->setFitLines(width, 22, 2);
         area->addChild(title, 1);
     }
     place(bar);
@@ -103,8 +130,10 @@ void SongTabs::place(engine::Node* bar) {
     const float side = MultiLanguageManager::getInstance()->isRightToLeft() ? -1.0f : 1.0f;
     const engine::Size& barSize = bar->getContentSize();
     for (const TabInfo& info : kTabs) {
-        if (engine::Node* area = bar->getChildByName(info.name))
-            area->setPosition(barSize.width / 2 + side * info.dx, barSize.height / 2 + 48);
+        engine::Node* area = bar->getChildByName(info.name);
+        if (!area) continue;
+        area->setPosition(barSize.width / 2 + side * info.dx, barSize.height / 2 + 48);
+        fitTitle(area, info.key);
     }
 }
 
