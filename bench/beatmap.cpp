@@ -1,8 +1,8 @@
 // Beatmap load against its floor, from the same file's text in memory: our whole load (Base64, JSON,
 // note tokens, records, merge, and freeing the records) beside a plain Base64 decode plus a RapidJSON
-// DOM parse with its default flags (and freeing the document). Google Benchmark times each side on its
-// own; then the two sides alternate in batches timed in the thread's CPU time, so every ratio of the
-// summary line is taken under the same load: "beatmap song=S bytes=N ours_us=... floor_us=... ratio min=... median=...
+// DOM parse in place and iterative, as the loader parses (and freeing the document). Google Benchmark times each side
+// on its own; then the two sides alternate in batches timed in the thread's CPU time, so every ratio of the summary
+// line is taken under the same load: "beatmap song=S bytes=N ours_us=... floor_us=... ratio min=... median=...
 // max=...". Usage: bench_beatmap ASSET_DIR [SONG_ID [ROUNDS]] [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -82,10 +82,14 @@ __attribute__((noinline)) void ourLoad() {
     releaseBlockList(blocks);
 }
 
+// Parsed as the loader parses: in place in the decoded text and iteratively (no recursion a nested file
+// could exhaust), its allocator's first block on the stack.
 __attribute__((noinline)) void floorLoad() {
-    const std::string json = plainBase64Decode(g_text);
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseDefaultFlags>(json.data(), json.size());
+    std::string json = plainBase64Decode(g_text);
+    char poolBuffer[16 * 1024];
+    rapidjson::MemoryPoolAllocator<> pool(poolBuffer, sizeof poolBuffer);
+    rapidjson::Document doc(&pool);
+    doc.ParseInsitu<rapidjson::kParseIterativeFlag>(&json[0]);
     benchmark::DoNotOptimize(doc.IsObject());
 }
 

@@ -88,7 +88,9 @@ struct Ours {
     std::vector<Sprite*> sprites;
 };
 
-// The limit: the same frames as one hand-written batched draw call.
+// The limit: the same frames as hand-written batched draw calls (one up to 16 384 sprites).
+constexpr int kQuadsPerCall = 16384;
+
 struct Raw {
     Raw(GLViewImpl& v, int count) : view(v), n(count), prog(program()) {
         std::vector<uint8_t> px = bench::discPixels();
@@ -102,7 +104,9 @@ struct Raw {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
-        for (int i = 0; i < n; ++i) {
+        // 16-bit indices reach 16 384 quads: more are drawn in several calls of that many, each with the
+        // vertex pointers moved to its first quad (as the renderer's batches hold at most that many).
+        for (int i = 0; i < std::min(n, kQuadsPerCall); ++i) {
             uint16_t b = static_cast<uint16_t>(i * 4);
             for (uint16_t k : {0, 1, 2, 3, 2, 1}) indices.push_back(static_cast<uint16_t>(b + k));
         }
@@ -138,11 +142,15 @@ struct Raw {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
                      GL_STREAM_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
         for (GLuint a = 2; a < 4; ++a) glDisableVertexAttribArray(a);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        for (int first = 0; first < n; first += kQuadsPerCall) {
+            const int quads = std::min(n - first, kQuadsPerCall);
+            const size_t at = static_cast<size_t>(first) * 4 * 16;  // bytes: four vertices of 16 a quad
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(at));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(at + 8));
+            glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+        }
         view.swapBuffers();
         glFinish();
         return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
@@ -181,8 +189,8 @@ void printRatio(const Side& a, const Side& b) {
 int main(int argc, char** argv) {
     int n = argc > 1 ? std::atoi(argv[1]) : 2000;
     int frames = argc > 2 ? std::atoi(argv[2]) : 200;
-    if (n <= 0 || n > 16000 || frames <= 0) {
-        std::fprintf(stderr, "usage: bench_sprites [sprites (1..16000)] [frames]\n");
+    if (n <= 0 || n > 65536 || frames <= 0) {
+        std::fprintf(stderr, "usage: bench_sprites [sprites (1..65536)] [frames]\n");
         return 2;
     }
     GLViewImpl::Options options;
@@ -237,7 +245,7 @@ int main(int argc, char** argv) {
         SDL_GL_MakeCurrent(window, context);
     }
     oursSide.drawCalls = renderer->getDrawCalls();
-    rawSide.drawCalls = 1;
+    rawSide.drawCalls = static_cast<unsigned>((n + kQuadsPerCall - 1) / kQuadsPerCall);
     for (const Side* side : {&oursSide, &rawSide, &sfmlSide, &sfmlArraySide}) {
         if (side->ms.empty()) continue;
         std::printf("%s sprites=%d frame_ms=%.3f draw_calls=%u\n", side->name.c_str(), n, side->mean(),

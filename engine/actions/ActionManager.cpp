@@ -150,6 +150,16 @@ size_t ActionManager::getNumberOfRunningActions() const {
     return n;
 }
 
+bool ActionManager::hasActiveActions() const {
+    for (const Element* e : m_elements) {
+        if (e->paused) continue;
+        for (const Action* a : e->actions) {
+            if (a) return true;
+        }
+    }
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Element* e = find(target)) e->paused = true;
 }

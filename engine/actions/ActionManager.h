@@ -26,6 +26,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
+    /// True while an action of a target that is not paused has steps to take.
+    bool hasActiveActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

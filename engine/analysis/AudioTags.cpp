@@ -1,16 +1,16 @@
 #include "engine/analysis/AudioTags.h"
 
-#include <attachedpictureframe.h>
-#include <fileref.h>
-#include <flacfile.h>
-#include <flacpicture.h>
-#include <id3v2tag.h>
-#include <mpegfile.h>
-#include <opusfile.h>
-#include <tag.h>
-#include <vorbisfile.h>
-#include <wavfile.h>
-#include <xiphcomment.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/tag.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <cstdio>
 

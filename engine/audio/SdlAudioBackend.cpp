@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -84,12 +85,18 @@ struct SdlAudioBackend::Impl {
     mutable MusicClock clock;
 
     std::map<std::string, EffectSet> effects;  // by full path
+    // Effects preloaded but still decoding on a worker: the first frame need not wait for ten decodes.
+    std::map<std::string, std::future<Mix_Chunk*>> decoding;
     float effectsVolume = 1.0f;
     unsigned int nextEffectId = 1;
     unsigned int channelId[kChannels] = {};
     float channelGain[kChannels] = {};
 
     ~Impl() {
+        for (auto& entry : decoding) {
+            if (Mix_Chunk* chunk = entry.second.get()) Mix_FreeChunk(chunk);
+        }
+        decoding.clear();
         Mix_HaltChannel(-1);
         for (auto& entry : effects) freeSet(entry.second);
         effects.clear();
@@ -115,22 +122,28 @@ struct SdlAudioBackend::Impl {
         clock.stop();
     }
 
-    bool loadMusic(const std::string& full) {
+    /// The file's bytes at hand; with `open`, its decoder too (opening one reads the stream's frames, which
+    /// a preload at start-up need not wait for).
+    bool loadMusic(const std::string& full, bool open = true) {
         if (music && full == musicPath) return true;
-        releaseMusic();
-        musicData = FileUtils::getInstance()->getDataFromFile(full);
-        if (musicData.empty()) {
-            log("AudioEngine: cannot read music '%s'", full.c_str());
-            return false;
+        if (full != musicPath || musicData.empty()) {
+            releaseMusic();
+            musicData = FileUtils::getInstance()->getDataFromFile(full);
+            if (musicData.empty()) {
+                log("AudioEngine: cannot read music '%s'", full.c_str());
+                return false;
+            }
+            musicPath = full;
         }
+        if (!open) return true;
         SDL_RWops* rw = SDL_RWFromConstMem(musicData.data(), static_cast<int>(musicData.size()));
         music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
         if (!music) {
             log("AudioEngine: cannot decode music '%s': %s", full.c_str(), Mix_GetError());
             musicData.clear();
+            musicPath.clear();
             return false;
         }
-        musicPath = full;
         return true;
     }
 
@@ -153,16 +166,45 @@ struct SdlAudioBackend::Impl {
         freeSample(set.original);
     }
 
+    static Mix_Chunk* decode(const std::vector<uint8_t>& data, const std::string& full) {
+        SDL_RWops* rw = data.empty() ? nullptr : SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk)
+            log("AudioEngine: cannot load effect '%s': %s", full.c_str(), data.empty() ? "empty file" : Mix_GetError());
+        return chunk;
+    }
+
+#ifdef __EMSCRIPTEN__
+    // The page runs on one thread and cannot start a worker: its effects decode when preloaded.
+    static constexpr bool kCanStartWorkers = false;
+#else
+    static constexpr bool kCanStartWorkers = true;
+#endif
+
+    /// Starts decoding the effect on a worker; loadEffect takes the result when it is first played.
+    void preloadEffect(const std::string& full) {
+        if (effects.count(full) || decoding.count(full)) return;
+        if (!kCanStartWorkers) {
+            loadEffect(full);
+            return;
+        }
+        std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);  // the file layer is ours
+        decoding.emplace(full,
+                         std::async(std::launch::async, [data = std::move(data), full] { return decode(data, full); }));
+    }
+
     EffectSet* loadEffect(const std::string& full) {
         auto found = effects.find(full);
         if (found != effects.end()) return &found->second;
-        std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(full);
-        SDL_RWops* rw = data.empty() ? nullptr : SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!chunk) {
-            log("AudioEngine: cannot load effect '%s': %s", full.c_str(), data.empty() ? "empty file" : Mix_GetError());
-            return nullptr;
+        Mix_Chunk* chunk = nullptr;
+        auto pending = decoding.find(full);
+        if (pending != decoding.end()) {
+            chunk = pending->second.get();
+            decoding.erase(pending);
+        } else {
+            chunk = decode(FileUtils::getInstance()->getDataFromFile(full), full);
         }
+        if (!chunk) return nullptr;
         EffectSet& set = effects[full];
         set.original.chunk = chunk;
         return &set;
@@ -208,7 +250,9 @@ struct SdlAudioBackend::Impl {
         return sample.chunk;
     }
 
-    void applyChannelVolume(int channel) { Mix_Volume(channel, mixVolume(channelGain[channel] * effectsVolume)); }
+    void applyChannelVolume(int channel) {
+        Mix_Volume(channel, mixVolume(channelGain[channel] * effectsVolume));
+    }
 };
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
@@ -239,7 +283,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 void SdlAudioBackend::preloadBackgroundMusic(const std::string& path) {
     std::string full = Impl::resolve(path, "music");
-    if (!full.empty()) m_impl->loadMusic(full);
+    if (!full.empty()) m_impl->loadMusic(full, false);
 }
 
 void SdlAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
@@ -326,7 +370,7 @@ float SdlAudioBackend::getMusicPosition() const {
 
 void SdlAudioBackend::preloadEffect(const std::string& path) {
     std::string full = Impl::resolve(path, "effect");
-    if (!full.empty()) m_impl->loadEffect(full);
+    if (!full.empty()) m_impl->preloadEffect(full);
 }
 
 unsigned int SdlAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
@@ -385,6 +429,12 @@ float SdlAudioBackend::getEffectsVolume() const {
 
 void SdlAudioBackend::unloadEffect(const std::string& path) {
     std::string full = path.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(path);
+    auto pending = m_impl->decoding.find(full);
+    if (pending != m_impl->decoding.end()) {  // one still decoding is waited for, then freed
+        if (Mix_Chunk* chunk = pending->second.get()) Mix_FreeChunk(chunk);
+        m_impl->decoding.erase(pending);
+        return;
+    }
     auto found = m_impl->effects.find(full);
     if (found == m_impl->effects.end()) return;
     Impl::freeSet(found->second);

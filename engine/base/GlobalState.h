@@ -28,6 +28,8 @@ public:
     static constexpr int ARMATURES = 400;
     /// Sprite frames retain their textures.
     static constexpr int SPRITE_FRAMES = 500;
+    /// The pages label pictures share (the labels went with the scene tree); textures, so before the cache.
+    static constexpr int TEXT_PAGES = 550;
     /// After everything that draws. The GL names are retired while the host's view (closed after the
     /// shutdown) still holds its context.
     static constexpr int TEXTURES = 600;

@@ -8,6 +8,7 @@
 #include "engine/base/GlobalState.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/FrameRecorder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -185,6 +186,7 @@ void Director::mainLoop() {
 }
 
 void Director::mainLoop(float dt) {
+    m_frameWithin = -1;
     m_scheduler->runMainThreadTasks();
     if (m_animating && !m_ending) {
         swapScenes();
@@ -201,6 +203,43 @@ void Director::mainLoop(float dt) {
     }
     if (m_afterFrame) m_afterFrame();
     AutoreleasePool::getInstance()->clear();
+    m_askedWithin = m_frameWithin;
+}
+
+void Director::setDrawOnlyChanges(bool on) {
+    if (on && !m_recorder) m_recorder = std::make_unique<FrameRecorder>();
+    if (!on) m_recorder.reset();
+}
+
+void Director::requestFrameWithin(double seconds) {
+    seconds = std::max(0.0, seconds);
+    if (m_frameWithin < 0 || seconds < m_frameWithin) m_frameWithin = seconds;
+}
+
+double Director::secondsUntilWork() const {
+    if (m_nextScene || m_ending || Scheduler::hasMainThreadTasks()) return 0;
+    double soonest = m_askedWithin;
+    auto sooner = [&soonest](double t) {
+        if (t >= 0 && (soonest < 0 || t < soonest)) soonest = t;
+    };
+    if (m_animating) {
+        if (m_actionManager->hasActiveActions()) return 0;
+        sooner(m_scheduler->timeUntilDue(m_actionManager.get()));
+    }
+    return soonest;
+}
+
+void Director::catchUp() {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_haveLastFrame && m_animating && !m_ending) {
+        const float slept = std::chrono::duration<float>(now - m_lastFrame).count();
+        if (slept > 0) {
+            m_scheduler->update(slept);
+            m_totalTime += slept;
+        }
+    }
+    m_lastFrame = now;
+    m_haveLastFrame = true;
 }
 
 void Director::setFrameTimeFilter(const void* owner, FrameTimeFilter filter) {
@@ -215,10 +254,20 @@ void Director::clearFrameTimeFilter(const void* owner) {
 }
 
 void Director::drawScene() {
-    m_renderer->beginFrame(m_clearColor);
-    if (m_runningScene) m_runningScene->visit(m_renderer, AffineTransform::IDENTITY);
-    m_renderer->endFrame();
+    if (m_recorder) {
+        if (m_view->takeRedrawRequest()) m_recorder->invalidate();
+        m_recorder->setTarget(m_renderer);
+        m_recorder->beginFrame(m_clearColor);
+        if (m_runningScene) m_runningScene->visit(m_recorder.get(), AffineTransform::IDENTITY);
+        m_recorder->endFrame();
+        if (!m_recorder->lastFrameDrawn()) return;
+    } else {
+        m_renderer->beginFrame(m_clearColor);
+        if (m_runningScene) m_runningScene->visit(m_renderer, AffineTransform::IDENTITY);
+        m_renderer->endFrame();
+    }
     m_view->swapBuffers();
+    ++m_drawnFrames;
 }
 
 bool Director::step() {
@@ -233,15 +282,24 @@ bool Director::step() {
 
 void Director::runLoop() {
     using clock = std::chrono::steady_clock;
+    GLView* view = m_view;
+    Scheduler::setMainThreadWaker([view] { view->wakeUp(); });
     for (;;) {
         auto start = clock::now();
         if (!step()) break;
-        if (!m_manualClock) {
-            const double interval = std::max(m_animationInterval, m_minFrameInterval);
-            auto next = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
-            std::this_thread::sleep_until(next);
+        if (m_manualClock) continue;
+        const double interval = std::max(m_animationInterval, m_minFrameInterval);
+        auto next = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(interval));
+        const double idle = m_recorder ? secondsUntilWork() : 0;
+        if (idle != 0) {
+            // Nothing moves: sleep until input, a task or the next timer, never past the frame rate.
+            const double left = std::chrono::duration<double>(next - clock::now()).count();
+            m_view->waitEvents(idle < 0 ? -1.0 : std::max(idle, left));
         }
+        std::this_thread::sleep_until(next);
+        if (idle != 0) catchUp();
     }
+    Scheduler::setMainThreadWaker(nullptr);
 }
 
 }  // namespace engine

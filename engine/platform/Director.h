@@ -18,6 +18,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+class FrameRecorder;
 class GLView;
 class Renderer;
 class Scene;
@@ -65,6 +66,18 @@ public:
     /// Draws frames only when asked (fixed-step runs that screenshot now and then).
     void setDrawEnabled(bool enabled) { m_drawEnabled = enabled; }
     bool isDrawEnabled() const { return m_drawEnabled; }
+    /// Draws a frame only when something visible changed since the last one drawn, and then only the part
+    /// that changed where the renderer keeps its frames (FrameRecorder); and runLoop, while nothing moves,
+    /// sleeps until input, a task or a timer. Off by default: a host turns it on.
+    void setDrawOnlyChanges(bool on);
+    bool isDrawOnlyChanges() const { return m_recorder != nullptr; }
+    /// Frames drawn and presented so far (frames where nothing changed are not).
+    unsigned long long getDrawnFrames() const { return m_drawnFrames; }
+    /// Asks runLoop for the next frame at the frame rate, not after a sleep until input or a timer (a tool
+    /// of the host that works frame by frame). Holds for the frame after the current one.
+    void requestFrame() { requestFrameWithin(0); }
+    /// Asks runLoop to run a frame within `seconds` at the latest (a tool waiting for a moment of its own).
+    void requestFrameWithin(double seconds);
     void setClearColor(const Color4B& color) { m_clearColor = color; }
 
     /// One frame: tasks, scene swap, scheduler (actions first), drawing, autorelease pool.
@@ -74,8 +87,13 @@ public:
     /// One turn of the loop: the view's events, then a frame. False once the loop has ended (end() or the
     /// view's quit), after the last queued tasks ran. A host whose platform owns the loop calls it per frame.
     bool step();
-    /// Runs steps until the loop ends, sleeping to the frame interval unless the clock is manual.
+    /// Runs steps until the loop ends, sleeping to the frame interval unless the clock is manual. Drawing only
+    /// changes, while nothing runs (no action, no per-frame callback, no task, no frame asked for) it sleeps
+    /// until input, a task from another thread or the next timer; the time slept counts for the timers.
     void runLoop();
+    /// Seconds until a frame has work to do: 0 for the next frame, the time to the soonest timer or asked
+    /// frame, negative when nothing but input or a task can bring any.
+    double secondsUntilWork() const;
     /// Draws the running scene now (also when drawing is off), e.g. for a screenshot.
     void drawScene();
 
@@ -103,6 +121,9 @@ private:
     ~Director();
     void swapScenes();
     void purge();
+    /// After a sleep with nothing running: the time slept goes to the timers (nothing else was due), so
+    /// the frame that follows starts from now and a touch's first frame does not take it as its step.
+    void catchUp();
 
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;
@@ -130,6 +151,10 @@ private:
     std::chrono::steady_clock::time_point m_lastFrame;
     bool m_haveLastFrame = false;
     std::function<void()> m_afterFrame;
+    std::unique_ptr<FrameRecorder> m_recorder;
+    unsigned long long m_drawnFrames = 0;
+    double m_frameWithin = -1;  // asked for by the current frame; negative: not asked
+    double m_askedWithin = -1;  // what the last finished frame asked for
     FrameTimeFilter m_frameTimeFilter;
     const void* m_filterOwner = nullptr;
 };

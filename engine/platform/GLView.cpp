@@ -1,6 +1,7 @@
 #include "engine/platform/GLView.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Director.h"
@@ -19,8 +20,27 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
     updateDesignResolution();
 }
 
+void GLView::waitEvents(double seconds) {
+    std::unique_lock<std::mutex> lock(m_wakeMutex);
+    if (seconds < 0) {
+        m_wake.wait(lock, [this] { return m_woken; });
+    } else {
+        m_wake.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_woken; });
+    }
+    m_woken = false;
+}
+
+void GLView::wakeUp() {
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_woken = true;
+    }
+    m_wake.notify_one();
+}
+
 void GLView::updateDesignResolution() {
     if (m_designSize.width <= 0 || m_designSize.height <= 0) return;
+    m_redrawRequested = true;
     float sx = m_frameSize.width / m_designSize.width;
     float sy = m_frameSize.height / m_designSize.height;
     switch (m_policy) {

@@ -2,7 +2,9 @@
 // mapping between them, and the platform's event pump. HeadlessView is the window-less one.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -18,6 +20,19 @@ public:
 
     /// Handles pending platform events (input, window); false once the platform asked to quit.
     virtual bool pollEvents() { return true; }
+    /// Sleeps until an event is pending, wakeUp() is called or `seconds` pass (negative: no limit),
+    /// without handling anything. A view without platform events waits for wakeUp() or the time only.
+    virtual void waitEvents(double seconds);
+    /// Ends a waitEvents early. Any thread.
+    virtual void wakeUp();
+    /// The picture on the screen must be drawn whole again (the window was uncovered or resized).
+    void requestRedraw() { m_redrawRequested = true; }
+    /// Answers whether a redraw was asked for since the last call.
+    bool takeRedrawRequest() {
+        const bool asked = m_redrawRequested;
+        m_redrawRequested = false;
+        return asked;
+    }
     virtual void swapBuffers() {}
     virtual bool isOpenGLReady() const { return false; }
     virtual void end() {}
@@ -78,6 +93,12 @@ protected:
     Rect m_viewport{0, 0, 720, 1280};
     std::function<void(bool)> m_foregroundHandler;
     std::function<void(const std::string&)> m_fileDropHandler;
+    bool m_redrawRequested = true;
+
+private:
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    bool m_woken = false;
 };
 
 class HeadlessView : public GLView {};

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
 #include <dlfcn.h>
 #include <link.h>
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,6 +69,7 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
     view->m_videoInitialised = true;
     // Without a display SDL falls back to a driver that draws nowhere: a window nobody can see is no window.
     const char* driver = SDL_GetCurrentVideoDriver();
+    view->m_platformEvents = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
     if (!options.headless && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
         log("GLViewImpl: no display (SDL chose the \"%s\" video driver)", driver);
         g_lastFailure = Failure::NO_DISPLAY;
@@ -357,7 +360,12 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
+                    requestRedraw();
                     setForeground(true);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    requestRedraw();
                     break;
                 default:
                     break;
@@ -376,6 +384,46 @@ bool GLViewImpl::pollEvents() {
         if (!handleEvent(e)) keepRunning = false;
     }
     return keepRunning;
+}
+
+void GLViewImpl::waitEvents(double seconds) {
+    if (!m_platformEvents) {
+        GLView::waitEvents(seconds);
+        return;
+    }
+    // SDL's own wait sleeps on the display's connection; an event pushed from another thread ends it.
+    int ms = -1;
+    if (seconds >= 0) ms = seconds * 1000 >= 1e9 ? 1000000000 : static_cast<int>(std::ceil(seconds * 1000));
+    SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void GLViewImpl::wakeUp() {
+    if (!m_platformEvents) {
+        GLView::wakeUp();
+        return;
+    }
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+int GLViewImpl::surfaceBufferAge() const {
+#ifdef __EMSCRIPTEN__
+    return 0;  // the page's canvas is cleared once the browser has shown it
+#else
+    // The offscreen driver draws into a pixel buffer, which a swap leaves as it is.
+    if (!m_platformEvents) return 1;
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return 0;  // not EGL (GLX): nothing known
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_EXT_buffer_age")) return 0;
+    constexpr EGLint kBufferAge = 0x313D;  // EGL_BUFFER_AGE_EXT
+    EGLint age = 0;
+    if (!eglQuerySurface(display, surface, kBufferAge, &age)) return 0;
+    return age;
+#endif
 }
 
 void GLViewImpl::swapBuffers() {

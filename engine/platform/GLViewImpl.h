@@ -46,6 +46,9 @@ public:
     ~GLViewImpl() override;
 
     bool pollEvents() override;
+    /// Blocks in the platform's own wait where there is a display; headless runs have no events to wait for.
+    void waitEvents(double seconds) override;
+    void wakeUp() override;
     void swapBuffers() override;
     bool isOpenGLReady() const override { return m_context != nullptr; }
     /// Destroys the context and the window; the view answers false to isOpenGLReady() afterwards.
@@ -68,6 +71,7 @@ public:
 
     // The renderer draws into the whole drawable; the frame may be only its middle (Options::widestAspect).
     Size surfaceFrameSize() const override { return m_drawableSize.width > 0 ? m_drawableSize : m_frameSize; }
+    int surfaceBufferAge() const override;
     Rect surfaceViewport() const override {
         Rect r = getViewportRect();
         r.origin = r.origin + m_outerOffset;
@@ -95,6 +99,7 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // SDL_GLContext
     bool m_videoInitialised = false;
+    bool m_platformEvents = false;  // the video driver delivers input and window events
     bool m_mouseDown = false;
     Vec2 m_lastTouch;
     bool m_foreground = true;

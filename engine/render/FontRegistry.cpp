@@ -1,7 +1,12 @@
 #include "engine/render/FontRegistry.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "engine/base/GlobalState.h"
 #include "engine/base/Log.h"
@@ -75,6 +80,7 @@ void FontRegistry::setFontFile(Slot which, const std::string& path, long faceInd
     if (i < 0 || i >= static_cast<int>(Slot::Count)) return;
     m_paths[i] = path.empty() ? findInstalled(which) : path;
     m_indices[i] = which == Slot::Cjk ? faceIndex : (faceIndex < 0 ? 0 : faceIndex);
+    m_chains.clear();
 }
 
 FontFace FontRegistry::getFontFace(Slot which) const {
@@ -91,9 +97,13 @@ FontFace FontRegistry::getFontFace(Slot which) const {
 
 void FontRegistry::setPreferredCjkRegion(CjkRegion region) {
     m_cjkRegion = region;
+    m_chains.clear();
 }
 
-std::vector<FontFace> FontRegistry::chainFor(const std::string& fontName) const {
+const std::vector<FontFace>& FontRegistry::chainFor(const std::string& fontName) const {
+    // Labels ask for their font at every layout; the file of a name is looked for once.
+    auto known = m_chains.find(fontName);
+    if (known != m_chains.end()) return known->second;
     std::vector<FontFace> chain;
     if (hasFontExtension(fontName)) {
         std::string full = FileUtils::getInstance()->fullPathForFilename(fontName);
@@ -106,7 +116,7 @@ std::vector<FontFace> FontRegistry::chainFor(const std::string& fontName) const 
         for (const FontFace& f : chain) seen = seen || f == face;
         if (!seen) chain.push_back(face);
     }
-    return chain;
+    return m_chains.emplace(fontName, std::move(chain)).first->second;
 }
 
 TTF_Font* FontRegistry::openFont(const FontFace& face, int pixelSize, int outline) {
@@ -117,24 +127,61 @@ TTF_Font* FontRegistry::openFont(const FontFace& face, int pixelSize, int outlin
     }
     std::string faceKey = face.path + "#" + std::to_string(face.index);
     if (m_failed.count(faceKey)) return nullptr;
-    std::string key = faceKey + "@" + std::to_string(pixelSize) + "/" + std::to_string(outline);
-    auto it = m_fonts.find(key);
-    if (it != m_fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
-    if (!font) {
-        log("FontRegistry: cannot open font \"%s\" (face %ld): %s", face.path.c_str(), face.index, TTF_GetError());
-        m_failed[faceKey] = true;
-        return nullptr;
+    // A face is opened once (a collection's tables are megabytes) and set to the size each use asks for.
+    Open& open = m_fonts[faceKey + "/" + std::to_string(outline)];
+    if (!open.font) {
+        const Mapped* file = mapFile(face.path);
+        SDL_RWops* bytes = file ? SDL_RWFromConstMem(file->data, static_cast<int>(file->size)) : nullptr;
+        open.font = bytes ? TTF_OpenFontIndexRW(bytes, 1, pixelSize, face.index) : nullptr;
+        ++m_opens;
+        if (!open.font) {
+            log("FontRegistry: cannot open font \"%s\" (face %ld): %s", face.path.c_str(), face.index, TTF_GetError());
+            m_failed[faceKey] = true;
+            m_fonts.erase(faceKey + "/" + std::to_string(outline));
+            return nullptr;
+        }
+        open.size = pixelSize;
+        if (outline > 0) TTF_SetFontOutline(open.font, outline);
+    } else if (open.size != pixelSize) {
+        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
+            log("FontRegistry: cannot size font \"%s\" at %d: %s", face.path.c_str(), pixelSize, TTF_GetError());
+            return nullptr;
+        }
+        open.size = pixelSize;
     }
-    if (outline > 0) TTF_SetFontOutline(font, outline);
-    m_fonts[key] = font;
-    return font;
+    return open.font;
+}
+
+const FontRegistry::Mapped* FontRegistry::mapFile(const std::string& path) {
+    auto known = m_files.find(path);
+    if (known != m_files.end()) return &known->second;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    Mapped file;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < INT32_MAX) {
+        file.size = static_cast<size_t>(st.st_size);
+        file.data = ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, fd, 0);
+        file.mapped = file.data != MAP_FAILED;
+        if (!file.mapped) {
+            // A file system that cannot map: the whole file, read once.
+            file.copy.resize(file.size);
+            const ssize_t n = ::pread(fd, file.copy.data(), file.size, 0);
+            file.data = n == static_cast<ssize_t>(file.size) ? file.copy.data() : nullptr;
+        }
+    }
+    ::close(fd);
+    if (!file.data) return nullptr;
+    return &m_files.emplace(path, std::move(file)).first->second;
 }
 
 void FontRegistry::clearFontCache() {
-    for (auto& entry : m_fonts) TTF_CloseFont(entry.second);
+    for (auto& entry : m_fonts) TTF_CloseFont(entry.second.font);
     m_fonts.clear();
     m_failed.clear();
+    for (auto& [path, file] : m_files)
+        if (file.mapped) ::munmap(file.data, file.size);
+    m_files.clear();
 }
 
 }  // namespace engine

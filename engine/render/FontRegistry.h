@@ -43,12 +43,17 @@ public:
 
     /// The faces to try for `fontName`, best first: a readable font file of that name (through the file
     /// layer: "fonts/jianti.ttf"), then the chain. Other names ("Arial", a missing file) give the chain.
-    std::vector<FontFace> chainFor(const std::string& fontName) const;
+    /// Found once per name until the chain changes.
+    const std::vector<FontFace>& chainFor(const std::string& fontName) const;
 
-    /// The font at a pixel size (and outline width), opened on first use and kept until clearFontCache;
-    /// nullptr (one log line per face) when the file cannot be opened.
+    /// The face at a pixel size (and outline width); nullptr (one log line per face) when the file cannot be
+    /// opened. Each face is opened once, when first asked for, and kept until clearFontCache: the font
+    /// answered is that one face (one for outlines), so it has this size only until the face is next
+    /// asked for at another.
     TTF_Font* openFont(const FontFace& face, int pixelSize, int outline = 0);
     void clearFontCache();
+    /// How many times a font file was opened (tests).
+    int getOpenCount() const { return m_opens; }
 
 private:
     FontRegistry();
@@ -57,8 +62,24 @@ private:
     std::string m_paths[static_cast<int>(Slot::Count)];
     long m_indices[static_cast<int>(Slot::Count)] = {0, 0, 0, 0, -1};
     CjkRegion m_cjkRegion = CjkRegion::SimplifiedChinese;
-    std::map<std::string, TTF_Font*> m_fonts;
+    struct Open {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    /// A font file's bytes, mapped once for all its faces: the font reads what it needs from memory, so
+    /// only the pages it touches are ever read (a collection's other faces never are).
+    struct Mapped {
+        void* data = nullptr;
+        size_t size = 0;
+        bool mapped = false;  // else read into `copy`
+        std::vector<unsigned char> copy;
+    };
+    const Mapped* mapFile(const std::string& path);
+    std::map<std::string, Mapped> m_files;
+    std::map<std::string, Open> m_fonts;  // by face and outline
     std::map<std::string, bool> m_failed;
+    mutable std::map<std::string, std::vector<FontFace>> m_chains;
+    int m_opens = 0;
 };
 
 }  // namespace engine

@@ -265,29 +265,31 @@ GLPrograms::~GLPrograms() {
 }
 
 bool GLPrograms::build() {
-    const char* fragments[PROGRAM_COUNT] = {
+    // The first is built now, so a renderer knows at once whether its toolchain works; the others when a
+    // batch first needs them (a start-up that draws a splash needs few of ten).
+    return make(0);
+}
+
+bool GLPrograms::make(size_t i) {
+    static const char* const fragments[PROGRAM_COUNT] = {
         FRAGMENT_TEXTURE_COLOR,           FRAGMENT_COLOR,          FRAGMENT_GREY,    FRAGMENT_ALPHA_TEST,
         FRAGMENT_TEXTURE_COLOR_ADDITIVE,  FRAGMENT_COLOR_ADDITIVE, FRAGMENT_TEXTURE, FRAGMENT_TEXTURE_TWO_LAYER,
         FRAGMENT_TEXTURE_TWO_LAYER_ALPHA, FRAGMENT_TEXTURE_OPACITY};
-    bool ok = true;
-    for (size_t i = 0; i < m_programs.size(); ++i) {
-        Program& p = m_programs[i];
-        const char* vertex = i == TWO_LAYER_PROGRAM         ? VERTEX_SHADER_TWO_LAYER
-                             : i == TWO_LAYER_ALPHA_PROGRAM ? VERTEX_SHADER_TWO_LAYER_ALPHA
-                             : i == TEXTURE_OPACITY_PROGRAM ? VERTEX_SHADER_OPACITY
-                                                            : VERTEX_SHADER;
-        p.id = link(vertex, fragments[i]);
-        if (!p.id) {
-            ok = false;
-            continue;
-        }
-        p.projection = glGetUniformLocation(p.id, "u_projection");
-        p.texture = glGetUniformLocation(p.id, "u_texture");
-        p.threshold = glGetUniformLocation(p.id, "u_alphaThreshold");
-        glUseProgram(p.id);
-        if (p.texture >= 0) glUniform1i(p.texture, 0);
-    }
-    return ok;
+    Program& p = m_programs[i];
+    if (p.tried) return p.id != 0;
+    p.tried = true;
+    const char* vertex = i == TWO_LAYER_PROGRAM         ? VERTEX_SHADER_TWO_LAYER
+                         : i == TWO_LAYER_ALPHA_PROGRAM ? VERTEX_SHADER_TWO_LAYER_ALPHA
+                         : i == TEXTURE_OPACITY_PROGRAM ? VERTEX_SHADER_OPACITY
+                                                        : VERTEX_SHADER;
+    p.id = link(vertex, fragments[i]);
+    if (!p.id) return false;
+    p.projection = glGetUniformLocation(p.id, "u_projection");
+    p.texture = glGetUniformLocation(p.id, "u_texture");
+    p.threshold = glGetUniformLocation(p.id, "u_alphaThreshold");
+    glUseProgram(p.id);
+    if (p.texture >= 0) glUniform1i(p.texture, 0);
+    return true;
 }
 
 // -- which program draws what -----------------------------------------------------------------------------
@@ -317,6 +319,7 @@ void GLPrograms::setProjection(const std::array<float, 16>& projection) {
 }
 
 void GLPrograms::use(size_t program) {
+    make(program);
     const Program& p = m_programs[program];
     glUseProgram(p.id);
     if (m_programProjection[program] != m_projectionVersion) {

@@ -21,7 +21,8 @@ public:
     GLPrograms(const GLPrograms&) = delete;
     GLPrograms& operator=(const GLPrograms&) = delete;
 
-    /// Compiles and links every program; false when one failed (logged), which then draws nothing.
+    /// Compiles and links the first program, the others when first used; false when it failed (logged). A
+    /// program that fails draws nothing (logged when it is first used).
     bool build();
 
     /// The program of a batch without two-layer quads: its shader kind, or a cheaper or additive-capable
@@ -42,7 +43,9 @@ private:
     struct Program {
         unsigned int id = 0;
         int projection = -1, texture = -1, threshold = -1;
+        bool tried = false;
     };
+    bool make(size_t program);
     // The four shader kinds, the additive-capable forms of the first two, the untinted texture, the
     // two-layer textured program (additive-capable too), its form for layers tinted by opacity only, and
     // the texture tinted by opacity only.

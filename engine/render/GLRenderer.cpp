@@ -41,6 +41,7 @@ GLRenderer::GLRenderer(RenderSurface* view) : m_view(view) {
 }
 
 GLRenderer::~GLRenderer() {
+    m_copy.drop();
     deleteRetiredTextures();
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_ibo) glDeleteBuffers(1, &m_ibo);
@@ -76,6 +77,9 @@ void GLRenderer::defaultTargetFromView() {
 void GLRenderer::applyTarget(const Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glViewport(t.x, t.y, t.width, t.height);
+    // The damage clips the frame's own target only, not a render target drawn in the middle of it.
+    m_scissorOn = m_drawingParts && &t == &m_defaultTarget;
+    if (!m_scissorOn) glDisable(GL_SCISSOR_TEST);
     float w = t.designWidth > 0 ? t.designWidth : 1, h = t.designHeight > 0 ? t.designHeight : 1;
     // Column-major orthographic projection of (0, 0)-(w, h) onto clip space.
     m_programs.setProjection({2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1});
@@ -83,14 +87,100 @@ void GLRenderer::applyTarget(const Target& t) {
     applyStencilTest();
 }
 
+void GLRenderer::scissorTo(const FrameParts::PixelRect& r) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, r.width, r.height);
+}
+
 void GLRenderer::beginFrame(const Color4B& clearColor) {
+    // Drawn straight to the screen: a copy kept from earlier no longer shows the last frame.
+    m_copy.drop();
+    const Size frame = m_view ? m_view->surfaceFrameSize() : Size();
+    m_frameSize = frame;
+    m_parts.setWhole(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    m_parts.remember();
+    startFrame(clearColor, 0, false);
+}
+
+void GLRenderer::beginFramePart(const Color4B& clearColor, const std::vector<Rect>& damage) {
+    if (!m_ready) {
+        beginFrame(clearColor);
+        return;
+    }
+    defaultTargetFromView();
+    const Size frame = m_view ? m_view->surfaceFrameSize() : Size();
+    const int fw = static_cast<int>(frame.width), fh = static_cast<int>(frame.height);
+    const Target& t = m_defaultTarget;
+    m_parts.set(damage, {t.x, t.y, t.width, t.height, t.designWidth, t.designHeight}, fw, fh);
+    // Most of the frame changed (a run, a scroll of the whole screen): drawing it straight is cheaper
+    // than redrawing it in parts and copying those out.
+    if (m_parts.share() >= 0.75) {
+        beginFrame(clearColor);
+        return;
+    }
+    // A surface that still holds what it showed lately is redrawn in place, where the frames since then
+    // changed; otherwise the copy kept of the last frame takes the damage and is drawn out whole.
+    const int age = m_view ? m_view->surfaceBufferAge() : 0;
+    if (age >= 1 && m_frameSize == frame && m_parts.addRecent(age - 1)) {
+        m_copy.drop();
+        m_parts.remember();
+        startFrame(clearColor, 0, true);
+        return;
+    }
+    if (!m_copy.keep(fw, fh)) m_parts.setWhole(fw, fh);
+    m_parts.remember();
+    m_drawingCopy = m_copy.framebuffer() != 0;
+    startFrame(clearColor, m_copy.framebuffer(), true);
+}
+
+void GLRenderer::presentCopy() {
+    const Size frame = m_view ? m_view->surfaceFrameSize() : Size();
+    const int fw = static_cast<int>(frame.width), fh = static_cast<int>(frame.height);
+    m_drawingParts = false;
+    Target screen;
+    screen.width = fw;
+    screen.height = fh;
+    screen.designWidth = static_cast<float>(fw);
+    screen.designHeight = static_cast<float>(fh);
+    applyTarget(screen);
+    // The copy's rows are bottom up already: it is drawn upright, one texel a pixel, with no blending.
+    const Color4B white(255, 255, 255, 255);
+    const float w = static_cast<float>(fw), h = static_cast<float>(fh);
+    V2F_C4B_T2F_Quad quad;
+    quad.bl = {Vec2(0, 0), white, 0, 0};
+    quad.br = {Vec2(w, 0), white, 1, 0};
+    quad.tl = {Vec2(0, h), white, 0, 1};
+    quad.tr = {Vec2(w, h), white, 1, 1};
+    BatchQueue::Key key;
+    key.texture = m_copy.texture();
+    key.shader = ShaderKind::PositionTextureColor;
+    key.blend = BlendFunc::DISABLE;
+    const unsigned int drawCalls = m_drawCalls, binds = m_textureBinds;
+    const double opaque = m_opaqueFragments;
+    BatchQueue::Destination whole;
+    whole.width = fw;
+    whole.height = fh;
+    whole.designWidth = w;
+    whole.designHeight = h;
+    m_queue.addQuads(key, nullptr, &quad, 1, whole);
+    flush();
+    // The figures are the frame's own; the copy is the renderer's business.
+    m_drawCalls = drawCalls;
+    m_textureBinds = binds;
+    m_opaqueFragments = opaque;
+    m_copy.markCurrent();
+    m_defaultTarget.framebuffer = 0;
+}
+
+void GLRenderer::startFrame(const Color4B& clearColor, unsigned int framebuffer, bool inParts) {
     frameBegun();
 #ifndef __EMSCRIPTEN__
     // At most one frame in flight: the last frame's rasterising overlapped this frame's update, and
     // waiting for it here keeps a driver that queues without limit (a software rasteriser with no
     // display to pace it keeps every queued frame's binned commands) from holding frames by the dozen.
-    // The browser paces frames itself.
-    glFinish();
+    // Frames drawn in parts hold little; waiting for each would cost more than drawing it (the
+    // rasteriser's threads woken and joined for a few pixels). The browser paces frames itself.
+    if (!inParts) glFinish();
 #endif
     deleteRetiredTextures();
     m_drawCalls = m_commands = m_textureBinds = 0;
@@ -100,12 +190,14 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
     m_writingMask = false;
     defaultTargetFromView();
     m_defaultTarget.clipLevel = 0;
+    m_defaultTarget.framebuffer = framebuffer;
+    m_drawingParts = inParts;
     applyTarget(m_defaultTarget);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
-    glDisable(GL_SCISSOR_TEST);
     // The letterbox bars are black; only the design area takes the clear colour. Without bars one
-    // clear does (a full-frame clear costs real time on a software rasteriser).
+    // clear does (a full-frame clear costs real time on a software rasteriser). A frame drawn in parts
+    // clears (and draws) only inside them.
     Size frame = m_view ? m_view->surfaceFrameSize() : Size();
     const Target& t = m_defaultTarget;
     const int fw = static_cast<int>(frame.width), fh = static_cast<int>(frame.height);
@@ -115,20 +207,25 @@ void GLRenderer::beginFrame(const Color4B& clearColor) {
     // Nothing reads depth, and each clip level clears its own stencil bit before use; clearing the
     // stencil only after clipping keeps it tidy for anything else at no cost per plain frame.
     const GLbitfield stencilBit = m_screenStencilUsed ? GL_STENCIL_BUFFER_BIT : 0;
-    if (bars) {
-        glViewport(0, 0, fw, fh);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | stencilBit);
-        glViewport(t.x, t.y, t.width, t.height);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(t.x, t.y, t.width, t.height);
-        glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
-        glClear(GL_COLOR_BUFFER_BIT | stencilBit);
+    const FrameParts::PixelRect whole{0, 0, fw, fh}, design{t.x, t.y, t.width, t.height};
+    const std::vector<FrameParts::PixelRect> all(1, whole);
+    for (const FrameParts::PixelRect& part : inParts ? m_parts.pixels() : all) {
+        if (bars) {
+            glViewport(0, 0, fw, fh);
+            scissorTo(part);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | stencilBit);
+            glViewport(t.x, t.y, t.width, t.height);
+            scissorTo(part.intersection(design));
+            glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        } else {
+            if (inParts) scissorTo(part);
+            glClearColor(clearColor.r / 255.f * a, clearColor.g / 255.f * a, clearColor.b / 255.f * a, a);
+            glClear(GL_COLOR_BUFFER_BIT | stencilBit);
+        }
     }
+    if (!m_scissorOn) glDisable(GL_SCISSOR_TEST);
     m_screenStencilUsed = false;
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -146,6 +243,13 @@ void GLRenderer::endFrame() {
     m_lastBlendedFragments = m_blendedFragments;
     m_lastOpaqueFragments = m_opaqueFragments;
     m_lastTwoLayerFragments = m_twoLayerFragments;
+    if (m_drawingCopy) {
+        m_drawingCopy = false;
+        presentCopy();
+    }
+    // Not waited for at the next frame's start, it goes to the rasteriser now.
+    if (m_drawingParts) glFlush();
+    m_drawingParts = false;
     if (m_capture) deliverCapture(readPixels());
 }
 
@@ -156,7 +260,13 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
     // A name from a context that is gone means nothing in this one.
     if (texture->m_name && texture->m_generation != GLContext::generation()) texture->m_name = 0;
     if (!texture->m_name) {
-        if (texture->m_pixels.empty() && texture->canMakePixelsAgain()) texture->m_pixels = texture->pixelsAgain();
+        // The whole picture is made or at hand now, so parts written before are in it; a shared texture
+        // drawn for the first time is its parts, uploaded below (where nothing was written nothing samples).
+        const bool parts = texture->m_shared && !texture->m_everUploaded;
+        if (!parts) texture->m_updates.clear();
+        if (!parts && texture->m_pixels.empty() && texture->canMakePixelsAgain())
+            texture->m_pixels = texture->pixelsAgain();
+        texture->m_everUploaded = true;
         texture->m_unloaded = false;
         glGenTextures(1, &texture->m_name);
         texture->m_generation = GLContext::generation();
@@ -169,6 +279,14 @@ unsigned int GLRenderer::textureName(Texture2D* texture) {
                      complete ? texture->m_pixels.data() : nullptr);
         // The GL copy is the picture now; the file gives it again should the context go.
         texture->dropPixels();
+    }
+    if (!texture->m_updates.empty()) {
+        glBindTexture(GL_TEXTURE_2D, texture->m_name);
+        m_boundTexture = texture->m_name;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        for (const Texture2D::Update& u : texture->m_updates)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.width, u.height, GL_RGBA, GL_UNSIGNED_BYTE, u.pixels.data());
+        texture->m_updates.clear();
     }
     if (texture->m_paramsDirty) {
         glBindTexture(GL_TEXTURE_2D, texture->m_name);
@@ -191,42 +309,17 @@ void GLRenderer::deleteRetiredTextures() {
 }
 
 Renderer::RenderTargetNames GLRenderer::createRenderTarget(Texture2D* colour, int width, int height) {
-    RenderTargetNames names;
-    if (!colour || !GLContext::isCurrent()) return names;
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenFramebuffers(1, &names.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, names.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName(colour), 0);
-    glGenRenderbuffers(1, &names.depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, names.depthStencil);
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (ext && std::strstr(ext, "GL_OES_packed_depth_stencil")) {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, names.depthStencil);
-    } else {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-    }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, names.depthStencil);
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        log("RenderTexture: framebuffer of %dx%d is incomplete (0x%x); nothing will be drawn into it", width, height,
-            status);
-        deleteRenderTarget(names);
-        return {};
-    }
-    return names;
+    if (!colour || !GLContext::isCurrent()) return {};
+    return FrameCopy::makeFramebuffer(textureName(colour), width, height);
 }
 
 void GLRenderer::deleteRenderTarget(const RenderTargetNames& names) {
-    if (!GLContext::isCurrent()) return;
-    if (names.framebuffer) glDeleteFramebuffers(1, &names.framebuffer);
-    if (names.depthStencil) glDeleteRenderbuffers(1, &names.depthStencil);
+    FrameCopy::deleteFramebuffer(names);
 }
 
 void GLRenderer::pushRenderTarget(unsigned int framebuffer, int width, int height) {
     flush();
+    ++m_targetDraws;
     if (m_targets.empty()) defaultTargetFromView();
     Target& current = m_targets.empty() ? m_defaultTarget : m_targets.back();
     current.clipLevel = m_clipLevel;
@@ -395,24 +488,54 @@ void GLRenderer::issue(const BatchQueue::Batch& batch) {
         drawInRuns(batch);
         return;
     }
+    ++m_drawCalls;  // a frame drawn in parts counts the calls of the whole frame it stands for
+    if (m_scissorOn) {
+        drawInParts(batch, nullptr, 0);
+        return;
+    }
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint16_t)),
                  batch.indices.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
-    ++m_drawCalls;
+}
+
+void GLRenderer::drawInParts(const BatchQueue::Batch& batch, const std::vector<uint8_t>* pieceRuns, uint8_t run) {
+    // Each part draws the pieces that reach it, in their order and with the batch's own program: its
+    // pixels see the fragments of the whole frame, and the rest of the batch costs nothing there.
+    const std::vector<FrameParts::PixelRect>& parts = m_parts.pixels();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        m_partIndices.clear();
+        const BatchQueue::Bounds& area = m_parts.designBounds(i);
+        for (size_t p = 0; p < batch.pieces.size(); ++p) {
+            const BatchQueue::Piece& piece = batch.pieces[p];
+            if ((pieceRuns && (*pieceRuns)[p] != run) || !piece.box.overlaps(area)) continue;
+            m_partIndices.insert(m_partIndices.end(), batch.indices.begin() + piece.firstIndex,
+                                 batch.indices.begin() + piece.firstIndex + piece.indexCount);
+        }
+        if (m_partIndices.empty()) continue;
+        scissorTo(parts[i]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_partIndices.size() * sizeof(uint16_t)),
+                     m_partIndices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_partIndices.size()), GL_UNSIGNED_SHORT, nullptr);
+    }
 }
 
 void GLRenderer::drawInRuns(const BatchQueue::Batch& batch) {
     m_runs.split(batch);
     const std::vector<uint16_t>& indices = m_runs.indices();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STREAM_DRAW);
+    if (!m_scissorOn)
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STREAM_DRAW);
     for (size_t r = 0; r < TwoLayerRuns::RUN_COUNT; ++r) {
         const TwoLayerRuns::Run& run = m_runs.runs()[r];
         if (run.indexCount == 0) continue;
         m_programs.use(GLPrograms::forRun(r, run.additive, run.tinted, run.colourTinted));
+        ++m_drawCalls;
+        if (m_scissorOn) {
+            drawInParts(batch, &m_runs.pieceRuns(), static_cast<uint8_t>(r));
+            continue;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(run.firstIndex * sizeof(uint16_t)));
-        ++m_drawCalls;
     }
 }
 
@@ -449,6 +572,8 @@ bool GLRenderer::beginClip(bool inverted, float alphaThreshold) {
     glEnable(GL_STENCIL_TEST);
     glStencilMask(bit);
     glClearStencil(inverted ? 0xFF : 0);
+    // Every part of a frame drawn in parts needs the level's bit fresh; outside them nothing reads it.
+    if (m_scissorOn) glDisable(GL_SCISSOR_TEST);
     glClear(GL_STENCIL_BUFFER_BIT);
     glStencilFunc(GL_NEVER, inverted ? 0 : static_cast<GLint>(bit), bit);
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);

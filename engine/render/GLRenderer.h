@@ -4,9 +4,12 @@
 // Needs the GL context of the view to be current. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/BatchQueue.h"
+#include "engine/render/FrameCopy.h"
+#include "engine/render/FrameParts.h"
 #include "engine/render/GLPrograms.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TwoLayerRuns.h"
@@ -27,6 +30,10 @@ public:
     bool isReady() const { return m_ready; }
 
     void beginFrame(const Color4B& clearColor) override;
+    /// Keeps a copy of the frame (a framebuffer the size of the surface): the damage is redrawn into it
+    /// and the copy drawn out to the screen at the end of the frame.
+    bool canDrawPartOfFrame() const override { return m_ready; }
+    void beginFramePart(const Color4B& clearColor, const std::vector<Rect>& damage) override;
     void endFrame() override;
     void drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
                        bool additive) override;
@@ -40,7 +47,6 @@ public:
     void endClipMask() override;
     void endClip() override;
     int getClipLevel() const { return m_clipLevel; }
-    static constexpr int MAX_CLIP_LEVELS = 8;  // one stencil bit each
 
     RenderTargetNames createRenderTarget(Texture2D* colour, int width, int height) override;
     void deleteRenderTarget(const RenderTargetNames& names) override;
@@ -55,6 +61,13 @@ public:
     static constexpr size_t BATCH_LOOKBACK = BatchQueue::LOOKBACK;
 
 private:
+    /// Starts a frame into `framebuffer` (0: the screen), drawing only inside m_parts when `inParts`.
+    void startFrame(const Color4B& clearColor, unsigned int framebuffer, bool inParts);
+    /// Draws the copy out to the screen, whole.
+    void presentCopy();
+    void scissorTo(const FrameParts::PixelRect& r);
+    /// Draws the pieces of `batch` (of one run, with the runs given) that reach each part, in it.
+    void drawInParts(const BatchQueue::Batch& batch, const std::vector<uint8_t>* pieceRuns, uint8_t run);
     /// The texture's GL name in this context, made and uploaded on first use, parameters kept current.
     unsigned int textureName(Texture2D* texture);
     void deleteRetiredTextures();
@@ -96,6 +109,14 @@ private:
     float m_maskThreshold = 1;
     bool m_loggedClipOverflow = false;
     bool m_screenStencilUsed = true;  // unknown contents at start
+
+    FrameParts m_parts;
+    FrameCopy m_copy;
+    bool m_drawingCopy = false;   // this frame goes into m_copy
+    bool m_drawingParts = false;  // this frame draws only inside m_parts
+    bool m_scissorOn = false;     // ... and the frame's own target is current
+    std::vector<uint16_t> m_partIndices;
+    Size m_frameSize;  // the surface's size when its last frame was drawn whole
 };
 
 }  // namespace engine

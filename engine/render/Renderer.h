@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/render/Image.h"
@@ -69,6 +70,7 @@ public:
                                float alphaThreshold = 0.0f) = 0;
 
     // -- clipping: nested stencil levels (ClippingNode) ----------------------------------------------
+    static constexpr int MAX_CLIP_LEVELS = 8;  // one stencil bit each
     /// Starts a clip level: what is drawn until endClipMask() is the mask (not shown). With an alpha
     /// threshold below 1, textured mask pixels whose texture alpha is at or below it leave no mark.
     /// Inverted, the content shows outside the mask. Answers false (nothing changed) when no level is left.
@@ -113,6 +115,24 @@ public:
     /// Hands the next finished frame's pixels to `done` before it is presented (empty with a renderer
     /// that draws nothing). One request at a time; a new one replaces the old.
     void captureNextFrame(std::function<void(const Image&)> done) { m_capture = std::move(done); }
+    bool isCaptureRequested() const { return static_cast<bool>(m_capture); }
+
+    // -- frames drawn in part -------------------------------------------------------------------------
+    /// Whether the renderer keeps a copy of its frames, so that a frame can redraw only a part of the last
+    /// one (beginFramePart).
+    virtual bool canDrawPartOfFrame() const { return false; }
+    /// Starts a frame that redraws only `damage` (design-space boxes around every change since the last
+    /// frame): the rest shows the last frame as it was. The frame's draws are all of the frame, and the
+    /// renderer draws only what reaches the damage, clipped to it. It may redraw more, up to the whole
+    /// frame (it keeps no copy yet, or the damage is most of the frame). The frame's figures (draw calls,
+    /// fragments) are those of the whole frame. Without a kept copy it is a plain beginFrame.
+    virtual void beginFramePart(const Color4B& clearColor, const std::vector<Rect>& damage) {
+        (void)damage;
+        beginFrame(clearColor);
+    }
+    /// How many times anything was drawn into a render target so far: pictures that may have changed
+    /// without any submission of a frame changing.
+    unsigned long long getTargetDraws() const { return m_targetDraws; }
 
     /// Draw calls issued during the last finished frame.
     unsigned int getDrawCalls() const { return m_lastDrawCalls; }
@@ -143,6 +163,7 @@ protected:
 
     std::function<void(const Image&)> m_capture;
     bool m_inFrame = false;
+    unsigned long long m_targetDraws = 0;
     unsigned int m_drawCalls = 0, m_lastDrawCalls = 0;
     unsigned int m_commands = 0, m_lastCommands = 0;
     unsigned int m_textureBinds = 0, m_lastTextureBinds = 0;

@@ -47,9 +47,46 @@ bool isSpace(char32_t c) {
 
 // -- [Paragraph analysis] -----------------------------------------------------------------------------------
 
-struct Fonts {
-    std::vector<TTF_Font*> plain;  // the chain at the label's size
-    std::vector<FontFace> faces;   // the same chain's files
+/// The chain of a label's font at its size. A face is opened when a character asks for it, so a text its
+/// first face covers opens no other (the CJK collection alone is megabytes of tables).
+class Fonts {
+public:
+    Fonts(FontRegistry* registry, const std::vector<FontFace>& chain, int pixelSize)
+        : m_registry(registry), m_pixelSize(pixelSize) {
+        // The first face that opens leads: its metrics are the line's least.
+        for (const FontFace& face : chain) {
+            if (m_faces.empty()) {
+                TTF_Font* first = registry->openFont(face, pixelSize);
+                if (!first) continue;
+                m_fonts.push_back(first);
+            } else {
+                m_fonts.push_back(nullptr);
+            }
+            m_faces.push_back(face);
+            m_tried.push_back(m_faces.size() == 1);
+        }
+    }
+    size_t size() const { return m_faces.size(); }
+    bool empty() const { return m_faces.empty(); }
+    /// Face `i`, opened now if it was not yet; nullptr when it does not open.
+    TTF_Font* at(size_t i) const {
+        if (!m_tried[i]) {
+            m_tried[i] = true;
+            m_fonts[i] = m_registry->openFont(m_faces[i], m_pixelSize);
+        }
+        return m_fonts[i];
+    }
+    /// Face `i` with an outline, where the text used it.
+    TTF_Font* outlined(size_t i, int outline) const {
+        return m_tried[i] && m_fonts[i] ? m_registry->openFont(m_faces[i], m_pixelSize, outline) : nullptr;
+    }
+
+private:
+    FontRegistry* m_registry;
+    int m_pixelSize;
+    std::vector<FontFace> m_faces;
+    mutable std::vector<TTF_Font*> m_fonts;
+    mutable std::vector<bool> m_tried;
 };
 
 /// One paragraph: its characters and, per character, its bidi level, bidi type, font, script and whether a
@@ -83,7 +120,10 @@ Paragraph analyse(const std::u32string& text, const Fonts& fonts, int& missing) 
                                              p.levels.data()))
         p.levels.assign(n, 0);
 
-    auto provides = [&](int f, char32_t c) { return TTF_GlyphIsProvided32(fonts.plain[f], c) != 0; };
+    auto provides = [&](int f, char32_t c) {
+        TTF_Font* font = fonts.at(static_cast<size_t>(f));
+        return font && TTF_GlyphIsProvided32(font, c) != 0;
+    };
     for (size_t i = 0; i < n; ++i) {
         char32_t c = text[i];
         bool strong = FRIBIDI_IS_STRONG(p.types[i]) != 0;
@@ -94,7 +134,7 @@ Paragraph analyse(const std::u32string& text, const Fonts& fonts, int& missing) 
             continue;
         }
         int chosen = -1;
-        for (size_t f = 0; f < fonts.plain.size() && chosen < 0; ++f)
+        for (size_t f = 0; f < fonts.size() && chosen < 0; ++f)
             if (provides(static_cast<int>(f), c)) chosen = static_cast<int>(f);
         if (chosen < 0) {
             bool invisible = c < 0x20 || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
@@ -169,7 +209,7 @@ std::vector<Run> visualRuns(const Paragraph& p, size_t begin, size_t end, const 
         else
             runs.back().utf8 += ' ';
     }
-    for (Run& r : runs) r.width = measureRun(fonts.plain[r.font], r);
+    for (Run& r : runs) r.width = measureRun(fonts.at(static_cast<size_t>(r.font)), r);
 
     std::vector<int> levels;
     for (const Run& r : runs) levels.push_back(r.level);
@@ -245,31 +285,21 @@ struct Line {
     int ascent = 0, height = 0;
 };
 
-/// The font chain of `fontName` at `pixelSize`, without the faces that do not open.
-Fonts openFonts(FontRegistry* registry, const std::string& fontName, int pixelSize) {
-    Fonts fonts;
-    for (const FontFace& face : registry->chainFor(fontName)) {
-        if (TTF_Font* f = registry->openFont(face, pixelSize)) {
-            fonts.plain.push_back(f);
-            fonts.faces.push_back(face);
-        }
-    }
-    return fonts;
-}
-
 /// The characters of `range` in a paragraph as one line: its runs, and the tallest metrics of their fonts.
 Line layoutLine(const Paragraph& p, const LineRange& range, const Fonts& fonts) {
     Line line;
     line.runs = visualRuns(p, range.begin, range.end, fonts);
     for (size_t i = range.begin; i < range.end; ++i) appendUtf8(line.text, p.text[i]);
     line.width = widthOf(line.runs);
-    int descent = -TTF_FontDescent(fonts.plain[0]);
-    line.ascent = TTF_FontAscent(fonts.plain[0]);
-    int skip = TTF_FontLineSkip(fonts.plain[0]);
+    TTF_Font* first = fonts.at(0);
+    int descent = -TTF_FontDescent(first);
+    line.ascent = TTF_FontAscent(first);
+    int skip = TTF_FontLineSkip(first);
     for (const Run& r : line.runs) {
-        line.ascent = std::max(line.ascent, TTF_FontAscent(fonts.plain[r.font]));
-        descent = std::max(descent, -TTF_FontDescent(fonts.plain[r.font]));
-        skip = std::max(skip, TTF_FontLineSkip(fonts.plain[r.font]));
+        TTF_Font* font = fonts.at(static_cast<size_t>(r.font));
+        line.ascent = std::max(line.ascent, TTF_FontAscent(font));
+        descent = std::max(descent, -TTF_FontDescent(font));
+        skip = std::max(skip, TTF_FontLineSkip(font));
     }
     line.height = std::max(skip, line.ascent + descent);
     return line;
@@ -371,7 +401,7 @@ void drawLines(const std::vector<Line>& lines, TextHAlignment hAlign, const Font
         if (hAlign == TextHAlignment::RIGHT) x = boxW - line.width;
         int baseline = y + line.ascent;
         for (const Run& run : line.runs) {
-            TTF_Font* font = fonts.plain[run.font];
+            TTF_Font* font = fonts.at(static_cast<size_t>(run.font));
             int runTop = baseline - TTF_FontAscent(font);
             blitRun(glyphs, font, run, c.padL + x, c.padT + runTop);
             if (c.outline > 0 && outlineFonts[run.font])
@@ -450,10 +480,10 @@ TextBitmap TextRasterizer::render(const std::string& text, const TextStyle& styl
     int pixelSize = static_cast<int>(std::lround(style.fontSize));
     if (pixelSize <= 0) pixelSize = 1;
     FontRegistry* registry = FontRegistry::getInstance();
-    const Fonts fonts = openFonts(registry, style.fontName, pixelSize);
+    const Fonts fonts(registry, registry->chainFor(style.fontName), pixelSize);
     int boxW = static_cast<int>(std::ceil(std::max(0.0f, style.dimensions.width)));
     int boxH = static_cast<int>(std::ceil(std::max(0.0f, style.dimensions.height)));
-    if (fonts.plain.empty()) {
+    if (fonts.empty()) {
         log("Label: no font could be opened for \"%s\"; the text is not drawn", style.fontName.c_str());
         out.contentSize = Size(static_cast<float>(boxW), static_cast<float>(boxH));
         return out;
@@ -485,8 +515,7 @@ TextBitmap TextRasterizer::render(const std::string& text, const TextStyle& styl
     Coverage glyphs(canvas.width, canvas.height), outlined(canvas.width, canvas.height);
     std::vector<TTF_Font*> outlineFonts;
     if (canvas.outline > 0)
-        for (const FontFace& face : fonts.faces)
-            outlineFonts.push_back(registry->openFont(face, pixelSize, canvas.outline));
+        for (size_t i = 0; i < fonts.size(); ++i) outlineFonts.push_back(fonts.outlined(i, canvas.outline));
     drawLines(lines, style.hAlign, fonts, outlineFonts, top, W, canvas, glyphs, outlined);
     if (boxH > 0 || boxW > 0) clipToBox(glyphs, canvas, W, H);
 

@@ -1,5 +1,7 @@
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/GLContext.h"
@@ -14,11 +16,16 @@ Texture2D* Texture2D::createWithRGBA(const uint8_t* pixels, int width, int heigh
     t->m_width = width;
     t->m_height = height;
     t->m_pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < t->m_pixels.size(); i += 4) {
-        unsigned a = t->m_pixels[i + 3];
-        for (int c = 0; c < 3; ++c) t->m_pixels[i + c] = static_cast<uint8_t>((t->m_pixels[i + c] * a + 127) / 255);
+    // One pass: premultiplied where a pixel is not opaque (a JPEG's never are), and whether any is not.
+    bool opaque = true;
+    uint8_t* p = t->m_pixels.data();
+    for (const uint8_t* end = p + t->m_pixels.size(); p != end; p += 4) {
+        const unsigned a = p[3];
+        if (a == 255) continue;
+        opaque = false;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
     }
-    t->findOpacity();
+    t->m_opaque = opaque;
     return autoreleased(t);
 }
 
@@ -39,6 +46,34 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
     t->m_height = height;
     t->m_pixels.assign(static_cast<size_t>(width) * height * 4, 0);
     return autoreleased(t);
+}
+
+Texture2D* Texture2D::createShared(int width, int height, Redraw redraw) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* t = new Texture2D();
+    t->m_width = width;
+    t->m_height = height;
+    t->m_shared = true;
+    t->setRedraw(std::move(redraw));
+    return autoreleased(t);
+}
+
+void Texture2D::updateRegion(int x, int y, int width, int height, std::vector<uint8_t> pixels) {
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width || y + height > m_height ||
+        pixels.size() != static_cast<size_t>(width) * height * 4)
+        return;
+    m_stamp = nextStamp();
+    m_opaque = false;
+    m_alpha.clear();  // a hit test's plane of the old pixels
+    if (!m_pixels.empty()) {
+        for (int row = 0; row < height; ++row)
+            std::copy_n(pixels.begin() + static_cast<long>(row) * width * 4, width * 4,
+                        m_pixels.begin() + (static_cast<long>(y + row) * m_width + x) * 4);
+    }
+    // A texture not in GL yet takes its pixels (or its redraw) when first drawn, one given up likewise; a
+    // shared one never drawn takes its parts as they were written.
+    if (m_name || (m_shared && !m_everUploaded && m_pixels.empty()))
+        m_updates.push_back({x, y, width, height, std::move(pixels)});
 }
 
 void Texture2D::findOpacity() {
@@ -68,6 +103,7 @@ void Texture2D::unload() {
     if (!canMakePixelsAgain()) return;
     if (m_name && GLContext::isCurrent() && m_generation == GLContext::generation()) GLContext::retireTexture(m_name);
     m_name = 0;
+    m_updates.clear();
     std::vector<uint8_t>().swap(m_pixels);
     std::vector<uint8_t>().swap(m_alpha);
     m_unloaded = true;

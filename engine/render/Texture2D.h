@@ -23,6 +23,9 @@ public:
     /// A transparent texture to render into (autoreleased). Its CPU copy stays transparent: what the GPU
     /// draws into it is read back through the renderer, not through getPixels().
     static Texture2D* createEmpty(int width, int height);
+    /// Writes premultiplied `pixels` (rows top to bottom) into the width x height rectangle at (x, y),
+    /// pixels from the top-left, before the texture is next drawn.
+    void updateRegion(int x, int y, int width, int height, std::vector<uint8_t> pixels);
     ~Texture2D() override;
 
     int getPixelsWide() const { return m_width; }
@@ -40,6 +43,9 @@ public:
     /// gives its copy up after the upload too, and asks it for the pixels where a file would be decoded.
     using Redraw = std::function<std::vector<uint8_t>()>;
     void setRedraw(Redraw redraw) { m_redraw = std::move(redraw); }
+    /// A transparent texture whose parts are written by updateRegion, and whose whole picture `redraw` makes
+    /// again for a new GL context (autoreleased): pictures that share one texture.
+    static Texture2D* createShared(int width, int height, Redraw redraw);
     /// True when every pixel has full alpha: the renderer may then draw it without blending.
     bool isOpaque() const { return m_opaque; }
     /// Gives up the GL object and the pixel copy of a texture that can make its pixels again (a picture
@@ -55,6 +61,12 @@ public:
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
     void setRepeat(bool repeat);
+
+    /// Tells this texture's pixels from every other texture's and from its own before each update: a
+    /// texture made later at the same address gets another stamp too.
+    uint64_t getStamp() const { return m_stamp; }
+    bool isLinear() const { return m_linear; }
+    bool isRepeat() const { return m_repeat; }
 
     const std::string& getKey() const { return m_key; }
     void setKey(const std::string& key) { m_key = key; }
@@ -85,7 +97,20 @@ private:
     bool m_paramsDirty = true;
     bool m_opaque = false;
     bool m_unloaded = false;
+    bool m_shared = false;        // made by createShared: its parts come by updateRegion
+    bool m_everUploaded = false;  // GL had it once: a new GL copy needs the whole picture again
     std::string m_key;
+    uint64_t m_stamp = nextStamp();
+    /// Regions written since the GL upload, uploaded before the texture is next drawn.
+    struct Update {
+        int x, y, width, height;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<Update> m_updates;
+    static uint64_t nextStamp() {
+        static uint64_t last = 0;
+        return ++last;
+    }
 };
 
 }  // namespace engine

@@ -32,6 +32,8 @@ public:
     /// The batch's indices, run after run; valid until the next split().
     const std::vector<uint16_t>& indices() const { return m_indices; }
     const std::array<Run, RUN_COUNT>& runs() const { return m_runs; }
+    /// The run of each piece of the batch, in its order; valid until the next split().
+    const std::vector<uint8_t>& pieceRuns() const { return m_pieceRun; }
 
 private:
     void assignRuns(const std::vector<BatchQueue::Piece>& pieces);

@@ -213,17 +213,35 @@ Texture2D* Label::getTexture() {
     if (m_isBMFont) return m_pageTexture.get();
     if (m_pictureDirty) {
         m_pictureDirty = false;
+        m_slot.reset();
         m_texture.reset();
         TextBitmap bitmap = TextRasterizer::render(m_text, m_style, true);
         if (!bitmap.pixels.empty()) {
-            m_texture = Texture2D::createWithPremultipliedRGBA(bitmap.pixels.data(), bitmap.width, bitmap.height);
             // The GL copy is enough while the context lives; a new one gets the text rasterised again.
-            m_texture->setRedraw(
-                [text = m_text, style = m_style] { return TextRasterizer::render(text, style, true).pixels; });
+            auto redraw = [text = m_text, style = m_style] { return TextRasterizer::render(text, style, true).pixels; };
+            m_slot = TextAtlas::getInstance()->place(bitmap.pixels, bitmap.width, bitmap.height, redraw);
+            if (!m_slot) {
+                m_texture = Texture2D::createWithPremultipliedRGBA(bitmap.pixels.data(), bitmap.width, bitmap.height);
+                m_texture->setRedraw(redraw);
+            }
         }
         m_boxOrigin = bitmap.boxOrigin;
     }
-    return m_texture.get();
+    return m_slot ? m_slot->texture() : m_texture.get();
+}
+
+Rect Label::getTextureRect() {
+    Texture2D* texture = getTexture();
+    if (!texture || m_isBMFont) return Rect();
+    if (m_slot)
+        return Rect(static_cast<float>(m_slot->x()), static_cast<float>(m_slot->y()),
+                    static_cast<float>(m_slot->width()), static_cast<float>(m_slot->height()));
+    return Rect(0, 0, static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
+}
+
+TextBitmap Label::drawPicture() const {
+    if (m_isBMFont) return TextBitmap();
+    return TextRasterizer::render(m_text, m_style, true);
 }
 
 // -- [Bitmap font] ------------------------------------------------------------------------------------------
@@ -373,9 +391,11 @@ void Label::drawSystemFont(Renderer* renderer, const AffineTransform& transform)
     if (!texture) return;
     Color4B color(getDisplayedColor(), getDisplayedOpacity());
     if (color.a == 0) return;
-    Rect r(-m_boxOrigin.x, -m_boxOrigin.y, static_cast<float>(texture->getPixelsWide()),
-           static_cast<float>(texture->getPixelsHigh()));
-    V2F_C4B_T2F_Quad quad = quadFor(r, transform, color, 0, 0, 1, 1);
+    const Rect picture = getTextureRect();
+    Rect r(-m_boxOrigin.x, -m_boxOrigin.y, picture.size.width, picture.size.height);
+    const float w = static_cast<float>(texture->getPixelsWide()), h = static_cast<float>(texture->getPixelsHigh());
+    V2F_C4B_T2F_Quad quad = quadFor(r, transform, color, picture.getMinX() / w, picture.getMinY() / h,
+                                    picture.getMaxX() / w, picture.getMaxY() / h);
     renderer->drawQuads(texture, &quad, 1, m_blend, ShaderKind::PositionTextureColor);
 }
 

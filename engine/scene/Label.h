@@ -11,6 +11,8 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextAtlas.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/render/TextStyle.h"
 #include "engine/scene/Node.h"
 
@@ -79,10 +81,16 @@ public:
     /// Lines of the current layout.
     int getStringNumLines() const { return m_lineCount; }
 
-    /// System font: the text's picture, drawn now if needed (nullptr for an empty text); its box starts at
-    /// getTextureBoxOrigin() pixels from the bottom-left. Bitmap font: the page picture.
+    /// System font: the texture the text's picture is drawn from, the picture drawn now if needed (nullptr
+    /// for an empty text): a page of the shared TextAtlas, or a texture of its own for a picture larger
+    /// than a page. Its box starts at getTextureBoxOrigin() pixels from the picture's bottom-left. Bitmap
+    /// font: the page picture.
     Texture2D* getTexture();
     Vec2 getTextureBoxOrigin() const { return m_boxOrigin; }
+    /// System font: where the picture lies in getTexture(), pixels from the top-left.
+    Rect getTextureRect();
+    /// System font: the picture as the label shows it, drawn again now (tests and tools).
+    TextBitmap drawPicture() const;
 
     void draw(Renderer* renderer, const AffineTransform& transform) override;
 
@@ -114,7 +122,9 @@ private:
     BlendFunc m_blend = BlendFunc::ALPHA_PREMULTIPLIED;
     int m_lineCount = 0;
 
-    // System font: the drawn picture, made again when the text or its look changes.
+    // System font: the drawn picture, made again when the text or its look changes: a place on a shared
+    // page, or a texture of its own.
+    std::unique_ptr<TextAtlas::Slot> m_slot;
     RefPtr<Texture2D> m_texture;
     bool m_pictureDirty = true;
     Vec2 m_boxOrigin;

@@ -1,11 +1,15 @@
 #include "engine/services/FileUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -130,10 +134,25 @@ std::vector<std::string> FileUtils::listFiles(const std::string& path) const {
 }
 
 bool FileUtils::readRaw(const std::string& fullPath, std::vector<uint8_t>& out) const {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // The size first, then the whole file in one read (more only if the system hands it over in parts).
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(done);  // a file that shrank while it was read gives what it held
+    return done == static_cast<size_t>(st.st_size);
 }
 
 void FileUtils::decode(const std::string& path, std::vector<uint8_t>& data) const {

@@ -126,10 +126,27 @@ bool Scheduler::isTargetPaused(const void* target) const {
     return it != m_paused.end() && it->second;
 }
 
+double Scheduler::timeUntilDue(const void* ignored) const {
+    double soonest = -1;
+    for (const auto& e : m_updates) {
+        if (!e->dead && e->target != ignored && !isTargetPaused(e->target)) return 0;
+    }
+    for (const auto& e : m_timers) {
+        if (e->dead || isTargetPaused(e->target)) continue;
+        const float due = (e->timesRun == 0 && e->delay > 0) ? e->delay : e->interval;
+        // The scale stretches the time a timer sees; none at all is a timer that never comes due.
+        if (m_timeScale <= 0) continue;
+        const double left = std::max(0.0, static_cast<double>(due - e->elapsed) / m_timeScale);
+        if (soonest < 0 || left < soonest) soonest = left;
+    }
+    return soonest;
+}
+
 namespace {
 struct TaskQueue {
     std::mutex mutex;
     std::vector<std::function<void()>> tasks;
+    std::function<void()> waker;
 };
 
 // Never destroyed: worker threads may still post while the process exits.
@@ -143,6 +160,19 @@ void Scheduler::performFunctionInMainThread(std::function<void()> task) {
     TaskQueue& queue = taskQueue();
     std::lock_guard<std::mutex> lock(queue.mutex);
     queue.tasks.push_back(std::move(task));
+    if (queue.waker) queue.waker();
+}
+
+bool Scheduler::hasMainThreadTasks() {
+    TaskQueue& queue = taskQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    return !queue.tasks.empty();
+}
+
+void Scheduler::setMainThreadWaker(std::function<void()> waker) {
+    TaskQueue& queue = taskQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.waker = std::move(waker);
 }
 
 void Scheduler::runMainThreadTasks() {

@@ -46,6 +46,11 @@ public:
     void resumeTarget(void* target);
     bool isTargetPaused(const void* target) const;
 
+    /// Seconds until the next update would run a callback of a target other than `ignored`: 0 while an
+    /// unpaused per-frame callback exists, the time left on the soonest interval or delayed one otherwise, and
+    /// a negative number when nothing is scheduled at all. A loop with nothing else to do may sleep that long.
+    double timeUntilDue(const void* ignored) const;
+
     void setTimeScale(float scale) { m_timeScale = scale; }
     float getTimeScale() const { return m_timeScale; }
 
@@ -54,6 +59,10 @@ public:
     static void performFunctionInMainThread(std::function<void()> task);
     /// Runs the queued main-thread tasks now (the Director does this every frame, even when stopped).
     static void runMainThreadTasks();
+    static bool hasMainThreadTasks();
+    /// Called (on the posting thread, under the queue's lock) whenever a task is queued, so a main loop that
+    /// sleeps until something happens wakes up. Null removes it; it must not queue tasks itself.
+    static void setMainThreadWaker(std::function<void()> waker);
 
     void update(float dt);
 

@@ -7,6 +7,7 @@
 #include "data/ReplayStore.h"
 #include "data/RunRecord.h"
 #include "engine/platform/Director.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "gameplay/HomeLayer.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kTopBarZ = 200;
+constexpr const char* kSongListSheet = "song/song_list.plist";
 constexpr int kRunZ = 100;
 constexpr int kResultZ = 100;
 constexpr int kSettingZ = 2001;
@@ -48,6 +50,8 @@ void HomeScene::onExit() {
 }
 
 void HomeScene::initView() {
+    // The list's rows, covers, buttons, tabs and bars are frames of one picture, so they batch.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSongListSheet);
     engine::Size win = engine::Director::getInstance()->getWinSize();
     bool notch = CPlatformDelegate::getInstance()->isDeviceIPhoneX();
     addSongLayer();

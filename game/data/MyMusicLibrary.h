@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "data/MyMusicStore.h"
+
+class GameData;
+
 class MyMusicLibrary {
 public:
     static MyMusicLibrary* getInstance();  // registered with engine::GlobalState like other game singletons
@@ -62,23 +66,28 @@ public:
 
     /// The writable folder's "mymusic/".
     static std::string rootFolder();
-    /// Reads the stored songs into GameData's table: removes left-over temporary folders, ignores (with a
-    /// log line) a folder without a valid record. Called on first use; again after the store changed on disk.
-    void load();
+    /// Reads the stored songs into `data`'s table (GameData's own, when null): removes left-over temporary
+    /// folders, ignores (with a log line) a folder without a valid record. GameData calls it as it starts.
+    void load(GameData* data = nullptr);
+    /// The stored record of an imported song; null for any other id.
+    const MyMusicStore::Record* record(int songId) const;
+    /// Whether the content `hash` is an imported song's; its id, or 0.
+    int songWithHash(const std::string& hash) const;
 
     ~MyMusicLibrary();
     MyMusicLibrary(const MyMusicLibrary&) = delete;
     MyMusicLibrary& operator=(const MyMusicLibrary&) = delete;
 
-    struct Song;
     struct Job;
+    struct Built;
 
 private:
     MyMusicLibrary();
-    const Song* find(int songId) const;
+    int reserveId();
+    Result finish(Built& built, bool cancelled);
+    void addRecord(const MyMusicStore::Record& record, GameData* data);
 
-    std::vector<std::shared_ptr<Song>> m_songs;  // import order
+    std::vector<MyMusicStore::Record> m_songs;   // import order
     std::map<int, std::shared_ptr<Job>> m_jobs;  // by ticket
-    int m_nextTicket = 1;
-    bool m_loaded = false;
+    std::vector<int> m_reserved;                 // ids of imports under way
 };

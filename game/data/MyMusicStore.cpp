@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "data/MyMusicLibrary.h"
@@ -45,7 +46,11 @@ bool isPlainName(const std::string& name) {
 }  // namespace
 
 std::string MyMusicStore::root() {
-    return engine::FileUtils::getInstance()->getWritablePath() + "mymusic/";
+    // Absolute: the writable folder may be given relative to the working folder, which the file layer's
+    // look-up (the music player's included) would search among the asset folders instead.
+    std::error_code ec;
+    const fs::path writable = fs::absolute(engine::FileUtils::getInstance()->getWritablePath(), ec);
+    return (ec ? engine::FileUtils::getInstance()->getWritablePath() : writable.string()) + "mymusic/";
 }
 
 std::string MyMusicStore::folderOf(int songId) {
@@ -138,12 +143,11 @@ bool MyMusicStore::readRecord(const std::string& folder, Record& r, std::string*
     };
     std::string text;
     {
-        std::vector<uint8_t> bytes;
         std::error_code ec;
         const std::string path = folder + kRecordName;
         if (!fs::is_regular_file(path, ec)) return fail("no record");
-        bytes = engine::FileUtils::getInstance()->getDataFromFile(path);
-        text.assign(bytes.begin(), bytes.end());
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());

@@ -36,6 +36,7 @@
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
 #include "host/desktop/HostFile.h"
+#include "host/desktop/ImportMode.h"
 #include "host/desktop/MusicPickerHost.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
@@ -152,6 +153,11 @@ bool DesktopHost::begin() {
     }
     HostConfig config;
     if (!configure(config)) return stopWith(2);
+    if (!m_options.importFiles.empty()) {
+        m_importCode = ImportMode::run(m_options.importFiles, stdout);
+        m_imported = true;
+        return false;
+    }
     if (!m_options.scriptFile.empty()) {
         std::vector<ScriptCommand> commands;
         std::string error;
@@ -167,6 +173,7 @@ bool DesktopHost::begin() {
 
     m_autoplay = std::make_unique<Autoplay>(m_view.get());
     m_autoplay->setEnabled(m_options.autoplay);
+    m_autoplay->setReactionNoise(m_options.autoplayNoiseMs, m_options.haveSeed ? m_options.seed : 1u);
     if (m_script) m_script->setAutoplayHandler([this](bool on) { m_autoplay->setEnabled(on); });
     if (m_options.playSong != 0) {
         // A replay's touches are its record's: the host's player stays out of it.
@@ -184,6 +191,8 @@ bool DesktopHost::begin() {
         if (m_script) m_script->setDrawOnDemand(true);
     }
     if (m_maxFps > 0) director->setMinFrameInterval(1.0 / m_maxFps);
+    // A frame where nothing visible changed is not drawn, and one where a part changed redraws that part.
+    director->setDrawOnlyChanges(true);
     director->setAfterFrameHook([this] { afterFrame(); });
     if (m_options.calibrate) {
         startCalibration();
@@ -200,6 +209,7 @@ bool DesktopHost::begin() {
 
 int DesktopHost::end() {
     if (m_startCode != 0) return m_startCode;
+    if (m_imported) return m_importCode;
     if (m_launched) m_app->finish();
     if (m_exitCode != 0) return m_exitCode;
     // A script's quit before the sixteenth tap is a finished script, not a failed calibration.
@@ -311,6 +321,10 @@ bool DesktopHost::openView() {
     engine::AudioEngine::getInstance()->setMasterVolumes(static_cast<float>(m_musicVolume) / 100.0f,
                                                          static_cast<float>(m_effectsVolume) / 100.0f);
     return true;
+}
+
+engine::Renderer* DesktopHost::renderer() const {
+    return m_renderer.get();
 }
 
 void DesktopHost::startCalibration() {

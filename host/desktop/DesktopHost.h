@@ -13,6 +13,7 @@
 namespace engine {
 class Application;
 class GLRenderer;
+class Renderer;
 class GLViewImpl;
 }  // namespace engine
 
@@ -50,6 +51,8 @@ public:
     bool fixedStep() const { return m_options.fixedStep; }
     /// Called at the end of every frame's host work (benchmarks measure frames with it); set before run().
     void setFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
+    /// The GL renderer the host made (benchmarks read its figures), or null before the view opened.
+    engine::Renderer* renderer() const;
 
 private:
     bool configure(HostConfig& config);
@@ -92,6 +95,8 @@ private:
     bool m_launched = false;
     int m_startCode = 0;  // why begin() stopped before the game started
     int m_appCode = 0;
+    bool m_imported = false;  // --import ran instead of the game
+    int m_importCode = 0;
     int m_calibrationResult = 1;
     int m_exitCode = 0;
 };

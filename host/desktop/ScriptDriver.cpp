@@ -32,9 +32,19 @@ ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands, std::string name
 }
 
 void ScriptDriver::onFrame() {
-    double now = engine::Director::getInstance()->getTotalTime();
+    auto* director = engine::Director::getInstance();
+    double now = director->getTotalTime();
     while (!isDone()) {
-        if (!step(m_commands[m_index], now)) return;
+        const ScriptCommand& c = m_commands[m_index];
+        if (!step(c, now)) {
+            // A loop that sleeps while nothing moves must still come back for the script: at the end of a
+            // wait, or at the next frame for a command that works frame by frame.
+            if (c.type == ScriptCommand::Type::Wait)
+                director->requestFrameWithin(c.seconds - (now - m_startTime));
+            else
+                director->requestFrame();
+            return;
+        }
         m_started = false;
         ++m_index;
     }
@@ -171,12 +181,13 @@ bool ScriptDriver::stepStats(bool first) {
     }
     const engine::Renderer* r = director->getRenderer();
     const engine::Size frame = view() ? view()->getFrameSize() : engine::Size();
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "stats draw_calls=%u texture_binds=%u commands=%u blended_fragments=%.0f "
-                  "frame_pixels=%.0f\n",
+                  "frame_pixels=%.0f frames=%llu drawn_frames=%llu\n",
                   r ? r->getDrawCalls() : 0u, r ? r->getTextureBinds() : 0u, r ? r->getSubmittedCommands() : 0u,
-                  r ? r->getBlendedFragments() : 0.0, static_cast<double>(frame.width) * frame.height);
+                  r ? r->getBlendedFragments() : 0.0, static_cast<double>(frame.width) * frame.height,
+                  director->getTotalFrames(), director->getDrawnFrames());
     m_output(line);
     if (m_drawOnDemand) director->setDrawEnabled(false);
     return true;

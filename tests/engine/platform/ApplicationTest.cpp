@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/Application.h"
@@ -213,6 +215,35 @@ TEST_F(ApplicationRun, AFrameRateCapPacesTheRealTimeLoop) {
     director->runLoop();
     ASSERT_EQ(frames.size(), 5u);
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i], 0.045f) << "frame " << i;
+}
+
+// Drawing only what changed, a loop with nothing to animate sleeps until the next timer or a task from
+// another thread, and the time it slept still counts for the timers.
+TEST_F(ApplicationRun, WithNothingToAnimateTheLoopSleepsUntilATimerOrATask) {
+    engine::HeadlessView view;
+    director->setOpenGLView(&view);
+    director->setManualClock(false);
+    director->setDrawOnlyChanges(true);
+    int target = 0;
+    float waited = 0;
+    unsigned long long framesBefore = 0;
+    std::thread worker;
+    director->getScheduler()->schedule(
+        [&](float dt) {
+            waited = dt;
+            framesBefore = director->getTotalFrames();
+            // Nothing is scheduled now: only the task can end the sleep.
+            worker = std::thread([this] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                engine::Scheduler::performFunctionInMainThread([this] { director->end(); });
+            });
+        },
+        &target, 0.0f, 0, 0.4f, false, "once");
+    director->runLoop();
+    worker.join();
+    EXPECT_GE(waited, 0.4f) << "the timer came when it was due";
+    EXPECT_LE(framesBefore, 4u) << "about 24 frames at 60 a second, had the loop not slept";
+    EXPECT_LE(director->getTotalFrames(), framesBefore + 4);
 }
 
 TEST_F(ApplicationRun, ALaunchThatFailsRunsNoFrame) {

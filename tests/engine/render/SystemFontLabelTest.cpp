@@ -34,12 +34,10 @@ struct Plane {
 
 Plane planeOf(Label* label) {
     Plane p;
-    Texture2D* t = label->getTexture();
-    if (!t) return p;
-    p.w = t->getPixelsWide();
-    p.h = t->getPixelsHigh();
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) p.a.push_back(t->alphaAt(x, y));
+    const TextBitmap t = label->drawPicture();
+    p.w = t.width;
+    p.h = t.height;
+    for (size_t i = 3; i < t.pixels.size(); i += 4) p.a.push_back(t.pixels[i]);
     return p;
 }
 
@@ -102,11 +100,8 @@ std::pair<int, long> bestMatchAt(const Plane& hay, const Plane& needle) {
 }
 
 bool samePixels(Label* a, Label* b) {
-    Texture2D* ta = a->getTexture();
-    Texture2D* tb = b->getTexture();
-    if (!ta || !tb) return ta == tb;
-    return ta->getPixelsWide() == tb->getPixelsWide() && ta->getPixelsHigh() == tb->getPixelsHigh() &&
-           ta->getPixels() == tb->getPixels();
+    const TextBitmap ta = a->drawPicture(), tb = b->drawPicture();
+    return ta.width == tb.width && ta.height == tb.height && ta.pixels == tb.pixels;
 }
 
 Label* label(const std::string& text, float size = 40, const std::string& font = "Arial", const Size& dims = Size::ZERO,
@@ -124,6 +119,23 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(SystemFontLabel, AFaceOpensOnceAndOnlyWhenACharacterAsksForIt) {
+    FontRegistry* fonts = FontRegistry::getInstance();
+    for (float size : {20.0f, 36.0f, 20.0f, 48.0f}) label("Play the song", size)->drawPicture();
+    EXPECT_EQ(fonts->getOpenCount(), 1) << "Latin text opens the first face of the chain, once for every size";
+    label("Ode to Joy", 36, "fonts/arial.ttf")->drawPicture();
+    EXPECT_EQ(fonts->getOpenCount(), 1) << "a font file that is not there names the same chain";
+    label("汉字", 36)->drawPicture();
+    const int withCjk = fonts->getOpenCount();
+    EXPECT_GT(withCjk, 1) << "the collection opens for the text that needs it";
+    label("汉字 again", 24)->drawPicture();
+    EXPECT_EQ(fonts->getOpenCount(), withCjk);
+    Label* outlined = label("Outline", 30);
+    outlined->enableOutline(Color4B(0, 0, 0, 255), 2);
+    outlined->drawPicture();
+    EXPECT_EQ(fonts->getOpenCount(), withCjk + 1) << "an outline is a face of its own, of the faces the text used";
+}
 
 TEST_F(SystemFontLabel, ArabicAndThaiAreShapedNotDrawnLetterByLetter) {
     struct Case {
@@ -396,16 +408,20 @@ TEST_F(SystemFontLabel, ShadowAddsOffsetPixelsOutsideTheContentSize) {
     EXPECT_EQ(shadowed->getContentSize(), plain->getContentSize());
     Ink a = inkOf(planeOf(plain)), b = inkOf(planeOf(shadowed));
     EXPECT_GT(b.count, a.count + 50);
-    EXPECT_EQ(shadowed->getTexture()->getPixelsWide(), plain->getTexture()->getPixelsWide() + 4);
+    const TextBitmap t = shadowed->drawPicture(), p = plain->drawPicture();
+    EXPECT_EQ(t.width, p.width + 4);
+    shadowed->getTexture();
     EXPECT_EQ(shadowed->getTextureBoxOrigin(), Vec2(0, 4));
+    EXPECT_EQ(shadowed->getTextureRect().size, Size(static_cast<float>(t.width), static_cast<float>(t.height)));
 
     // The shadow is red and sits 4 right and 4 down (y up is negative) of the text.
-    Texture2D* t = shadowed->getTexture();
     int red = 0;
-    for (int y = 0; y + 4 < t->getPixelsHigh(); ++y)
-        for (int x = 0; x + 4 < t->getPixelsWide(); ++x) {
-            const uint8_t* px = &t->getPixels()[(static_cast<size_t>(y + 4) * t->getPixelsWide() + x + 4) * 4];
-            if (plain->getTexture()->alphaAt(x, y) > 200 && px[3] == 255 && px[0] > 200 && px[1] < 60) ++red;
+    for (int y = 0; y + 4 < t.height; ++y)
+        for (int x = 0; x + 4 < t.width; ++x) {
+            const uint8_t* px = &t.pixels[(static_cast<size_t>(y + 4) * t.width + x + 4) * 4];
+            const uint8_t under =
+                x < p.width && y < p.height ? p.pixels[(static_cast<size_t>(y) * p.width + x) * 4 + 3] : 0;
+            if (under > 200 && px[3] == 255 && px[0] > 200 && px[1] < 60) ++red;
         }
     EXPECT_GT(red, 30);
 
@@ -436,7 +452,7 @@ TEST_F(SystemFontLabel, SettersRelayoutAndColourChangesOnlyPixels) {
     Size before = l->getContentSize();
     l->setTextColor(Color4B(89, 152, 231, 255));
     EXPECT_EQ(l->getContentSize(), before);
-    const std::vector<uint8_t>& px = l->getTexture()->getPixels();
+    const std::vector<uint8_t> px = l->drawPicture().pixels;
     bool found = false;
     for (size_t i = 0; i < px.size() && !found; i += 4)
         found = px[i + 3] == 255 && px[i] == 89 && px[i + 1] == 152 && px[i + 2] == 231;

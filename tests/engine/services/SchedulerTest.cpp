@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/DelayTime.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/services/Scheduler.h"
@@ -176,6 +177,51 @@ TEST_F(Schedules, AFrameTimeFilterChangesWhatTheFrameRunsWithUntilItsOwnerClears
     EXPECT_FLOAT_EQ(seen[1], 0.2f);
     EXPECT_FLOAT_EQ(seen[2], 0.0f);
     EXPECT_FLOAT_EQ(seen[3], 0.1f);
+}
+
+TEST_F(Schedules, TheTimeUntilDueIsWhatALoopWithNothingElseToDoMaySleep) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const void* none = Director::getInstance()->getActionManager();
+    EXPECT_LT(scheduler->timeUntilDue(none), 0) << "nothing scheduled";
+    node->schedule(record(), 2.0f, "slow");
+    node->scheduleOnce(record(), 0.75f, "once");
+    step(0.5f);
+    EXPECT_NEAR(scheduler->timeUntilDue(none), 0.25, 1e-6) << "the soonest, counted from what has passed";
+    scheduler->setTimeScale(0.5f);
+    EXPECT_NEAR(scheduler->timeUntilDue(none), 0.5, 1e-6) << "a slower clock makes it later";
+    scheduler->setTimeScale(1);
+    node->scheduleUpdate();
+    EXPECT_EQ(scheduler->timeUntilDue(none), 0) << "a per-frame callback wants every frame";
+    EXPECT_LT(scheduler->timeUntilDue(node), 0.3) << "unless it is the one left out";
+    node->pause();
+    EXPECT_LT(scheduler->timeUntilDue(none), 0) << "a paused target waits for nothing";
+    node->resume();
+    node->unscheduleUpdate();
+    node->schedule(record(), "every frame");
+    EXPECT_EQ(scheduler->timeUntilDue(none), 0) << "an interval of 0 is every frame";
+}
+
+TEST_F(Schedules, ADirectorThatDrawsOnlyChangesKnowsWhenTheNextFrameHasWork) {
+    Director* director = Director::getInstance();
+    EXPECT_LT(director->secondsUntilWork(), 0);
+    node->scheduleOnce(record(), 1.5f, "later");
+    EXPECT_NEAR(director->secondsUntilWork(), 1.5, 1e-6);
+    director->requestFrameWithin(0.25);
+    EXPECT_NEAR(director->secondsUntilWork(), 1.5, 1e-6) << "asked for during a frame, it counts after it";
+    step(0.1f);
+    EXPECT_NEAR(director->secondsUntilWork(), 1.4, 1e-6) << "a request holds for one frame only";
+    Director::getInstance()->setAfterFrameHook([director] { director->requestFrameWithin(0.25); });
+    step(0);
+    EXPECT_NEAR(director->secondsUntilWork(), 0.25, 1e-6) << "a tool asks from the end of every frame";
+    Director::getInstance()->setAfterFrameHook(nullptr);
+    step(0);
+    node->runAction(DelayTime::create(1));
+    EXPECT_EQ(director->secondsUntilWork(), 0) << "an action runs every frame";
+    node->stopAllActions();
+    Scheduler::performFunctionInMainThread([] {});
+    EXPECT_EQ(director->secondsUntilWork(), 0) << "a task waits for the next frame";
+    step(0);
+    EXPECT_NEAR(director->secondsUntilWork(), 1.4, 1e-6);
 }
 
 }  // namespace

@@ -219,18 +219,19 @@ protected:
     /// opaque pixel of the button's picture (a pill's round ends, its glow and its margins are not face).
     static void expectOnFace(engine::Label* label, engine::Sprite* button) {
         engine::Texture2D* picture = button->getTexture();
-        engine::Texture2D* glyphs = label->getTexture();
-        if (!picture || !glyphs || button->isTextureRectRotated()) return;
+        // The label's own picture (labels draw it from a page they share with others).
+        const engine::TextBitmap glyphs = label->drawPicture();
+        if (!picture || glyphs.pixels.empty() || button->isTextureRectRotated()) return;
         // The button's part of its picture (a frame of a sheet, or the whole file), pixels from the top-left.
         const engine::Rect part = button->getTextureRect();
         const engine::Size& size = button->getContentSize();
-        const engine::Vec2 box = label->getTextureBoxOrigin();
-        const int w = glyphs->getPixelsWide(), h = glyphs->getPixelsHigh();
+        const engine::Vec2 box = glyphs.boxOrigin;
+        const int w = glyphs.width, h = glyphs.height;
         int off = 0;
         engine::Vec2 firstOff;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                if (glyphs->alphaAt(x, y) < 128) continue;
+                if (glyphs.pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] < 128) continue;
                 // A label's picture is one unit a pixel, from -boxOrigin of the label's own space.
                 const engine::Vec2 local(static_cast<float>(x) + 0.5f - box.x,
                                          static_cast<float>(h - 1 - y) + 0.5f - box.y);

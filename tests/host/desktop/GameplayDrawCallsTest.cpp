@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/UserDefault.h"
 #include "tests/engine/TempDir.h"
 
 namespace {
@@ -83,6 +84,40 @@ TEST(GameplayDrawCallsTest, AFrameTakesAtMostADozenDrawCallsAndBlendsAtMostFourS
             ASSERT_GT(f.framePixels, 0);
             EXPECT_LE(f.blended, 4 * f.framePixels) << f.blended / f.framePixels << " screens";
         }
+    }
+}
+
+// The song list batches too: its rows, covers, buttons, tabs and bars are frames of one picture and its
+// labels share one page of pictures, so the list as it opens is a dozen draw calls at most, and so it is
+// again after a round of the tabs (a returning player starts on the list). A row of a locked song costs
+// two calls more (its video button overlaps the author's label): docs/performance.md.
+TEST(GameplayDrawCallsTest, TheSongListTakesAtMostADozenDrawCalls) {
+    TempDir dir;
+    engine::UserDefault::setDatabasePath(dir / "data/UserDefault.sqlite");
+    engine::UserDefault::getInstance()->setBoolForKey("mFirstGame", false);
+    engine::UserDefault::getInstance()->setIntegerForKey("Gold", 150);
+    engine::UserDefault::destroyInstance();
+    engine::UserDefault::setDatabasePath("");
+    const std::string tabs = "mSongLayer/mSongsTypeNode/";
+    std::string script = "wait 3\nstats\n";
+    for (const char* tab : {"Shoot", "Smash", "Piano", "Like", "AllSong"})
+        script += "tap " + tabs + tab + "\nwait 0.5\n";
+    script += "stats\nquit\n";
+    dir.write("list.script", script);
+    const std::string command = "cd '" + dir.path() +
+                                "' && timeout -k 5 120 '" KORVANE_BINARY_DIR
+                                "/korvane' --headless --fixed-step --seed 1 --data-dir data --script list.script "
+                                "> out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << TempDir::read(dir / "err.txt");
+    const std::string out = TempDir::read(dir / "out.txt");
+    std::vector<int> calls;
+    for (size_t at = out.find("stats "); at != std::string::npos; at = out.find("stats ", at + 1))
+        calls.push_back(static_cast<int>(number(out.substr(at, out.find('\n', at) - at), "draw_calls")));
+    ASSERT_EQ(calls.size(), 2u) << out;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_GT(calls[i], 0) << "sample " << i;
+        EXPECT_LE(calls[i], 12) << "sample " << i;
     }
 }
 
