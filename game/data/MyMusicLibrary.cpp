@@ -16,6 +16,7 @@
 #include "engine/analysis/AudioTags.h"
 #include "engine/base/BackgroundJob.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/services/Scheduler.h"
 #include "engine/services/UserDefault.h"
 #include "i18n/GameGlobals.h"
@@ -100,6 +101,19 @@ bool readAll(const std::string& path, std::vector<char>& bytes) {
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// A title or artist as the rows show it: valid UTF-8 (a file name may be any bytes), no control characters,
+// at most 200 characters.
+std::string shown(const std::string& text) {
+    std::string out;
+    size_t count = 0;
+    for (char32_t c : engine::utf8ToUtf32(text)) {
+        if (c < 0x20 || c == 0x7F) c = ' ';
+        if (++count > 200) break;
+        engine::appendUtf8(out, c);
+    }
+    return out;
 }
 
 // The file's name without its folder and extension: the title of a song whose file has none.
@@ -189,8 +203,8 @@ MyMusicLibrary::Built build(const std::string& path, int songId, const std::vect
     record.fileName = "audio." + record.format;
 
     const engine::analysis::AudioTags tags = engine::analysis::AudioTags::read(path);
-    record.title = tags.title.empty() ? titleFromName(path) : tags.title;
-    record.artist = tags.artist;
+    record.title = shown(tags.title.empty() ? titleFromName(path) : tags.title);
+    record.artist = shown(tags.artist);
     if (cancelled()) {
         built.result = refused(kCancelled);
         return built;

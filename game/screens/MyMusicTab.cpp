@@ -69,7 +69,11 @@ void MyMusicTab::onChosen(const std::string& path) {
 
 void MyMusicTab::importFile(const std::string& path) {
     engine::Scene* scene = runningScene();
-    if (!scene) return;
+    // A list that has left the stage (a run began while the chooser was open) imports nothing.
+    if (!scene || !m_list->isRunning()) {
+        engine::log("screens/MyMusicTab: %s not imported: the song list is not on the screen", path.c_str());
+        return;
+    }
     if (scene->getChildByName(MyMusicImportPanel::kName) || MyMusicLibrary::getInstance()->isImporting()) {
         engine::log("screens/MyMusicTab: %s not imported: an import runs already", path.c_str());
         toast("MyMusicBusy");

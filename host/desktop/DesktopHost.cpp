@@ -398,6 +398,8 @@ void DesktopHost::startMusicPicker(const HostConfig& config) {
         picker.portal = false;
         picker.dialogs = {chooser};
     }
+    // With nothing to ask, the game hears that there is no chooser at once and shows its hint.
+    if (!picker.portal && picker.dialogs.empty()) return;
     m_musicPicker = std::make_unique<MusicPickerHost>(picker);
     m_musicPicker->registerMethods();
 #else

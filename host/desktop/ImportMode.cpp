@@ -3,9 +3,21 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/base/Utf8.h"
 #include "game/data/MyMusicLibrary.h"
 
 namespace host {
+
+namespace {
+
+// A file name may be any bytes; a JSON line is UTF-8: a byte that is no character shows as U+FFFD.
+std::string validUtf8(const std::string& text) {
+    std::string out;
+    for (char32_t c : engine::utf8ToUtf32(text)) engine::appendUtf8(out, c);
+    return out;
+}
+
+}  // namespace
 
 int ImportMode::run(const std::vector<std::string>& files, std::FILE* out) {
     int code = 0;
@@ -15,7 +27,7 @@ int ImportMode::run(const std::vector<std::string>& files, std::FILE* out) {
         rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
         w.StartObject();
         w.Key("file");
-        w.String(file);
+        w.String(validUtf8(file));
         if (result.ok) {
             w.Key("song");
             w.Int(result.songId);

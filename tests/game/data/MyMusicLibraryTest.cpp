@@ -184,8 +184,8 @@ TEST_F(MyMusicLibraryTest, RefusedFilesLeaveTheStoreAsItWas) {
 
 namespace {
 
-std::string shippedSongCopy(const std::string& folder) {
-    const std::string copy = folder + "my song.mp3";
+std::string shippedSongCopy(const std::string& folder, const std::string& name = "my song") {
+    const std::string copy = folder + name + ".mp3";
     fs::create_directories(folder);
     fs::copy_file(std::string(KORVANE_BINARY_DIR) + "/assets/cv/20004.mp3", copy, fs::copy_options::overwrite_existing);
     return copy;
@@ -202,7 +202,8 @@ std::vector<std::string> storeEntries() {
 
 // The import runs beside the frames; what it tells reaches the game between them, in stage order.
 TEST_F(MyMusicLibraryTest, AnImportOnTheWorkerReportsItsStagesAndEndsWithTheSong) {
-    const std::string file = shippedSongCopy(dataDir() + "in/");
+    // A file name may be any bytes: the title made of it is text a row can show.
+    const std::string file = shippedSongCopy(dataDir() + "in/", "my\x01song\xff");
     std::vector<std::pair<MyMusicLibrary::Stage, float>> progress;
     bool done = false;
     MyMusicLibrary::Result result;
@@ -225,7 +226,7 @@ TEST_F(MyMusicLibraryTest, AnImportOnTheWorkerReportsItsStagesAndEndsWithTheSong
     EXPECT_FALSE(library()->isImporting());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.songId, MyMusicLibrary::kFirstId);
-    EXPECT_EQ(result.title, "my song");
+    EXPECT_EQ(result.title, "my song\xEF\xBF\xBD");
     EXPECT_NE(data()->getSongByID(result.songId), nullptr);
     ASSERT_FALSE(progress.empty());
     for (size_t i = 1; i < progress.size(); ++i) {

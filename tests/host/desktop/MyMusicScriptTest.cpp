@@ -1,6 +1,6 @@
-// My music through the real program, headless, in real time (the chooser and the import run on threads of
-// their own): "Add music" asks the configured chooser, whose answer opens the import panel; a file dropped
-// on the window does the same; Escape closes the panel.
+// My music through the real program, headless: "Add music" asks the configured chooser, whose answer opens
+// the import panel, or with none brings the hint; a file dropped on the window opens the panel too; Escape
+// closes it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,11 +19,13 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome korvane(const TempDir& dir, const std::string& script, const std::string& chooser) {
+// One launch; `live` runs in real time, for the chooser's thread (a fixed step would outrun it).
+Outcome korvane(const TempDir& dir, const std::string& script, const std::string& chooser, bool live = false) {
     dir.write("run.script", script + "quit\n");
     std::string command = "cd '" + dir.path() + "' && KORVANE_MUSIC_CHOOSER='" + chooser +
-                          "' timeout -k 5 120 '" KORVANE_BINARY_DIR
-                          "/korvane' --headless --seed 7 --data-dir data --script run.script > out.txt 2> err.txt";
+                          "' timeout -k 5 120 '" KORVANE_BINARY_DIR "/korvane' --headless " +
+                          (live ? "" : "--fixed-step ") +
+                          "--seed 7 --data-dir data --script run.script > out.txt 2> err.txt";
     int status = std::system(command.c_str());
     Outcome run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -41,7 +43,8 @@ std::string placeOf(const std::string& dump, const std::string& name) {
     return at == std::string::npos || end == std::string::npos ? "" : dump.substr(at + 4, end - at - 4);
 }
 
-const char* kOpenTab = "wait 2\ntap mSongLayer/mSongsTypeNode/MyMusic\nwait 0.5\n";
+const char* kOpenTab =
+    "wait-for mSongLayer/mSongsTypeNode/MyMusic 10\ntap mSongLayer/mSongsTypeNode/MyMusic\nwait 0.5\n";
 
 }  // namespace
 
@@ -61,22 +64,20 @@ TEST(MyMusicScript, AddAsksTheChooserAndADroppedFileImportsTooEscapeCloses) {
     const std::string add = placeOf(probe.out, "mAddRow");
     ASSERT_FALSE(add.empty()) << "the tab's first row is Add music";
 
-    Outcome chosen = korvane(dir,
-                             std::string(kOpenTab) + "tap " + add +
-                                 "\nwait-for mImportPanel 10\ndump-tree\nkey escape\nwait 0.5\ndump-tree\n",
-                             chooser);
+    Outcome chosen =
+        korvane(dir, std::string(kOpenTab) + "tap " + add + "\nwait-for mImportPanel 10\ndump-tree\n", chooser, true);
     ASSERT_EQ(chosen.code, 0) << chosen.err;
-    const size_t second = chosen.out.find("HomeScene", chosen.out.find("mImportPanel"));
     EXPECT_NE(chosen.out.find("text=\"My Song.ogg\""), std::string::npos) << "the panel names the chosen file";
+
+    // With no chooser, Add music tells the player to drop a file instead; a drop opens the panel, Escape closes it.
+    Outcome none =
+        korvane(dir,
+                std::string(kOpenTab) + "tap " + add + "\nwait 0.3\ndump-tree\nwait 3\ndrop " +
+                    dir.write("dropped.wav", "RIFF") + "\nwait-for mImportPanel 5\nkey escape\nwait 0.5\ndump-tree\n",
+                "none");
+    ASSERT_EQ(none.code, 0) << none.err;
+    const size_t second = none.out.find("HomeScene", none.out.find("HomeScene") + 1);
     ASSERT_NE(second, std::string::npos);
-    EXPECT_EQ(chosen.out.find("mImportPanel", second), std::string::npos) << "Escape closed the panel";
-
-    Outcome dropped =
-        korvane(dir, "wait 2\ndrop " + dir.write("dropped.wav", "RIFF") + "\nwait-for mImportPanel 10\n", "none");
-    EXPECT_EQ(dropped.code, 0) << dropped.err;
-
-    // With no chooser, Add music tells the player to drop a file instead.
-    Outcome hint = korvane(dir, std::string(kOpenTab) + "tap " + add + "\nwait 0.3\ndump-tree\n", "none");
-    ASSERT_EQ(hint.code, 0) << hint.err;
-    EXPECT_NE(hint.out.find("Drag a music file onto the window"), std::string::npos);
+    EXPECT_NE(none.out.substr(0, second).find("Drag a music file onto the window"), std::string::npos);
+    EXPECT_EQ(none.out.find("mImportPanel", second), std::string::npos) << "Escape closed the panel";
 }
