@@ -509,7 +509,8 @@ async function phoneChecks(server) {
     // built-in songs' streamed audio stands in for the player's files.
     const streamed = path.join(options.web, 'stream', 'cv');
     const songs = fs.readdirSync(streamed).sort().map((name) => path.join(streamed, name));
-    await importChecks({page, server, open, check, checkRun, out: options.out, songs});
+    await importChecks({page, server, open, check, checkRun, out: options.out, songs,
+                        record: (line) => consoleLog.write(line + '\n')});
 
     // Frame time of gameplay in real time: frames 6 to 16 s after the page opened (the splash is over by 3 s).
     await open(page, server, {args: '--play 20004 --autoplay --seed 1', until: () => true});

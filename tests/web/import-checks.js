@@ -1,7 +1,8 @@
 // The player's own music in the page (game.js runs these in its profile, after the first launch): a song
 // file given to the page's picker, which a real click on "Add music" opens, is copied in, imported while
 // the frames keep coming, and plays after a reload; a file dropped on the page imports as well; both songs
-// are still on the My music tab after another reload.
+// are still on the My music tab after another reload; a reload in the middle of a third import leaves
+// nothing of it.
 const fs = require('fs');
 const path = require('path');
 
@@ -24,12 +25,13 @@ async function pagePoint(page, design) {
 }
 
 // Lines of the page's console from now on, with a way to wait for one.
-function listen(page) {
+function listen(page, record) {
   const lines = [];
   const waiting = [];
   const listener = (message) => {
     const text = message.text();
     lines.push(text);
+    record(text);
     for (const w of waiting.slice()) {
       const m = w.pattern.exec(text);
       if (m) {
@@ -79,7 +81,7 @@ async function openTab(page, server, open) {
   return {exit: run.exit, dump: run.lines.join('\n')};
 }
 
-async function importChecks({page, server, open, check, checkRun, out, songs}) {
+async function importChecks({page, server, open, check, checkRun, out, songs, record}) {
   // Two of the built-in songs' audio, as a player's own files: one for the picker, a cut of another in
   // Ogg Vorbis (made by sox) for a drop.
   const picked = path.join(out, 'My Picked Song.mp3');
@@ -92,7 +94,7 @@ async function importChecks({page, server, open, check, checkRun, out, songs}) {
   if (!check('my-music-tab', tab.exit === undefined && add, `exit ${tab.exit}; Add music at ${JSON.stringify(add)}`)) {
     return;
   }
-  const heard = listen(page);
+  const heard = listen(page, record);
   try {
     // A real click on Add music: the game asks the host from its tap handler, and the page's file input
     // opens only if the browser still counts the click as the player's.
@@ -117,9 +119,12 @@ async function importChecks({page, server, open, check, checkRun, out, songs}) {
     const id = Number(stored[1]);
     await saved(page);
 
-    // A reload: the song is in IndexedDB, and plays through the same run as a shipped song.
-    checkRun('imported-song-plays-after-reload',
-             await open(page, server, {args: `--play ${id} --autoplay --fixed-step --seed 1`}), id);
+    // A reload: the song is in IndexedDB, and plays through the same run as a shipped song, its music
+    // decoded by the page's SDL2_mixer.
+    const played = await open(page, server, {args: `--play ${id} --autoplay --fixed-step --seed 1`});
+    checkRun('imported-song-plays-after-reload', played, id);
+    check('imported-mp3-music', !played.lines.some((l) => l.includes('cannot decode music')),
+          played.lines.filter((l) => l.includes('cannot decode music')).join(' | '));
 
     // A file dropped on the page (a drop event carrying it, as the browser makes one) imports too.
     const again = await openTab(page, server, open);
@@ -138,11 +143,37 @@ async function importChecks({page, server, open, check, checkRun, out, songs}) {
     check('import-by-drop', second && secondId !== id,
           `no second song stored within 120 s: ${heard.lines.slice(-3).join(' | ')}`);
     await saved(page);
+    if (second) {
+      const ogg = await open(page, server, {args: `--play ${secondId} --autoplay --fixed-step --seed 1`});
+      checkRun('imported-ogg-plays', ogg, secondId);
+      check('imported-ogg-music', !ogg.lines.some((l) => l.includes('cannot decode music')),
+            ogg.lines.filter((l) => l.includes('cannot decode music')).join(' | '));
+    }
 
     // Another reload: both rows are on the tab, with their tags' or files' titles.
     const last = await openTab(page, server, open);
     check('imported-songs-kept', last.dump.includes('My Picked Song') && last.dump.includes('dropped'),
           `the tab's titles: ${(last.dump.match(/text="[^"]*"/g) || []).slice(0, 30).join(' ')}`);
+    await (await page.$('canvas')).screenshot({path: path.join(out, 'my-music.png')});
+
+    // A reload while a third file imports: afterwards the tab holds the two songs and nothing of the third.
+    const cut = heard.lines.length;
+    await page.evaluate((name, base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], name, {type: 'audio/mpeg'}));
+      window.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, 'Cut Short.mp3', fs.readFileSync(songs[2]).toString('base64'));
+    const started = await heard.waitFor(/host: dropped on the page/, 20000, cut);
+    // A few frames into the import (which takes the best part of a second here), the page goes.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await page.goto('about:blank');
+    const finished = heard.lines.slice(cut).some((l) => STORED.test(l));
+    const after = await openTab(page, server, open);
+    const rows = (after.dump.match(/text="(My Picked Song|dropped|Cut Short)"/g) || []).map((t) => t.slice(6, -1));
+    check('reload-mid-import', started && !finished && !rows.includes('Cut Short') &&
+          rows.includes('My Picked Song') && rows.includes('dropped'),
+          `dropped ${!!started}, finished before the reload ${finished}; rows ${[...new Set(rows)].join(', ')}`);
   } finally {
     heard.stop();
   }
