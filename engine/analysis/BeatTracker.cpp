@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace engine {
 namespace analysis {
 
 namespace {
+
+/// Says how far the work is (0 to 1; 1 when it cannot tell) and whether to go on.
+using Poll = std::function<bool(float)>;
 
 constexpr double kMinBpm = 60.0;
 constexpr double kMaxBpm = 200.0;
@@ -19,13 +23,17 @@ constexpr double kWindowHopSeconds = 1.0;
 /// How dearly the tempo curve pays for a change between windows, per unit of log tempo.
 constexpr double kTempoChangeCost = 4.0;
 /// How strictly beats keep the local period (the weight of the squared log of the interval's ratio).
-constexpr double kTightness = 100.0;
+constexpr double kTightness = 200.0;
 /// The weight of a three-beat bar against a two- or four-beat one in the tempo's comb.
 constexpr double kTripleWeight = 0.8;
 /// Each window's tempo is drawn to the song's by this much per unit of log tempo away from it.
 constexpr double kSongTempoPull = 1.0;
 /// Points between the beats this strong against the beats mean the pulse is twice as fast.
 constexpr double kDoublingShare = 0.9;
+/// Every other beat this weak against the others, in the flux and in the bass: the pulse is half as fast, unless
+/// that would bring it under kMinHalvedBpm.
+constexpr double kHalvingShare = 0.25;
+constexpr double kMinHalvedBpm = 55.0;
 /// Bass between the beats under this share of the bass on them: the beats carry the kick, the pulse is theirs.
 constexpr double kBassOnBeats = 0.75;
 /// More bass between the beats than this against on them means the beats found are the off-beats.
@@ -122,7 +130,7 @@ double globalTempo(const std::vector<double>& e, double frameRate) {
 
 /// The tempo of each window (Viterbi over a log-spaced tempo grid around the song's tempo), as a period in
 /// frames for every frame.
-std::vector<double> tempoCurve(const std::vector<double>& e, double frameRate, double songBpm) {
+std::vector<double> tempoCurve(const std::vector<double>& e, double frameRate, double songBpm, const Poll& poll) {
     const size_t n = e.size();
     std::vector<double> grid;
     for (double bpm = songBpm / 1.5; bpm <= songBpm * 1.5; bpm *= 1.005) grid.push_back(bpm);
@@ -134,6 +142,7 @@ std::vector<double> tempoCurve(const std::vector<double>& e, double frameRate, d
     std::vector<std::vector<int>> back;
     std::vector<double> score(states, 0.0), next(states, 0.0);
     for (size_t start = 0;; start += hopFrames) {
+        if (!poll(static_cast<float>(start) / static_cast<float>(n))) return {};
         const size_t end = std::min(n, start + windowFrames);
         const std::vector<double> a = autocorrelation(e, start, end, maxLag);
         std::vector<double> emission(states, 0.0);
@@ -190,11 +199,13 @@ std::vector<double> tempoCurve(const std::vector<double>& e, double frameRate, d
 
 /// Beat frames maximising the envelope at the beats less a cost for every interval that strays from the local
 /// period; `scale` multiplies the periods (0.5 for the doubled pulse).
-std::vector<double> dynamicBeats(const std::vector<double>& e, const std::vector<double>& period, double scale) {
+std::vector<double> dynamicBeats(const std::vector<double>& e, const std::vector<double>& period, double scale,
+                                 const Poll& poll) {
     const size_t n = e.size();
     std::vector<double> score(n, 0.0);
     std::vector<long> from(n, -1);
     for (size_t t = 0; t < n; ++t) {
+        if ((t & 4095) == 0 && !poll(1.0f)) return {};
         const double p = period[t] * scale;
         const long lo = static_cast<long>(t) - static_cast<long>(std::lround(2.0 * p));
         const long hi = static_cast<long>(t) - static_cast<long>(std::lround(0.5 * p));
@@ -270,7 +281,14 @@ double medianPeak(const std::vector<double>& e, const std::vector<double>& at) {
 
 }  // namespace
 
-BeatTrack BeatTracker::track(const SpectralFeatures& features) {
+BeatTrack BeatTracker::track(const SpectralFeatures& features, const ProgressFn& progress,
+                             const std::atomic<bool>* cancel) {
+    // The tempo curve takes most of the time: its windows report the progress.
+    const Poll poll = [&](float share) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+        if (progress && share < 1.0f) progress(share);
+        return true;
+    };
     BeatTrack result;
     const double fps = features.frameRate;
     const size_t n = features.flux.size();
@@ -282,9 +300,10 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features) {
     for (size_t i = 0; i < n; ++i) e[i] = full[i] + bass[i];
 
     const double songBpm = globalTempo(e, fps);
-    const std::vector<double> period = tempoCurve(e, fps, songBpm);
+    const std::vector<double> period = tempoCurve(e, fps, songBpm, poll);
+    if (period.empty()) return result;
     double scale = 1.0;
-    std::vector<double> beats = dynamicBeats(e, period, scale);
+    std::vector<double> beats = dynamicBeats(e, period, scale, poll);
 
     // Octave: when the points between beats are as strong as the beats, the pulse is twice as fast (a click or
     // a drum on every beat of a quick song reads at half its speed through the tempo prior).
@@ -296,7 +315,23 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features) {
         const bool bassOnBeats = bassOn > 0.5 && bassOff < kBassOnBeats * bassOn;
         if (on > 0.0 && off >= kDoublingShare * on && !bassOnBeats) {
             scale = 0.5;
-            beats = dynamicBeats(e, period, scale);
+            beats = dynamicBeats(e, period, scale, poll);
+        }
+    }
+    // Octave, the other way: when every other beat is nearly empty in every band, those are the off-beats of a
+    // slow song played in eighths; the beats are the strong ones.
+    if (beats.size() > 16 && scale == 1.0) {
+        const double bpmNow = 60.0 * fps / period[n / 2];
+        std::vector<double> even, odd;
+        for (size_t i = 0; i < beats.size(); ++i) (i % 2 ? odd : even).push_back(beats[i]);
+        double ratio = 0.0;
+        for (const std::vector<double>* env : {&full, &bass}) {
+            const double a = meanPeak(*env, even), b = meanPeak(*env, odd);
+            ratio += std::min(a, b) / std::max(1e-9, std::max(a, b)) / 2.0;
+        }
+        if (ratio < kHalvingShare && bpmNow / 2.0 >= kMinHalvedBpm) {
+            const double a = meanPeak(e, even), b = meanPeak(e, odd);
+            beats = a >= b ? even : odd;
         }
     }
     // Phase: the kick and the bass sit on the beat; a track that found the off-beats has more bass between its
