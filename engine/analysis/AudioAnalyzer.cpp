@@ -43,16 +43,20 @@ bool AudioAnalyzer::analyze(const DecodedAudio& audio, AudioAnalysis& out, const
     }
     if (progress) progress(0.1f);
 
+    // Shares of the time each step takes on a typical song.
     SpectralFeatures features;
     const ProgressFn spectral = [&](float share) {
-        if (progress) progress(0.1f + 0.75f * share);
+        if (progress) progress(0.1f + 0.45f * share);
     };
     if (!SpectralFeatures::compute(audio.mono, rate, features, spectral, cancel)) return false;
     if (cancelled(cancel)) return false;
 
-    BeatTrack track = BeatTracker::track(features);
-    if (progress) progress(0.95f);
+    const ProgressFn beats = [&](float share) {
+        if (progress) progress(0.55f + 0.4f * share);
+    };
+    BeatTrack track = BeatTracker::track(features, beats, cancel);
     if (cancelled(cancel)) return false;
+    if (progress) progress(0.95f);
     result.bpm = track.bpm;
     result.beats = std::move(track.beats);
     result.onsets = NoteEvents::onsets(features);

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace engine {
 namespace analysis {
 
 namespace {
+
+/// Says how far the work is (0 to 1; 1 when it cannot tell) and whether to go on.
+using Poll = std::function<bool(float)>;
 
 constexpr double kMinBpm = 60.0;
 constexpr double kMaxBpm = 200.0;
@@ -19,7 +23,9 @@ constexpr double kWindowHopSeconds = 1.0;
 /// How dearly the tempo curve pays for a change between windows, per unit of log tempo.
 constexpr double kTempoChangeCost = 4.0;
 /// How strictly beats keep the local period (the weight of the squared log of the interval's ratio).
-constexpr double kTightness = 100.0;
+constexpr double kTightness = 200.0;
+/// The weight of a three-beat bar against a two- or four-beat one in the tempo's comb.
+constexpr double kTripleWeight = 0.8;
 /// Each window's tempo is drawn to the song's by this much per unit of log tempo away from it.
 constexpr double kSongTempoPull = 1.0;
 /// Points between the beats this strong against the beats mean the pulse is twice as fast.
@@ -88,10 +94,14 @@ double interpolate(const std::vector<double>& a, double x) {
     return a[i] * (1.0 - f) + a[i + 1] * f;
 }
 
-/// How well a beat period of `lag` frames explains the autocorrelation: its own peak and those of two and four
-/// beats (a bar's), so the level of the pulse the music repeats wins.
+/// How well a beat period of `lag` frames explains the autocorrelation: its own peak and those of a bar and two
+/// (of two or four beats, or of three and six), so the level of the pulse the music repeats wins. Without the
+/// triple comb a waltz reads as a pulse of one and a half beats, whose two make its bar; weighed a little
+/// lower, because a four-beat song has a weak peak at three beats that must not tip it.
 double periodScore(const std::vector<double>& a, double lag) {
-    return interpolate(a, lag) + 0.5 * interpolate(a, 2.0 * lag) + 0.25 * interpolate(a, 4.0 * lag);
+    const double duple = 0.5 * interpolate(a, 2.0 * lag) + 0.25 * interpolate(a, 4.0 * lag);
+    const double triple = 0.5 * interpolate(a, 3.0 * lag) + 0.25 * interpolate(a, 6.0 * lag);
+    return interpolate(a, lag) + std::max(duple, kTripleWeight * triple);
 }
 
 double lagOf(double bpm, double frameRate) {
@@ -99,7 +109,7 @@ double lagOf(double bpm, double frameRate) {
 }
 
 double globalTempo(const std::vector<double>& e, double frameRate) {
-    const size_t maxLag = static_cast<size_t>(4.0 * lagOf(kMinBpm, frameRate)) + 2;
+    const size_t maxLag = static_cast<size_t>(6.0 * lagOf(kMinBpm, frameRate)) + 2;
     const std::vector<double> a = autocorrelation(e, 0, e.size(), maxLag);
     double bestBpm = kPreferredBpm, best = -1.0;
     for (double bpm = kMinBpm; bpm <= kMaxBpm; bpm *= 1.0025) {
@@ -116,18 +126,19 @@ double globalTempo(const std::vector<double>& e, double frameRate) {
 
 /// The tempo of each window (Viterbi over a log-spaced tempo grid around the song's tempo), as a period in
 /// frames for every frame.
-std::vector<double> tempoCurve(const std::vector<double>& e, double frameRate, double songBpm) {
+std::vector<double> tempoCurve(const std::vector<double>& e, double frameRate, double songBpm, const Poll& poll) {
     const size_t n = e.size();
     std::vector<double> grid;
     for (double bpm = songBpm / 1.5; bpm <= songBpm * 1.5; bpm *= 1.005) grid.push_back(bpm);
     const size_t states = grid.size();
     const size_t windowFrames = static_cast<size_t>(kWindowSeconds * frameRate);
     const size_t hopFrames = static_cast<size_t>(kWindowHopSeconds * frameRate);
-    const size_t maxLag = static_cast<size_t>(4.0 * lagOf(grid.front(), frameRate)) + 2;
+    const size_t maxLag = static_cast<size_t>(6.0 * lagOf(grid.front(), frameRate)) + 2;
     std::vector<size_t> centres;
     std::vector<std::vector<int>> back;
     std::vector<double> score(states, 0.0), next(states, 0.0);
     for (size_t start = 0;; start += hopFrames) {
+        if (!poll(static_cast<float>(start) / static_cast<float>(n))) return {};
         const size_t end = std::min(n, start + windowFrames);
         const std::vector<double> a = autocorrelation(e, start, end, maxLag);
         std::vector<double> emission(states, 0.0);
@@ -184,11 +195,13 @@ std::vector<double> tempoCurve(const std::vector<double>& e, double frameRate, d
 
 /// Beat frames maximising the envelope at the beats less a cost for every interval that strays from the local
 /// period; `scale` multiplies the periods (0.5 for the doubled pulse).
-std::vector<double> dynamicBeats(const std::vector<double>& e, const std::vector<double>& period, double scale) {
+std::vector<double> dynamicBeats(const std::vector<double>& e, const std::vector<double>& period, double scale,
+                                 const Poll& poll) {
     const size_t n = e.size();
     std::vector<double> score(n, 0.0);
     std::vector<long> from(n, -1);
     for (size_t t = 0; t < n; ++t) {
+        if ((t & 4095) == 0 && !poll(1.0f)) return {};
         const double p = period[t] * scale;
         const long lo = static_cast<long>(t) - static_cast<long>(std::lround(2.0 * p));
         const long hi = static_cast<long>(t) - static_cast<long>(std::lround(0.5 * p));
@@ -264,7 +277,14 @@ double medianPeak(const std::vector<double>& e, const std::vector<double>& at) {
 
 }  // namespace
 
-BeatTrack BeatTracker::track(const SpectralFeatures& features) {
+BeatTrack BeatTracker::track(const SpectralFeatures& features, const ProgressFn& progress,
+                             const std::atomic<bool>* cancel) {
+    // The tempo curve takes most of the time: its windows report the progress.
+    const Poll poll = [&](float share) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+        if (progress && share < 1.0f) progress(share);
+        return true;
+    };
     BeatTrack result;
     const double fps = features.frameRate;
     const size_t n = features.flux.size();
@@ -276,9 +296,10 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features) {
     for (size_t i = 0; i < n; ++i) e[i] = full[i] + bass[i];
 
     const double songBpm = globalTempo(e, fps);
-    const std::vector<double> period = tempoCurve(e, fps, songBpm);
+    const std::vector<double> period = tempoCurve(e, fps, songBpm, poll);
+    if (period.empty()) return result;
     double scale = 1.0;
-    std::vector<double> beats = dynamicBeats(e, period, scale);
+    std::vector<double> beats = dynamicBeats(e, period, scale, poll);
 
     // Octave: when the points between beats are as strong as the beats, the pulse is twice as fast (a click or
     // a drum on every beat of a quick song reads at half its speed through the tempo prior).
@@ -290,7 +311,7 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features) {
         const bool bassOnBeats = bassOn > 0.5 && bassOff < kBassOnBeats * bassOn;
         if (on > 0.0 && off >= kDoublingShare * on && !bassOnBeats) {
             scale = 0.5;
-            beats = dynamicBeats(e, period, scale);
+            beats = dynamicBeats(e, period, scale, poll);
         }
     }
     // Phase: the kick and the bass sit on the beat; a track that found the off-beats has more bass between its

@@ -3,6 +3,7 @@
 // tempo curve that follows drift and changes window by window, beats placed by dynamic programming along that
 // curve, a check that they sit on the beat and not between, and bars (3 or 4 beats) from the bass accents.
 
+#include <atomic>
 #include <vector>
 
 #include "engine/analysis/AudioAnalysis.h"
@@ -18,7 +19,9 @@ struct BeatTrack {
 
 class BeatTracker {
 public:
-    static BeatTrack track(const SpectralFeatures& features);
+    /// Empty when `cancel` (may be null) is raised; `progress` gets shares 0 to 1 of this step.
+    static BeatTrack track(const SpectralFeatures& features, const ProgressFn& progress = {},
+                           const std::atomic<bool>* cancel = nullptr);
 };
 
 }  // namespace analysis

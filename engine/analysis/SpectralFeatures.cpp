@@ -20,8 +20,9 @@ constexpr double kBassHz = 220.0;
 constexpr int kLag = 2;
 constexpr double kPi = 3.14159265358979323846;
 /// Seconds from the frame whose flux peaks for a sound to the sound's onset: the window's leading half reaches a
-/// sound first, by about 14 ms for a click out of silence and 5 ms for a note among others (measured).
-constexpr double kRiseLead = 0.008;
+/// sound first: by 14 ms for a click out of silence, less for a note among others, and a soft attack peaks after
+/// its onset; 4 ms splits the difference on our beat sets (measured).
+constexpr double kRiseLead = 0.004;
 
 double hzToMel(double hz) {
     return 2595.0 * std::log10(1.0 + hz / 700.0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -159,14 +160,32 @@ TEST(AudioAnalyzerTest, TheSameMusicGivesTheSameAnswerInWholeSamples) {
     EXPECT_EQ(first.bpm, second.bpm);
 }
 
-TEST(AudioAnalyzerTest, CancelLeavesNothing) {
-    std::atomic<bool> cancel{true};
-    AudioAnalysis a;
-    a.bpm = 1.0;
-    EXPECT_FALSE(
-        AudioAnalyzer::analyze(decoded(clickTrack(synth::steadyBeats(120.0, 1.0, 29.0), 30.0)), a, {}, {}, &cancel));
-    EXPECT_EQ(a.bpm, 0.0);
-    EXPECT_TRUE(a.beats.empty());
+TEST(AudioAnalyzerTest, ProgressRisesToTheEndAndCancelAtAnyStepLeavesNothing) {
+    const DecodedAudio audio = decoded(clickTrack(synth::steadyBeats(120.0, 1.0, 29.0), 30.0));
+    std::vector<float> shares;
+    AudioAnalysis whole;
+    ASSERT_TRUE(AudioAnalyzer::analyze(audio, whole, {}, [&](float share) { shares.push_back(share); }));
+    ASSERT_GT(shares.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(shares.back(), 1.0f);
+    // Raised before the start, during the spectrum, and during the beat tracking.
+    for (float at : {-1.0f, 0.3f, 0.7f}) {
+        SCOPED_TRACE(at);
+        std::atomic<bool> cancel{at < 0.0f};
+        float last = 0.0f;
+        AudioAnalysis a;
+        a.bpm = 1.0;
+        EXPECT_FALSE(AudioAnalyzer::analyze(
+            audio, a, {},
+            [&](float share) {
+                last = share;
+                if (share >= at) cancel = true;
+            },
+            &cancel));
+        EXPECT_LT(last, std::max(at, 0.0f) + 0.1f) << "the work stops soon after the flag";
+        EXPECT_EQ(a.bpm, 0.0);
+        EXPECT_TRUE(a.beats.empty());
+    }
 }
 
 }  // namespace
