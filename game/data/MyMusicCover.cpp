@@ -62,7 +62,13 @@ engine::Image MyMusicCover::fromPicture(const std::vector<uint8_t>& picture) {
 engine::Image MyMusicCover::generate(const std::string& title) {
     // A neon record over the night sky, with the game's equaliser under it: the hash of the title picks the
     // colours, where the record sits and how high the bars stand, so a song keeps its look.
-    const uint32_t h = hashOf(title);
+    // FNV's low bits follow only the characters' low bits: mixed, so every bit picks fairly.
+    uint32_t h = hashOf(title);
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
     const uint32_t ringColour = h % kAccentCount;
     const Rgb& ring = kAccents[ringColour];
     // Never the ring's own colour.

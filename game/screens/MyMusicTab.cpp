@@ -52,10 +52,6 @@ void MyMusicTab::toast(const char* key) {
 }
 
 void MyMusicTab::addMusic() {
-    if (MyMusicLibrary::getInstance()->isImporting()) {
-        toast("MyMusicBusy");
-        return;
-    }
     if (!MusicFilePicker::open()) toast("MyMusicDragHint");
 }
 
@@ -74,7 +70,8 @@ void MyMusicTab::importFile(const std::string& path) {
         engine::log("screens/MyMusicTab: %s not imported: the song list is not on the screen", path.c_str());
         return;
     }
-    if (scene->getChildByName(MyMusicImportPanel::kName) || MyMusicLibrary::getInstance()->isImporting()) {
+    // One panel, one import: a cancelled import still winding down on its worker does not hold the next.
+    if (scene->getChildByName(MyMusicImportPanel::kName)) {
         engine::log("screens/MyMusicTab: %s not imported: an import runs already", path.c_str());
         toast("MyMusicBusy");
         return;

@@ -52,6 +52,7 @@
 #include "screens/SongLayer.h"
 #include "screens/TopBarLayer.h"
 #include "tests/support/GameTestFixture.h"
+#include "tests/support/StoredImport.h"
 
 namespace {
 
@@ -456,17 +457,15 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
 }
 
 TEST_F(ReviewShots, EveryLanguageFitsMyMusicItsImportPanelAndTheRemoveQuestion) {
+    // Two songs of the player's own, as an import leaves them, read as the game starts again.
+    ASSERT_TRUE(storeImportedSong(MyMusicLibrary::kFirstId, "Night Drive (Extended Mix)", "The Midnight Parade"));
+    ASSERT_TRUE(storeImportedSong(MyMusicLibrary::kFirstId + 1, "Second Wind", "Night Owl"));
+    restartGameSingletons();
+    engine::UserDefault::getInstance()->setIntegerForKey("game_lang", 0);
     MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    languages->init("data/language_support.json");
     GameData* data = GameData::getInstance();
     data->addBg(scene(), false);
-    // Two catalogue records stand in for imported songs.
-    for (int i : {0, 1}) {
-        SongModel* song = data->getSongByID(i == 0 ? 20004 : 20008);
-        song->setSongId(MyMusicLibrary::kFirstId + i);
-        song->setSongType(MyMusicLibrary::kSongType);
-    }
-    data->getSongByID(MyMusicLibrary::kFirstId)->setSongName("Night Drive (Extended Mix)");
-    data->getSongByID(MyMusicLibrary::kFirstId)->setSongAuthor("The Midnight Parade");
     data->getSongByID(MyMusicLibrary::kFirstId)->setSongStar(2);
     MyMusicLibrary::getInstance()->setDifficulty(MyMusicLibrary::kFirstId + 1, 2);
     const std::string file = addFixtureFile("A Song Of My Own.flac", "bytes");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "screens/MyMusicRows.h"
 #include "screens/SongLayer.h"
 #include "tests/support/GameTestFixture.h"
+#include "tests/support/StoredImport.h"
 
 namespace {
 
@@ -66,14 +69,12 @@ protected:
         return "?";
     }
 
-    /// Two catalogue records taken over as imported songs: ids of the reserved range, the imported type.
+    /// Two songs of the player's own, stored as an import leaves them; the game reads them as it starts again.
     void importTwo() {
-        SongModel* first = data->getSongByID(20004);
-        first->setSongId(MyMusicLibrary::kFirstId);
-        first->setSongName("First Light");
-        SongModel* second = data->getSongByID(20008);
-        second->setSongId(MyMusicLibrary::kFirstId + 1);
-        for (SongModel* song : {first, second}) song->setSongType(MyMusicLibrary::kSongType);
+        ASSERT_TRUE(storeImportedSong(MyMusicLibrary::kFirstId, "First Light", "Night Owl"));
+        ASSERT_TRUE(storeImportedSong(MyMusicLibrary::kFirstId + 1, "Second Wind", "Night Owl"));
+        restartGameSingletons();
+        data = GameData::getInstance();
     }
 
     engine::Node* bgOf(int index) const { return content(index) ? content(index)->getChildByName("bg") : nullptr; }
@@ -85,9 +86,10 @@ protected:
         for (engine::Node* child : scene()->getChildren()) count += child->getName() == MyMusicImportPanel::kName;
         return count;
     }
+    /// Drops a file on the window: its panel is up at once, and its import's own reports come only with the
+    /// next frames, so what a test hands the panel before stepping comes first.
     MyMusicImportPanel* drop(const std::string& name) {
         nativeOnMusicFileDropped(addFixtureFile(name, "bytes").c_str());
-        step(0.05f);
         return panel();
     }
     static std::string keyOf(engine::Node* label) {
@@ -111,6 +113,22 @@ protected:
         result.errorKey = key;
         result.error = "test";
         return result;
+    }
+
+    /// A copy of a shipped song's audio, as a file of the player's own.
+    std::string songFile(const std::string& name) const {
+        const std::string copy = dataDir() + "in/" + name;
+        std::filesystem::create_directories(dataDir() + "in");
+        std::filesystem::copy_file(std::string(KORVANE_BINARY_DIR) + "/assets/cv/20004.mp3", copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return copy;
+    }
+    /// Frames until `done` holds (or a minute of real time passed).
+    template <typename Done>
+    bool pumpUntil(Done done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < until) step(0.05f);
+        return done();
     }
 
     GameData* data = nullptr;
@@ -262,8 +280,8 @@ TEST_F(MyMusicTabTest, CancelEscapeAndAFailureEachCloseOrExplain) {
 
 TEST_F(MyMusicTabTest, ASecondImportWhileOneRunsIsRefusedPolitely) {
     makeList();
-    drop("a.ogg");
-    step(3);  // the first toast, if any, has gone
+    nativeOnMusicFileDropped(songFile("a.mp3").c_str());
+    step(0.05f);
     drop("b.ogg");
     EXPECT_EQ(panels(), 1);
     EXPECT_EQ(toast(), "MyMusicBusy");
@@ -273,7 +291,9 @@ TEST_F(MyMusicTabTest, ASuccessShowsMyMusicWithTheNewRowLitAndAResultUnderACover
     importTwo();
     makeList();
     pressTab("Piano");
-    MyMusicImportPanel* importing = drop("second.ogg");
+    // A real song, whose own import takes longer than the frames below.
+    nativeOnMusicFileDropped(songFile("second.mp3").c_str());
+    MyMusicImportPanel* importing = panel();
     engine::Director::getInstance()->pushScene(engine::Scene::create());
     step(0.05f);
     importing->onResult(success(MyMusicLibrary::kFirstId + 1));
@@ -310,6 +330,57 @@ TEST_F(MyMusicTabTest, RemoveAsksFirstAndKeepOrEscapeLeaveTheSong) {
         EXPECT_EQ(scene()->getChildByName(MyMusicRemoveQuestion::kName), nullptr);
         EXPECT_EQ(layer->getItemCount(), 3);
     }
+}
+
+// The real library end to end: a song file imports under the panel (the bar only ever grows), becomes the
+// tab's lit row with its cover and difficulty, and Remove, once confirmed, takes it and its folder away; a
+// text file is refused with its words; Cancel leaves nothing.
+TEST_F(MyMusicTabTest, ASongFileImportsUnderThePanelAndRemoveTakesItAwayThroughTheLibrary) {
+    MyMusicLibrary* library = MyMusicLibrary::getInstance();
+    makeList();
+    pressTab("MyMusic");
+    nativeOnMusicFileDropped(songFile("Ode.mp3").c_str());
+    float last = 0;
+    bool grows = true;
+    ASSERT_TRUE(pumpUntil([&] {
+        MyMusicImportPanel* importing = panel();
+        if (importing) {
+            grows = grows && importing->getPercent() >= last;
+            last = importing->getPercent();
+        }
+        return !importing;
+    }));
+    EXPECT_TRUE(grows);
+    EXPECT_GT(last, 0.0f) << "the bar moved before the end";
+    ASSERT_EQ(layer->getItemCount(), 2);
+    const int id = layer->getItem(1)->getSongId();
+    EXPECT_EQ(id, MyMusicLibrary::kFirstId);
+    ASSERT_NE(bgOf(1), nullptr);
+    EXPECT_GT(bgOf(1)->getNumberOfRunningActions(), 0u) << "the new row is lit";
+    EXPECT_EQ(keyOf(bgOf(1)->getChildByName("mDifficulty")->getChildByName("Title")), "MyMusicNormal");
+    const std::string folder = MyMusicLibrary::rootFolder() + std::to_string(id);
+    EXPECT_TRUE(std::filesystem::exists(library->coverPath(id)));
+
+    press(bgOf(1)->getChildByName("mRemove"));
+    press(findNode("mRemoveQuestion/mPanel/mRemoveBtn"));
+    EXPECT_EQ(layer->getItemCount(), 1);
+    EXPECT_TRUE(library->songIds().empty());
+    EXPECT_EQ(data->getSongByID(id), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    nativeOnMusicFileDropped(addFixtureFile("notes.txt", "not music at all\n").c_str());
+    ASSERT_TRUE(pumpUntil([&] { return panel() && panel()->isErrorShown(); }));
+    EXPECT_EQ(keyOf(panel()->getChildByName("mPanel")->getChildByName("mError")), "MyMusicErrNotAudio");
+    escape();
+
+    nativeOnMusicFileDropped(songFile("Cancelled.mp3").c_str());
+    step(0.05f);
+    press(panel()->getChildByName("mPanel")->getChildByName("mButton"));
+    EXPECT_EQ(panels(), 0);
+    ASSERT_TRUE(pumpUntil([&] { return !library->isImporting(); }));
+    step(0.1f);
+    EXPECT_TRUE(library->songIds().empty());
+    EXPECT_EQ(layer->getItemCount(), 1);
 }
 
 }  // namespace
