@@ -153,7 +153,7 @@
   // import copies what it keeps into mymusic/, and a temp copy there would be written to IndexedDB), then
   // named to the game (korvane_music_file). The copies stay while they take little memory (the game may
   // still be reading one); past MUSIC_KEEP the oldest go. A file far over any song's size is not read.
-  var MUSIC_DIR = "/tmp/korvane-music", MUSIC_LIMIT = 256 * 1048576, MUSIC_KEEP = 128 * 1048576;
+  var MUSIC_DIR = "/tmp/korvane-music", MUSIC_LIMIT = 256 * 1048576, MUSIC_KEEP = 64 * 1048576;
   var musicSerial = 0, musicKept = [], musicQueue = Promise.resolve();
   function keepMusic(path, size) {
     musicKept.push({path: path, size: size});
