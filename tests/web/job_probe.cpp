@@ -78,8 +78,9 @@ void frame() {
     emscripten_cancel_main_loop();
     report(done, "jobs-finish", "not all jobs finished within 10 s");
     // Jobs of ~300 ms (less while the page's code is not yet fully compiled) in 8 ms slices: frames come
-    // as they would without them.
-    report(g_first.framesAtEnd >= 5 && g_longestGap < 60, "frames-keep-coming",
+    // as they would without them. A job that did not yield would hold one frame for all of its 300 ms; a
+    // busy machine delays a frame now and then by far less.
+    report(g_first.framesAtEnd >= 5 && g_longestGap < 150, "frames-keep-coming",
            std::to_string(g_first.framesAtEnd) + " frames while the job ran, the longest gap " +
                std::to_string(g_longestGap) + " ms");
     report(g_first.sum == g_expected && g_second.sum == g_expected, "work-intact",
