@@ -3,6 +3,7 @@
 #include "engine/analysis/BeatTracker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -30,12 +31,15 @@ constexpr double kTripleWeight = 0.8;
 constexpr double kSongTempoPull = 1.0;
 /// Points between the beats this strong against the beats mean the pulse is twice as fast.
 constexpr double kDoublingShare = 0.9;
-/// Every other beat this weak against the others, in the flux and in the bass: the pulse is half as fast, unless
-/// that would bring it under kMinHalvedBpm.
-constexpr double kHalvingShare = 0.25;
+/// Every other beat adding under this share of the others' power in the bass, the middle and the treble alike: the
+/// pulse is half as fast, unless that would bring it under kMinHalvedBpm.
+constexpr double kHalvingShare = 0.3;
 constexpr double kMinHalvedBpm = 55.0;
 /// Bass between the beats under this share of the bass on them: the beats carry the kick, the pulse is theirs.
 constexpr double kBassOnBeats = 0.75;
+/// Points between the beats adding this many times the beats' power in the middle and the treble (a snare between
+/// kicks): they are beats too, the backbeat.
+constexpr double kBackbeatShare = 1.5;
 /// More bass between the beats than this against on them means the beats found are the off-beats.
 constexpr double kOffBeatBass = 1.25;
 
@@ -61,6 +65,62 @@ std::vector<double> detrend(const std::vector<float>& in, int halfWidth) {
     }
     return out;
 }
+
+/// The music's power in three registers frame by frame: the bass (kick, bass line), the middle (snare body,
+/// chords, voice) and the treble (hats, a snare's rattle). What a stroke adds to each, in power rather than in
+/// the log flux (which hears a soft hi-hat rise as much as a kick), tells a subdivision from a beat.
+class Registers {
+public:
+    static constexpr int kCount = 3;
+    using Share = std::array<double, kCount>;
+
+    explicit Registers(const SpectralFeatures& f) {
+        constexpr int kBands = SpectralFeatures::kBands;
+        const size_t n = f.flux.size();
+        int of[kBands];
+        for (int b = 0; b < kBands; ++b) {
+            const double hz = f.bandCentreHz(b);
+            of[b] = hz < kBassTopHz ? 0 : hz < kMiddleTopHz ? 1 : 2;
+        }
+        for (std::vector<double>& p : power_) p.assign(n, 0.0);
+        for (size_t t = 0; t < n; ++t) {
+            for (int b = 0; b < kBands; ++b)
+                power_[of[b]][t] += std::pow(10.0, static_cast<double>(f.logMel[t * kBands + static_cast<size_t>(b)]));
+        }
+    }
+
+    /// The mean power each register gains at the given frames: its peak just after less its trough just before.
+    Share gains(const std::vector<double>& at) const {
+        Share sum{};
+        for (int r = 0; r < kCount; ++r) {
+            const std::vector<double>& p = power_[r];
+            for (double frame : at) {
+                const long c = std::lround(frame);
+                double peak = 0.0, trough = 0.0;
+                bool any = false;
+                for (long i = c - kReach; i <= c + kReach; ++i) {
+                    if (i < 0 || static_cast<size_t>(i) >= p.size()) continue;
+                    const double v = p[static_cast<size_t>(i)];
+                    if (i >= c - 1) peak = std::max(peak, v);
+                    if (i <= c) trough = any ? std::min(trough, v) : v;
+                    any = any || i <= c;
+                }
+                sum[static_cast<size_t>(r)] += std::max(0.0, peak - trough);
+            }
+            if (!at.empty()) sum[static_cast<size_t>(r)] /= static_cast<double>(at.size());
+        }
+        return sum;
+    }
+
+    static double total(const Share& s) { return s[0] + s[1] + s[2]; }
+
+private:
+    static constexpr double kBassTopHz = 220.0;
+    static constexpr double kMiddleTopHz = 2000.0;
+    /// Frames each side of a beat (35 ms): a stroke's attack and the decay of the one before.
+    static constexpr long kReach = 6;
+    std::vector<double> power_[kCount];
+};
 
 double peakNear(const std::vector<double>& e, double frame, int radius) {
     const long c = std::lround(frame);
@@ -299,6 +359,7 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features, const ProgressFn&
     std::vector<double> e(n);
     for (size_t i = 0; i < n; ++i) e[i] = full[i] + bass[i];
 
+    const Registers registers(features);
     const double songBpm = globalTempo(e, fps);
     const std::vector<double> period = tempoCurve(e, fps, songBpm, poll);
     if (period.empty()) return result;
@@ -313,26 +374,32 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features, const ProgressFn&
         const double bassOn = medianPeak(bass, beats), bassOff = medianPeak(bass, mids);
         // ... unless the beats carry the bass and the points between do not: a kick and a hi-hat between.
         const bool bassOnBeats = bassOn > 0.5 && bassOff < kBassOnBeats * bassOn;
-        if (on > 0.0 && off >= kDoublingShare * on && !bassOnBeats) {
+        // A snare between the kicks is the backbeat, not an "and": it outweighs the beats above the bass.
+        const Registers::Share gainOn = registers.gains(beats), gainOff = registers.gains(mids);
+        const bool backbeat = gainOff[0] < gainOn[0] && gainOff[1] >= kBackbeatShare * gainOn[1] &&
+                              gainOff[2] >= kBackbeatShare * gainOn[2];
+        if (on > 0.0 && ((off >= kDoublingShare * on && !bassOnBeats) || backbeat)) {
             scale = 0.5;
             beats = dynamicBeats(e, period, scale, poll);
         }
     }
-    // Octave, the other way: when every other beat is nearly empty in every band, those are the off-beats of a
-    // slow song played in eighths; the beats are the strong ones.
+    // Octave, the other way: when every other beat adds little power in every register, bass, middle and treble
+    // alike (a hi-hat or a soft eighth between kicks and snares, not a snare answering a kick), those are the
+    // off-beats of a slow song played in eighths; the beats are the strong ones.
     if (beats.size() > 16 && scale == 1.0) {
         const double bpmNow = 60.0 * fps / period[n / 2];
         std::vector<double> even, odd;
         for (size_t i = 0; i < beats.size(); ++i) (i % 2 ? odd : even).push_back(beats[i]);
-        double ratio = 0.0;
-        for (const std::vector<double>* env : {&full, &bass}) {
-            const double a = meanPeak(*env, even), b = meanPeak(*env, odd);
-            ratio += std::min(a, b) / std::max(1e-9, std::max(a, b)) / 2.0;
+        const Registers::Share a = registers.gains(even), b = registers.gains(odd);
+        const bool evenStrong = Registers::total(a) >= Registers::total(b);
+        const Registers::Share& strong = evenStrong ? a : b;
+        const Registers::Share& weak = evenStrong ? b : a;
+        double share = 0.0;
+        for (int r = 0; r < Registers::kCount; ++r) {
+            const size_t i = static_cast<size_t>(r);
+            share = std::max(share, weak[i] / std::max(1e-12, strong[i]));
         }
-        if (ratio < kHalvingShare && bpmNow / 2.0 >= kMinHalvedBpm) {
-            const double a = meanPeak(e, even), b = meanPeak(e, odd);
-            beats = a >= b ? even : odd;
-        }
+        if (share < kHalvingShare && bpmNow / 2.0 >= kMinHalvedBpm) beats = evenStrong ? even : odd;
     }
     // Phase: the kick and the bass sit on the beat; a track that found the off-beats has more bass between its
     // beats than on them.

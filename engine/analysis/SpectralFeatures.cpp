@@ -36,14 +36,17 @@ struct Band {
     std::vector<float> weights;
 };
 
+/// Edge i of the mel bands (band b spans edges b to b + 2, its centre at edge b + 1).
+double melEdgeHz(int i, double sampleRate) {
+    const double top = std::min(kHighHz, sampleRate / 2.0);
+    return melToHz(hzToMel(kLowHz) + (hzToMel(top) - hzToMel(kLowHz)) * i / (kBands + 1));
+}
+
 std::vector<Band> melBands(int sampleRate, int& bassBands) {
     const int bins = SpectralFeatures::kFrameSize / 2 + 1;
     const double binHz = static_cast<double>(sampleRate) / SpectralFeatures::kFrameSize;
-    const double top = std::min(kHighHz, sampleRate / 2.0);
     std::vector<double> edges(kBands + 2);
-    for (int i = 0; i < kBands + 2; ++i) {
-        edges[static_cast<size_t>(i)] = melToHz(hzToMel(kLowHz) + (hzToMel(top) - hzToMel(kLowHz)) * i / (kBands + 1));
-    }
+    for (int i = 0; i < kBands + 2; ++i) edges[static_cast<size_t>(i)] = melEdgeHz(i, sampleRate);
     std::vector<Band> bands(kBands);
     bassBands = 0;
     for (int b = 0; b < kBands; ++b) {
@@ -70,6 +73,10 @@ std::vector<Band> melBands(int sampleRate, int& bassBands) {
 }
 
 }  // namespace
+
+double SpectralFeatures::bandCentreHz(int band) const {
+    return melEdgeHz(band + 1, frameRate * kHop);
+}
 
 bool SpectralFeatures::compute(const std::vector<float>& mono, int sampleRate, SpectralFeatures& out,
                                const ProgressFn& progress, const std::atomic<bool>* cancel) {

@@ -27,6 +27,8 @@ struct SpectralFeatures {
     std::vector<float> logMel;
 
     double timeOf(double frame) const { return frame / frameRate + timeOffset; }
+    /// The centre frequency of mel band `band` (0 to kBands - 1) at this frame rate's sample rate.
+    double bandCentreHz(int band) const;
 
     /// False when cancelled. `progress` gets shares 0 to 1 of this step.
     static bool compute(const std::vector<float>& mono, int sampleRate, SpectralFeatures& out,

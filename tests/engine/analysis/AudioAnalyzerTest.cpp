@@ -96,6 +96,30 @@ TEST(AudioAnalyzerTest, BeatsSitOnTheKickNotOnLouderOffBeats) {
     EXPECT_GE(synth::fMeasure(beatTimes(a), truth), 0.95);
 }
 
+TEST(AudioAnalyzerTest, ARockBeatIsCountedAtItsKickAndSnareSlowOrFast) {
+    // Kick on 1 and 3 (and the "and" of 3), snare on 2 and 4, hats on the eighths. Slow, the hats between read as
+    // beats of twice the tempo; fast, kick and snare read as one beat and its "and" at half the tempo.
+    for (double bpm : {80.0, 200.0}) {
+        SCOPED_TRACE(bpm);
+        const std::vector<double> truth = synth::steadyBeats(bpm, 1.0, 44.0);
+        synth::Signal s = synth::silence(45.0, kRate);
+        for (size_t i = 0; i < truth.size(); ++i) {
+            const double t = truth[i], half = 30.0 / bpm;
+            if (i % 2 == 0) {
+                synth::addKick(s, t, 0.3f, kRate);
+            } else {
+                synth::addSnare(s, t, 0.25f, kRate);
+            }
+            if (i % 4 == 2) synth::addKick(s, t + half, 0.2f, kRate);
+            synth::addHat(s, t, 0.02f, kRate);
+            synth::addHat(s, t + half, 0.012f, kRate);
+        }
+        const AudioAnalysis a = analyse(s);
+        EXPECT_NEAR(a.bpm, bpm, bpm * 0.02);
+        EXPECT_GE(synth::fMeasure(beatTimes(a), truth), 0.95);
+    }
+}
+
 TEST(AudioAnalyzerTest, DownbeatsMarkTheAccentedBeatOfEachBar) {
     for (int meter : {3, 4}) {
         SCOPED_TRACE(meter);

@@ -54,6 +54,35 @@ inline void addKick(Signal& s, double time, float gain = 0.8f, int rate = kRate)
     }
 }
 
+/// Adds a snare at `time`: a burst of noise over a short 190 Hz body.
+inline void addSnare(Signal& s, double time, float gain = 0.5f, int rate = kRate) {
+    uint32_t noise = 777u + static_cast<uint32_t>(time * 1000.0);
+    const size_t start = static_cast<size_t>(std::lround(time * rate));
+    const size_t length = static_cast<size_t>(0.25 * rate);
+    for (size_t i = 0; i < length && start + i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        noise = noise * 1664525u + 1013904223u;
+        const double n = static_cast<double>(noise >> 8) / 8388608.0 - 1.0;
+        s[start + i] += static_cast<float>(
+            gain * (0.6 * n * std::exp(-t / 0.06) + 0.4 * std::sin(2.0 * kPi * 190.0 * t) * std::exp(-t / 0.05)));
+    }
+}
+
+/// Adds a closed hi-hat at `time`: differenced noise (only the highs), gone in a few tens of ms.
+inline void addHat(Signal& s, double time, float gain = 0.2f, int rate = kRate) {
+    uint32_t noise = 4242u + static_cast<uint32_t>(time * 1000.0);
+    const size_t start = static_cast<size_t>(std::lround(time * rate));
+    const size_t length = static_cast<size_t>(0.08 * rate);
+    double previous = 0.0;
+    for (size_t i = 0; i < length && start + i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        noise = noise * 1664525u + 1013904223u;
+        const double n = static_cast<double>(noise >> 8) / 8388608.0 - 1.0;
+        s[start + i] += static_cast<float>(gain * (n - previous) * std::exp(-t / 0.015));
+        previous = n;
+    }
+}
+
 /// Adds a held tone from `from` to `to` seconds with a soft attack and release.
 inline void addTone(Signal& s, double from, double to, double hz, float gain, int rate = kRate) {
     const size_t a = static_cast<size_t>(from * rate), b = std::min(s.size(), static_cast<size_t>(to * rate));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include "data/MyMusicStore.h"
 #include "data/ReplayStore.h"
 #include "data/SongModel.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/services/UserDefault.h"
+#include "gameplay/HomeLayer.h"
 #include "tests/support/GameTestFixture.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +91,16 @@ TEST_F(MyMusicLibraryTest, StoredSongsJoinTheTableAsSongsOfTheirOwn) {
     // Loudness: a loud song is turned down; a quiet one is never pushed past full scale.
     EXPECT_NEAR(library()->volumeFactor(900001), 0.501f, 0.001f);
     EXPECT_EQ(library()->volumeFactor(20004), 1.0f);
+    // A run of it plays the song's own audio at that level.
+    data()->setCurSong(900001);
+    HomeLayer::showSong();
+    const std::vector<std::string> calls = audio()->getCallLines();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "playBackgroundMusic(" + MyMusicStore::folderOf(900001) + "audio.ogg, false)"),
+              calls.end())
+        << calls.back();
+    EXPECT_NEAR(audio()->getBackgroundMusicVolume(), 0.501f, 0.001f);
 }
 
 TEST_F(MyMusicLibraryTest, TheChosenDifficultyIsTheChartTheNextRunLoadsAndItIsKept) {
