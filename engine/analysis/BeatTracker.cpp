@@ -30,6 +30,10 @@ constexpr double kTripleWeight = 0.8;
 constexpr double kSongTempoPull = 1.0;
 /// Points between the beats this strong against the beats mean the pulse is twice as fast.
 constexpr double kDoublingShare = 0.9;
+/// Every other beat this weak against the others, in the flux and in the bass: the pulse is half as fast, unless
+/// that would bring it under kMinHalvedBpm.
+constexpr double kHalvingShare = 0.25;
+constexpr double kMinHalvedBpm = 55.0;
 /// Bass between the beats under this share of the bass on them: the beats carry the kick, the pulse is theirs.
 constexpr double kBassOnBeats = 0.75;
 /// More bass between the beats than this against on them means the beats found are the off-beats.
@@ -312,6 +316,22 @@ BeatTrack BeatTracker::track(const SpectralFeatures& features, const ProgressFn&
         if (on > 0.0 && off >= kDoublingShare * on && !bassOnBeats) {
             scale = 0.5;
             beats = dynamicBeats(e, period, scale, poll);
+        }
+    }
+    // Octave, the other way: when every other beat is nearly empty in every band, those are the off-beats of a
+    // slow song played in eighths; the beats are the strong ones.
+    if (beats.size() > 16 && scale == 1.0) {
+        const double bpmNow = 60.0 * fps / period[n / 2];
+        std::vector<double> even, odd;
+        for (size_t i = 0; i < beats.size(); ++i) (i % 2 ? odd : even).push_back(beats[i]);
+        double ratio = 0.0;
+        for (const std::vector<double>* env : {&full, &bass}) {
+            const double a = meanPeak(*env, even), b = meanPeak(*env, odd);
+            ratio += std::min(a, b) / std::max(1e-9, std::max(a, b)) / 2.0;
+        }
+        if (ratio < kHalvingShare && bpmNow / 2.0 >= kMinHalvedBpm) {
+            const double a = meanPeak(e, even), b = meanPeak(e, odd);
+            beats = a >= b ? even : odd;
         }
     }
     // Phase: the kick and the bass sit on the beat; a track that found the off-beats has more bass between its
