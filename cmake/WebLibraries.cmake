@@ -40,7 +40,6 @@ korvane_web_archive(korvane_web_opus libopus.a INCLUDES ${_inc}/opus)
 korvane_web_archive(PkgConfig::OPUSFILE libopusfile.a INCLUDES ${_inc}/opus LINKS korvane_web_opus PkgConfig::OGG)
 korvane_web_archive(PkgConfig::FLAC libFLAC.a LINKS PkgConfig::OGG)
 korvane_web_archive(PkgConfig::EBUR128 libebur128.a)
-# aubio is built for the web as well (build-deps); the engine's analysis has its own beat tracker and links none.
 korvane_web_archive(PkgConfig::TAGLIB libtag.a INCLUDES ${_inc}/taglib LINKS korvane_web_z)
 korvane_web_archive(SDL2_mixer::SDL2_mixer libSDL2_mixer_ogg_opus_flac.a INCLUDES ${_inc}/SDL2
                     LINKS SDL2::SDL2 PkgConfig::MPG123 PkgConfig::VORBISFILE PkgConfig::OPUSFILE PkgConfig::FLAC)

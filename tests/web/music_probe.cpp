@@ -1,12 +1,11 @@
 // Links the libraries of importing music for the web (the decoders of Ogg Vorbis, Opus and FLAC, TagLib,
-// libebur128, aubio) and SDL2_mixer's build that plays those formats into one page, and checks that each
+// libebur128) and SDL2_mixer's build that plays those formats into one page, and checks that each
 // does its job in the browser as on the desktop: the files tools/web/test made with sox and opusenc (a
 // 440 Hz tone at half scale for two seconds, tagged) decode to that tone, their tags read back, a tone of
-// known level measures that loudness, a click track gets its tempo. Reports like fetch_probe.
+// known level measures that loudness. Reports like fetch_probe.
 #include <FLAC/stream_decoder.h>
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <aubio/aubio.h>
 #include <ebur128.h>
 #include <opusfile.h>
 #include <taglib/fileref.h>
@@ -165,36 +164,6 @@ void probeLoudness() {
     report(std::fabs(loudness + 23.0) < 0.2, "ebur128-loudness", std::to_string(loudness) + " LUFS, want -23");
 }
 
-// Short noise bursts every half second for twenty seconds: 120 beats a minute.
-void probeTempo() {
-    const unsigned rate = 44100, hop = 512;
-    std::vector<float> track(rate * 20, 0.0f);
-    unsigned noise = 1;
-    for (size_t beat = 0; beat * rate / 2 < track.size(); ++beat) {
-        for (size_t i = 0; i < 400 && beat * rate / 2 + i < track.size(); ++i) {
-            noise = noise * 1103515245u + 12345u;
-            track[beat * rate / 2 + i] = (static_cast<float>((noise >> 16) & 0x7fff) / 16384.0f - 1.0f) * 0.8f;
-        }
-    }
-    aubio_tempo_t* tempo = new_aubio_tempo("default", 1024, hop, rate);
-    fvec_t* in = new_fvec(hop);
-    fvec_t* out = new_fvec(2);
-    int beats = 0;
-    for (size_t at = 0; at + hop <= track.size(); at += hop) {
-        for (unsigned i = 0; i < hop; ++i) in->data[i] = track[at + i];
-        aubio_tempo_do(tempo, in, out);
-        if (out->data[0] != 0) ++beats;
-    }
-    const float bpm = aubio_tempo_get_bpm(tempo);
-    del_fvec(out);
-    del_fvec(in);
-    del_aubio_tempo(tempo);
-    // Debian's desktop build reads the same track as 121.96 beats a minute with 14 beats marked (its
-    // period is counted in whole hops); a wrong FFT or sample type lands far from that.
-    report(std::fabs(bpm - 120.0f) < 3.0f && beats >= 10, "aubio-tempo",
-           std::to_string(bpm) + " bpm, " + std::to_string(beats) + " beats; want 120");
-}
-
 }  // namespace
 
 int main() {
@@ -203,7 +172,6 @@ int main() {
     probeTags();
     probeMixer();
     probeLoudness();
-    probeTempo();
     std::printf("PROBE done %d\n", g_failures);
     return 0;
 }
