@@ -1,6 +1,7 @@
 #include "engine/analysis/OpusDecoder.h"
 
-#include <opusfile.h>
+// Named by its folder: TagLib's include folder has an opusfile.h of its own.
+#include <opus/opusfile.h>
 
 namespace engine {
 namespace analysis {

@@ -351,7 +351,7 @@ SongModel* GameData::getNextSongByID(int id) const {
 }
 
 int GameData::getSongType() {
-    if (m_songType < 0 || m_songType > 5) m_songType = 0;
+    if (m_songType < 0 || m_songType >= kListTabs) m_songType = 0;
     return m_songType;
 }
 

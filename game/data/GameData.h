@@ -26,7 +26,7 @@ class Node;
 
 class GameData : public engine::Ref {
 public:
-    static constexpr int kListTabs = 5;
+    static constexpr int kListTabs = 6;
     static constexpr float kNoListOffset = 99999.0f;
 
     static GameData* getInstance();
@@ -160,7 +160,8 @@ private:
     int m_audioOffsetMs = 0;
     // Grows past the catalogue's nominal 200 rows rather than refusing songs.
     std::vector<SongModel*> m_songs;  // retained
-    float m_listOffsets[kListTabs] = {kNoListOffset, kNoListOffset, kNoListOffset, kNoListOffset, kNoListOffset};
+    float m_listOffsets[kListTabs] = {kNoListOffset, kNoListOffset, kNoListOffset,
+                                      kNoListOffset, kNoListOffset, kNoListOffset};
     int m_interstitialCount = 0;
     SongSizes m_songSizes;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "data/GameData.h"
 #include "data/MyMusicCharter.h"
@@ -15,6 +14,7 @@
 #include "engine/analysis/AudioAnalyzer.h"
 #include "engine/analysis/AudioDecoder.h"
 #include "engine/analysis/AudioTags.h"
+#include "engine/base/BackgroundJob.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/services/Scheduler.h"
@@ -26,7 +26,7 @@ using engine::analysis::DecodeStatus;
 
 struct MyMusicLibrary::Job {
     std::atomic<bool> cancel{false};
-    std::thread worker;
+    engine::BackgroundJob worker;  // a thread; on the web a coroutine of the page's frames
     int songId = 0;
 };
 
@@ -429,6 +429,8 @@ int MyMusicLibrary::startImport(const std::string& path, ProgressFn progress, Do
     // so a job cancelled or an instance gone meanwhile is noticed there.
     auto shown = std::make_shared<std::atomic<int>>(-1);
     StageFn stage = [ticket, progress, shown](Stage s, float share) {
+        // Where the web's import gives the page its frames back (nothing on the desktop).
+        engine::BackgroundJob::yieldPoint();
         const int percent = static_cast<int>(share * 100.0f);
         if (percent == shown->exchange(percent)) return;
         engine::Scheduler::performFunctionInMainThread([ticket, progress, s, share] {
@@ -450,12 +452,7 @@ int MyMusicLibrary::startImport(const std::string& path, ProgressFn progress, Do
             if (done) done(result);
         });
     };
-#ifdef __EMSCRIPTEN__
-    // The page has one thread: the import runs now and its answer comes with the next frame.
-    run();
-#else
-    job->worker = std::thread(run);
-#endif
+    job->worker = engine::BackgroundJob(run);
     return ticket;
 }
 

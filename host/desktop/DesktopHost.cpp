@@ -37,6 +37,7 @@
 #include "host/desktop/HostConfig.h"
 #include "host/desktop/HostFile.h"
 #include "host/desktop/ImportMode.h"
+#include "host/desktop/MusicPickerHost.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
 #include "host/desktop/ServicesHost.h"
@@ -380,6 +381,30 @@ void DesktopHost::startServices(const HostConfig& config) {
     services.dataDir = dataDir;
     m_services = std::make_unique<ServicesHost>(services);
     m_services->registerMethods();
+    startMusicPicker(config);
+}
+
+void DesktopHost::startMusicPicker(const HostConfig& config) {
+    // A file dropped on the window goes to the game whatever chooses files.
+    m_view->setFileDropHandler([](const std::string& path) { MusicPickerHost::deliverDropped(path); });
+#ifndef __EMSCRIPTEN__  // the page offers its own chooser
+    MusicPickerHost::Options picker;
+    const std::string chooser = config.get(DesktopConfigKeys::MUSIC_CHOOSER);
+    if (chooser == "none" || (chooser.empty() && m_options.headless)) {
+        // A headless run has no desktop to show a dialog on.
+        picker.portal = false;
+        picker.dialogs.clear();
+    } else if (!chooser.empty()) {
+        picker.portal = false;
+        picker.dialogs = {chooser};
+    }
+    // With nothing to ask, the game hears that there is no chooser at once and shows its hint.
+    if (!picker.portal && picker.dialogs.empty()) return;
+    m_musicPicker = std::make_unique<MusicPickerHost>(picker);
+    m_musicPicker->registerMethods();
+#else
+    (void)config;
+#endif
 }
 
 void DesktopHost::afterFrame() {
@@ -424,6 +449,7 @@ void DesktopHost::shutDown() {
     m_script.reset();
     m_ads.reset();
     m_services.reset();
+    m_musicPicker.reset();
     m_functions.reset();
     m_device.reset();
     m_analytics.reset();

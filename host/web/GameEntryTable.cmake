@@ -1,17 +1,18 @@
 # Writes the table of the game's native entry points for the web host: every
-# `Java_cn_vantoral_toolkit_<Class>_<method>(` declared in a header under GAME (run as cmake -P, OUT the file).
+# `Java_cn_vantoral_toolkit_<Class>_<method>(` and `nativeOn<Event>(` declared in a header under GAME (run as
+# cmake -P, OUT the file).
 file(GLOB_RECURSE _headers "${GAME}/*.h")
 set(_includes "")
 set(_entries "")
 foreach(_h ${_headers})
-  file(STRINGS ${_h} _lines REGEX "Java_cn_vantoral_toolkit_[A-Za-z0-9_]+\\(")
+  file(STRINGS ${_h} _lines REGEX "(Java_cn_vantoral_toolkit_|nativeOn)[A-Za-z0-9_]+\\(")
   if(NOT _lines)
     continue()
   endif()
   file(RELATIVE_PATH _rel ${GAME} ${_h})
   string(APPEND _includes "#include \"${_rel}\"\n")
   foreach(_l ${_lines})
-    string(REGEX MATCH "Java_cn_vantoral_toolkit_[A-Za-z0-9_]+" _name "${_l}")
+    string(REGEX MATCH "(Java_cn_vantoral_toolkit_|nativeOn)[A-Za-z0-9_]+" _name "${_l}")
     string(APPEND _entries " \\\n    KORVANE_GAME_ENTRY(${_name})")
   endforeach()
 endforeach()

@@ -4,6 +4,7 @@
 // before main runs, and hears of the end through Module.korvaneFinished. Frames wait while the page holds
 // the game (PageBridge: no audio before a user activation, a song still streaming in), and the page's
 // visibility is the app's foreground.
+#include <SDL_hints.h>
 #include <emscripten.h>
 
 #include <memory>
@@ -11,23 +12,28 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/BackgroundJob.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "game/screens/HttpDownLoadingHelper.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/HostOptions.h"
+#include "host/web/MusicFilesWeb.h"
 #include "host/web/PageBridge.h"
 
 namespace {
 
 std::unique_ptr<host::DesktopHost> g_host;
 host::PageBridge g_page;
+host::MusicFilesWeb g_musicFiles;
 bool g_firstFrame = true;
 bool g_held = false;
 double g_lastStepMs = 0;
 
 // How long a fixed-step run may compute frames before it hands the browser its turn.
 constexpr double kFixedStepBudgetMs = 12;
+// What background jobs (an import's decoding and analysis) get of each browser frame, after the game's.
+constexpr double kJobBudgetMs = 10;
 
 void report(int code) {
     EM_ASM({ Module.korvaneFinished($0); }, code);
@@ -51,6 +57,8 @@ bool capWaits(const engine::Director* director) {
 
 void frame() {
     auto* director = engine::Director::getInstance();
+    // Jobs go on while the game is held or capped: an import started before a hold still finishes.
+    engine::BackgroundJob::runSlices(kJobBudgetMs);
     if (capWaits(director)) return;
     // The first frame always runs, so the splash is up under the page's "Tap to start".
     if (!g_firstFrame) {
@@ -101,6 +109,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void korvane_page_visible(int visible) {
 }
 
 int main(int argc, char** argv) {
+    // The build has Asyncify for background jobs' fibers; SDL would then sleep through it in every buffer
+    // swap and delay, on stacks that are not instrumented (the page's frames never need it to).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     // The page's arguments come after the tree it packed, so a --assets of their own still wins.
     std::vector<const char*> args = {argv[0], "--assets", "/assets"};
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
@@ -116,6 +127,7 @@ int main(int argc, char** argv) {
         finish();
         return 0;
     }
+    g_musicFiles.registerMethods();
     // 0 frames a second: the browser's animation frames, which follow the display.
     emscripten_set_main_loop(frame, 0, 0);
     return 0;

@@ -1,10 +1,12 @@
 // The page's side of the web host, run inside korvane.js before the program starts: the command line,
 // configuration and script from the page's address (the configuration from the server's korvane.conf
 // when the address has none), the saved data folder on IndexedDB, the songs that stream in after the
-// first frame, the audio context's resumption on a real user activation, the page's visibility, and the
+// first frame, the player's song files (the picker and files dropped on the page), the audio context's
+// resumption on a real user activation, the page's visibility, and the
 // signals the page and its tests watch (window.korvaneReady, window.korvaneExit, "KORVANE exit N").
 //
-// Sections: [command line] [console] [data folder] [streamed files] [audio] [visibility] [frames and exit]
+// Sections: [command line] [console] [data folder] [streamed files] [music files] [audio] [visibility]
+// [frames and exit]
 (function () {
   var DATA = "/data";
   var query = new URLSearchParams(typeof location === "undefined" ? "" : location.search);
@@ -50,6 +52,8 @@
       callbacks.forEach(function (f) { f(); });
     });
   }
+  // True while changes wait to be written back or are being written (tests wait for it before a reload).
+  Module.korvaneSaving = function () { return timer !== null || syncing; };
   // Writes come in bursts (a store commit, a download's temp file and its rename): one sync after them.
   function changed(path) {
     if (typeof path !== "string" || path.indexOf(DATA + "/") !== 0) return;
@@ -142,6 +146,96 @@
     return 1;
   };
   Module.korvaneStreamLeft = function () { return pending === null ? -1 : pending.length; };
+
+  // -- [music files] -------------------------------------------------------------------------------------
+  // A song file the player picks (the game's "Add music" calls openMusicPicker from a tap) or drops on the
+  // page is copied into the program's memory file system under /tmp (not the saved data folder: the
+  // import copies what it keeps into mymusic/, and a temp copy there would be written to IndexedDB), then
+  // named to the game (korvane_music_file). The copies stay while they take little memory (the game may
+  // still be reading one); past MUSIC_KEEP the oldest go. A file far over any song's size is not read.
+  var MUSIC_DIR = "/tmp/korvane-music", MUSIC_LIMIT = 256 * 1048576, MUSIC_KEEP = 64 * 1048576;
+  var musicSerial = 0, musicKept = [], musicQueue = Promise.resolve();
+  function keepMusic(path, size) {
+    musicKept.push({path: path, size: size});
+    var total = musicKept.reduce(function (sum, f) { return sum + f.size; }, 0);
+    while (musicKept.length > 1 && total > MUSIC_KEEP) {
+      var old = musicKept.shift();
+      total -= old.size;
+      try { FS.unlink(old.path); FS.rmdir(old.path.replace(/\/[^\/]*$/, "")); } catch (error) { /* gone already */ }
+    }
+  }
+  var musicTypes = "audio/*,.mp3,.ogg,.opus,.flac,.wav";
+  function tellGame(path, dropped) {
+    if (Module._korvane_music_file) Module.ccall("korvane_music_file", null, ["string", "number"], [path, dropped]);
+  }
+  // The file's own name, kept readable for the game's title fallback, but never a path of its own.
+  function musicName(name) {
+    var base = String(name || "song").replace(/^.*[\\\/]/, "").replace(/[\u0000-\u001f]/g, "");
+    if (base === "" || base === "." || base === "..") base = "song";
+    return base.length > 120 ? base.slice(base.length - 120) : base;
+  }
+  function handOver(file, dropped) {
+    musicQueue = musicQueue.then(function () {
+      if (file.size > MUSIC_LIMIT) {
+        console.warn("korvane: " + file.name + " is " + Math.round(file.size / 1048576) + " MB, not read");
+        tellGame("", dropped);
+        return;
+      }
+      return file.arrayBuffer().then(function (body) {
+        musicSerial += 1;
+        var dir = MUSIC_DIR + "/" + musicSerial, path = dir + "/" + musicName(file.name);
+        FS.mkdirTree(dir);
+        FS.writeFile(path, new Uint8Array(body));
+        keepMusic(path, body.byteLength);
+        tellGame(path, dropped);
+      }).catch(function (error) {
+        console.warn("korvane: " + file.name + " could not be read (" + error + ")");
+        tellGame("", dropped);
+      });
+    });
+  }
+  var picker = null;
+  Module.korvaneOpenMusicPicker = function () {
+    if (!inPage) { tellGame("", 0); return; }
+    // Without the player's activation the browser would not open it: the game shows how to drop one.
+    if (navigator.userActivation && !navigator.userActivation.isActive) {
+      console.debug("korvane: the music picker needs a tap; none is recent");
+      tellGame("", 0);
+      return;
+    }
+    if (picker === null) {
+      picker = document.createElement("input");
+      picker.type = "file";
+      picker.accept = musicTypes;
+      picker.id = "korvane-music-picker";
+      picker.style.display = "none";
+      picker.addEventListener("change", function () {
+        var chosen = picker.files && picker.files[0];
+        if (chosen) handOver(chosen, 0); else tellGame("", 0);
+        picker.value = "";
+      });
+      picker.addEventListener("cancel", function () { tellGame("", 0); });
+      document.body.appendChild(picker);
+    }
+    picker.click();
+  };
+  if (inPage) {
+    // The page takes files dragged over it (and nothing else: a dragged link or text is the browser's).
+    var carriesFiles = function (event) {
+      var types = event.dataTransfer && event.dataTransfer.types;
+      return !!types && Array.prototype.indexOf.call(types, "Files") >= 0;
+    };
+    window.addEventListener("dragover", function (event) {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = "copy";
+    });
+    window.addEventListener("drop", function (event) {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      Array.prototype.forEach.call(event.dataTransfer.files, function (file) { handOver(file, 1); });
+    });
+  }
 
   // -- [audio] -------------------------------------------------------------------------------------------
   // A browser lets an audio context run only after a user activation: a key, a click, a pointer or touch

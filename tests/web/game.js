@@ -3,7 +3,8 @@
 // page's URL (`args`, `script`: the desktop host's flags and script; the configuration is the server's
 // korvane.conf). Then a phone (390 x 844 at a pixel ratio of 3, touch): "Tap to start" under an audio
 // context that waits for a real user activation, the frame rate against a ratio of 1, the bytes of the
-// first load, and the game served by its service worker with the server gone.
+// first load, and the game served by its service worker with the server gone. Importing the player's own
+// music is in import-checks.js.
 //
 // Usage: node game.js --web DIR --out DIR [--desktop DIR] (the desktop build whose song CDN serves; empty:
 // tools/web/serve's own choice)
@@ -17,6 +18,7 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const {importChecks} = require('./import-checks.js');
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -502,6 +504,13 @@ async function phoneChecks(server) {
              20017);
     const last = await getJson(`${server.cdn}admin/stats`);
     check('downloaded-song-not-fetched-again', last['songs-served'] === after['songs-served'], JSON.stringify(last));
+
+    // The player's own music: a file through the picker and one dropped on the page (import-checks.js); the
+    // built-in songs' streamed audio stands in for the player's files.
+    const streamed = path.join(options.web, 'stream', 'cv');
+    const songs = fs.readdirSync(streamed).sort().map((name) => path.join(streamed, name));
+    await importChecks({page, server, open, check, checkRun, out: options.out, songs,
+                        record: (line) => consoleLog.write(line + '\n')});
 
     // Frame time of gameplay in real time: frames 6 to 16 s after the page opened (the splash is over by 3 s).
     await open(page, server, {args: '--play 20004 --autoplay --seed 1', until: () => true});
