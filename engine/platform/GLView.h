@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "engine/base/Math.h"
 #include "engine/render/RenderSurface.h"
@@ -74,6 +75,13 @@ public:
     void notifyForeground(bool foreground) {
         if (m_foregroundHandler) m_foregroundHandler(foreground);
     }
+    /// Called with the path of each file dropped on the window (main thread, while events are read).
+    void setFileDropHandler(std::function<void(const std::string& path)> handler) {
+        m_fileDropHandler = std::move(handler);
+    }
+    void notifyFileDropped(const std::string& path) {
+        if (m_fileDropHandler) m_fileDropHandler(path);
+    }
 
 protected:
     void updateDesignResolution();
@@ -84,6 +92,7 @@ protected:
     float m_scaleX = 1, m_scaleY = 1;
     Rect m_viewport{0, 0, 720, 1280};
     std::function<void(bool)> m_foregroundHandler;
+    std::function<void(const std::string&)> m_fileDropHandler;
     bool m_redrawRequested = true;
 
 private:

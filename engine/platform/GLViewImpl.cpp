@@ -111,6 +111,8 @@ std::unique_ptr<GLViewImpl> GLViewImpl::create(const Options& options) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(view->m_window, static_cast<SDL_GLContext>(view->m_context));
+    // Files dropped on the window: the player's own music comes in that way too.
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     pinLoadedModules();
     // Headless runs pace their own frames; a window follows the display when it can.
     SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
@@ -331,6 +333,13 @@ bool GLViewImpl::handleEvent(const SDL_Event& e) {
             if (k == SDLK_MENU || k == SDLK_F1 || k == SDLK_APPLICATION) handleKey(KEY_MENU, pressed);
             break;
         }
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                std::string path = e.drop.file;
+                SDL_free(e.drop.file);
+                notifyFileDropped(path);
+            }
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

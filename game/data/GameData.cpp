@@ -9,6 +9,7 @@
 #include "data/BeatmapParser.h"
 #include "data/BlockAttribute.h"
 #include "data/GCCsvHelper.h"
+#include "data/MyMusicLibrary.h"
 #include "data/MySprite.h"
 #include "data/SongFiles.h"
 #include "data/SongModel.h"
@@ -155,6 +156,12 @@ void GameData::initKey() {
     m_downloadSongs = getHaveSongs(1);
     m_builtInSongCount = static_cast<int>(m_builtInSongs.size());
     m_downloadSongCount = static_cast<int>(m_downloadSongs.size());
+    // After the lists above: the imported songs are neither the built-in nor the downloaded ones.
+    if (MyMusicLibrary* library = MyMusicLibrary::peekInstance()) {
+        library->load(this);
+    } else {
+        MyMusicLibrary::getInstance();  // made now, it reads its songs into this table
+    }
     m_songType = 0;
     m_interstitialCount = 0;
 }
@@ -237,16 +244,37 @@ void GameData::loadCatalogue() {
             const char* cell = csv.getData(row, column);
             if (cell[0] != '\0') applyColumn(song, column, cell);
         }
-        const int id = song->getSongId();
-        song->setSongBestTiles(store()->getIntegerForKey(keyFor("SongBestTiles%d", id), 0));
-        song->setSongStar(store()->getIntegerForKey(keyFor("mSongStar%d", id), 0));
-        song->setSongIsLike(store()->getIntegerForKey(keyFor("mSongIsLike%d", id), 0) != 0);
-        // Stores from before these keys have neither: a song then has no accuracy and no full combo yet.
-        song->setSongBestAccuracy(std::clamp(store()->getIntegerForKey(keyFor("SongBestAccuracy%d", id), 0), 0, 1000));
-        song->setSongFullCombo(store()->getBoolForKey(keyFor("SongFullCombo%d", id), false));
-        song->retain();
-        m_songs.push_back(song);
+        addSong(song);
     }
+}
+
+void GameData::readProgress(SongModel* song) {
+    const int id = song->getSongId();
+    song->setSongBestTiles(store()->getIntegerForKey(keyFor("SongBestTiles%d", id), 0));
+    song->setSongStar(store()->getIntegerForKey(keyFor("mSongStar%d", id), 0));
+    song->setSongIsLike(store()->getIntegerForKey(keyFor("mSongIsLike%d", id), 0) != 0);
+    // Stores from before these keys have neither: a song then has no accuracy and no full combo yet.
+    song->setSongBestAccuracy(std::clamp(store()->getIntegerForKey(keyFor("SongBestAccuracy%d", id), 0), 0, 1000));
+    song->setSongFullCombo(store()->getBoolForKey(keyFor("SongFullCombo%d", id), false));
+}
+
+void GameData::addSong(SongModel* song) {
+    if (!song) return;
+    readProgress(song);
+    song->retain();
+    m_songs.push_back(song);
+}
+
+void GameData::removeSong(int id) {
+    for (auto it = m_songs.begin(); it != m_songs.end();) {
+        if ((*it)->getSongId() == id) {
+            (*it)->release();
+            it = m_songs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    forgetBeatmap(std::to_string(id));
 }
 
 void GameData::applyColumn(SongModel* song, unsigned int column, const char* cell) {
@@ -323,7 +351,7 @@ SongModel* GameData::getNextSongByID(int id) const {
 }
 
 int GameData::getSongType() {
-    if (m_songType < 0 || m_songType > 5) m_songType = 0;
+    if (m_songType < 0 || m_songType >= kListTabs) m_songType = 0;
     return m_songType;
 }
 
@@ -362,11 +390,17 @@ std::vector<BlockAttribute*> GameData::loadSong(const std::string& key) {
     }
     const float unit = 30.0f / static_cast<float>(song->getSongBpm());
     std::vector<BlockAttribute*> blocks;
-    const std::string file = "cvsong/" + key;
+    const bool imported = MyMusicLibrary::isMyMusicId(song->getSongId()) && key == std::to_string(song->getSongId());
+    const std::string file = imported ? "mymusic/" + key : "cvsong/" + key;
     auto* files = engine::FileUtils::getInstance();
-    if (files->isFileExist(file)) {
+    // An imported song's chart is the one of its chosen difficulty, in its folder.
+    const bool exists =
+        imported ? !MyMusicLibrary::getInstance()->chartText(song->getSongId()).empty() : files->isFileExist(file);
+    if (exists) {
         bool ok = false;
-        blocks = parseBeatmapText(files->getStringFromFile(file), unit, &ok);
+        const std::string text =
+            imported ? MyMusicLibrary::getInstance()->chartText(song->getSongId()) : files->getStringFromFile(file);
+        blocks = parseBeatmapText(text, unit, &ok);
         if (!ok) {
             engine::log("data/GameData: beatmap %s cannot be read; song %d has nothing to play", file.c_str(),
                         song->getSongId());
@@ -390,6 +424,11 @@ void GameData::setBlockAttributeMap(const std::string& key, const std::vector<Bl
     for (BlockAttribute* block : blocks) {
         if (block) stored.push_back(block);
     }
+}
+
+void GameData::forgetBeatmap(const std::string& key) {
+    releaseBlocks(key);
+    m_blocks.erase(key);
 }
 
 void GameData::releaseBlocks(const std::string& key) {

@@ -26,7 +26,7 @@ class Node;
 
 class GameData : public engine::Ref {
 public:
-    static constexpr int kListTabs = 5;
+    static constexpr int kListTabs = 6;
     static constexpr float kNoListOffset = 99999.0f;
 
     static GameData* getInstance();
@@ -83,6 +83,11 @@ public:
     int getSongType();
     /// Ids, in table order, of the songs whose SongIsDownload equals `flag`.
     std::vector<int> getHaveSongs(int flag) const;
+    /// Adds a record to the table (retaining it) and reads its stored progress as the catalogue's songs'
+    /// are: the imported songs join the table this way.
+    void addSong(SongModel* song);
+    /// Takes the record with that id out of the table, with its loaded beatmap.
+    void removeSong(int id);
     /// The song list's saved vertical offset of a tab (kNoListOffset when none is saved).
     float getSongListOffset(int tab) const;
     void setSongListOffset(int tab, float offset);
@@ -97,6 +102,9 @@ public:
     /// Stores the list (retaining its records), replacing what was there.
     void setBlockAttributeMap(const std::string& key, const std::vector<BlockAttribute*>& blocks);
     static int ConvertDurationType(char letter);
+    /// Forgets the loaded beatmap of `key`, so the next run reads it again (an imported song's difficulty
+    /// changed).
+    void forgetBeatmap(const std::string& key);
 
     // -- services -------------------------------------------------------------------------------------
     void addBg(engine::Node* node, bool onlyBackground);
@@ -130,6 +138,7 @@ private:
     GameData() = default;
     void loadCatalogue();
     void applyColumn(SongModel* song, unsigned int column, const char* cell);
+    void readProgress(SongModel* song);
     void releaseBlocks(const std::string& key);
     void readSoundSettings();
     void applyVolumes() const;
@@ -151,7 +160,8 @@ private:
     int m_audioOffsetMs = 0;
     // Grows past the catalogue's nominal 200 rows rather than refusing songs.
     std::vector<SongModel*> m_songs;  // retained
-    float m_listOffsets[kListTabs] = {kNoListOffset, kNoListOffset, kNoListOffset, kNoListOffset, kNoListOffset};
+    float m_listOffsets[kListTabs] = {kNoListOffset, kNoListOffset, kNoListOffset,
+                                      kNoListOffset, kNoListOffset, kNoListOffset};
     int m_interstitialCount = 0;
     SongSizes m_songSizes;
 };

@@ -10,6 +10,7 @@
 
 #include "data/BlockAttribute.h"
 #include "data/GameData.h"
+#include "data/MyMusicLibrary.h"
 #include "data/SongFiles.h"
 #include "data/SongModel.h"
 #include "engine/audio/AudioEngine.h"
@@ -407,7 +408,7 @@ void HomeLayer::onStartGame(engine::Ref*) {
         m_isPaused = false;
         schedule([this](float dt) { updateBlocks(dt); }, kUpdateKey);
         auto* audio = engine::AudioEngine::getInstance();
-        audio->setBackgroundMusicVolume(1.0f);
+        audio->setBackgroundMusicVolume(songVolume());
         audio->resumeBackgroundMusic();
         audio->setMusicPosition(m_songTime * 0.9984f);
         for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) pauseOrResumeBlock(*it, false);
@@ -516,14 +517,22 @@ void HomeLayer::setSongTime(double seconds) {
     m_songTime = static_cast<float>(seconds);
 }
 
+// The song's own level under the player's music volume: an imported song is brought to the game's level.
+float HomeLayer::songVolume() {
+    const int id = GameData::getInstance()->getCurSong();
+    return MyMusicLibrary::isMyMusicId(id) ? MyMusicLibrary::getInstance()->volumeFactor(id) : 1.0f;
+}
+
 void HomeLayer::showSong() {
     int id = GameData::getInstance()->getCurSong();
     std::string name = SongFiles::fileName(id);
     auto* audio = engine::AudioEngine::getInstance();
-    if (GameData::getInstance()->isDownLoaDingSongString(name) == 1) {
+    if (MyMusicLibrary::isMyMusicId(id)) {
+        audio->playBackgroundMusic(MyMusicLibrary::getInstance()->audioPath(id), false);
+    } else if (GameData::getInstance()->isDownLoaDingSongString(name) == 1) {
         audio->playBackgroundMusic(SongFiles::downloadedPath(name), false);
     } else {
         audio->playBackgroundMusic(SongFiles::builtInPath(id), false);
     }
-    audio->setBackgroundMusicVolume(1.0f);
+    audio->setBackgroundMusicVolume(songVolume());
 }

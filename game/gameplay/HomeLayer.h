@@ -60,6 +60,7 @@ public:
     void onBackFromBackground(engine::Ref* sender);
     /// Starts the current song's music (downloaded file or built-in asset), not looped.
     static void showSong();
+    static float songVolume();
     void setOverGameCallback(std::function<void(engine::Ref*)> callback) { m_overGameCallback = std::move(callback); }
 
     // -- spawning and frame update ------------------------------------------------------------------

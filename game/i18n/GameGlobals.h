@@ -21,8 +21,10 @@ public:
     static constexpr int PROMOTIONS = ONLINE_PARAMS + 1;
     /// The toolkit's shared layout values and settings.
     static constexpr int UI_GLOBALS = PROMOTIONS + 1;
+    /// The imported songs wait for their import workers and name records of the game data.
+    static constexpr int MY_MUSIC = UI_GLOBALS + 1;
     /// The songs and the player's progress; they use the ads handlers and the platform delegate below.
-    static constexpr int GAME_DATA = UI_GLOBALS + 1;
+    static constexpr int GAME_DATA = MY_MUSIC + 1;
     /// The sprite factory's texture budget names textures of the engine's cache, which stands until later.
     static constexpr int SPRITE_BUDGET = GAME_DATA + 1;
     /// The ads handlers use the ads delegate, the platform delegate and the analytics below.

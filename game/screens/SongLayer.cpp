@@ -24,9 +24,12 @@
 #include "platform/CPlatformDelegate.h"
 #include "platform/FirebaseAnalyticsService.h"
 #include "screens/HttpDownLoadingHelper.h"
+#include "screens/MyMusicRows.h"
+#include "screens/MyMusicTab.h"
 #include "screens/SongDownloadMark.h"
 #include "screens/SongRowLayout.h"
 #include "screens/SongStarter.h"
+#include "screens/SongTabs.h"
 #include "screens/TextDialog.h"
 #include "screens/UnlockConfirm.h"
 
@@ -36,44 +39,8 @@ constexpr const char* kTouchKey = "SongLayer.updateTouchBtn";
 constexpr const char* kVideoKey = "SongLayer.updateVideoCallback";
 constexpr const char* kAskKey = "SongLayer.unlockQuestion";
 constexpr const char* kUnlockedStartKey = "SongLayer.startUnlocked";
-constexpr int kLikeTab = 2;
 constexpr int kContentTag = 1;
 const engine::Size kRowSize(688, 169);
-const engine::Color3B kTabOn(255, 255, 255);
-const engine::Color3B kTabOff(196, 205, 255);
-
-struct TabInfo {
-    const char* name;
-    const char* key;
-    float labelSize;
-    engine::Size area;
-    float dx;  // from the middle of the tab bar
-};
-
-// By tab number; the bar shows them in the order AllSong, Shoot, Smash, Piano, Like.
-const TabInfo kTabs[GameData::kListTabs] = {
-    {"AllSong", "Vell", 36, {142, 86}, -284},        {"Shoot", "Shoot", 36, {142, 86}, -142},
-    {"Like", "collection_Page", 33, {172, 86}, 284}, {"Smash", "Smash", 33, {172, 86}, 0},
-    {"Piano", "Piano", 33, {172, 86}, 142},
-};
-const int kBarOrder[GameData::kListTabs] = {0, 1, 3, 4, 2};
-
-bool listedOnTab(SongModel* song, int tab) {
-    switch (tab) {
-        case 0:
-            return song->getSongType() == 1;
-        case 1:
-            return song->getSongType() == 5;
-        case 2:
-            return song->getSongIsLike();
-        case 3:
-            return song->getSongType() == 2;
-        case 4:
-            return song->getSongType() == 3;
-        default:
-            return false;
-    }
-}
 
 void track(const char* event, int songId) {
     FirebaseAnalyticsService* analytics = FirebaseAnalyticsService::getInstance();
@@ -144,13 +111,6 @@ SongModel* SongLayer::getItem(int index) const {
     return index >= 0 && index < getItemCount() ? m_items[static_cast<size_t>(index)] : nullptr;
 }
 
-int SongLayer::tabOfArea(const std::string& name) {
-    for (int tab = 0; tab < GameData::kListTabs; ++tab) {
-        if (name == kTabs[tab].name) return tab;
-    }
-    return 0;
-}
-
 // -- the screen -------------------------------------------------------------------------------------------
 
 void SongLayer::initView() {
@@ -176,37 +136,13 @@ void SongLayer::initView() {
     bar->setName("mSongsTypeNode");
     bar->setPosition(win.width / 2, f + m_listHeight + 117 + 10);
     addChild(bar);
-    for (int tab : kBarOrder) {
-        const TabInfo& info = kTabs[tab];
-        MySprite* area = MySprite::createEmpty(
-            info.area, [this](engine::Ref* sender) { onChangeSongs(sender); }, kClickEffectNone);
-        area->setName(info.name);
-        bar->addChild(area);
-        addXzSp(area, false);
-        MultiLangLabelTTF* title = MultiLangLabelTTF::create(info.key, info.labelSize, engine::Color3B::WHITE);
-        title->setName("Title");
-        // In the middle of its pill, which is centred on the area.
-        title->setPosition(info.area.width / 2, info.area.height / 2);
-        // A long translation stays inside the tab's pill, which is narrower than the touch area.
-        const engine::Node* pill = area->getChildByName("Sprite");
-        SongRowLayout::fitWidth(title,
-                                std::min(info.area.width, pill ? pill->getContentSize().width : info.area.width) - 20);
-        area->addChild(title, 1);
-    }
-    placeTabs();
+    SongTabs::build(bar, [this](engine::Ref* sender) { onChangeSongs(sender); });
+    addChild(MyMusicTab::create(this));
     initLevelItems();
 }
 
 void SongLayer::placeTabs() {
-    engine::Node* bar = getChildByName("mSongsTypeNode");
-    if (!bar) return;
-    // Mirrored like the rows in a right-to-left language: the first tab on the right.
-    const float side = MultiLanguageManager::getInstance()->isRightToLeft() ? -1.0f : 1.0f;
-    const engine::Size& barSize = bar->getContentSize();
-    for (const TabInfo& info : kTabs) {
-        if (engine::Node* area = bar->getChildByName(info.name))
-            area->setPosition(barSize.width / 2 + side * info.dx, barSize.height / 2 + 48);
-    }
+    SongTabs::place(getChildByName("mSongsTypeNode"));
 }
 
 void SongLayer::refreshRows() {
@@ -221,21 +157,12 @@ void SongLayer::refreshRows() {
 }
 
 void SongLayer::addXzSp(engine::Node* area, bool) {
-    engine::Size size = area ? area->getContentSize() : engine::Director::getInstance()->getWinSize();
-    if (!area) return;
-    engine::Sprite* on = xom_CreateSprite("song/H_XZ2.png");
-    on->setName("Sprite");
-    on->setPosition(size.width / 2, size.height / 2);
-    area->addChild(on);
-    engine::Sprite* off = xom_CreateSprite("song/H_XZ4.png");
-    off->setName("Sprite1");
-    off->setPosition(size.width / 2, size.height / 2);
-    area->addChild(off);
+    SongTabs::addLooks(area);
 }
 
 void SongLayer::onChangeSongs(engine::Ref* sender) {
     auto* area = dynamic_cast<engine::Node*>(sender);
-    int tab = area ? tabOfArea(area->getName()) : 0;
+    int tab = area ? SongTabs::tabOfArea(area->getName()) : 0;
     GameData* data = GameData::getInstance();
     int current = data->getSongType();
     if (tab == current) return;
@@ -250,10 +177,12 @@ void SongLayer::initLevelItems() {
     GameData* data = GameData::getInstance();
     int tab = data->getSongType();
     m_items.clear();
+    // My music starts with its "Add music" row; its songs follow in the table's order, the order they came.
+    if (tab == SongTabs::kMyMusic) m_items.push_back(nullptr);
     SongModel** songs = data->getSongList();
     for (int i = 0; i < data->getSongCount(); ++i) {
         SongModel* song = songs[i];
-        if (song && listedOnTab(song, tab)) m_items.push_back(song);
+        if (song && SongTabs::lists(song, tab)) m_items.push_back(song);
     }
     if (m_tableView) {
         m_tableView->m_cellCount = getItemCount();
@@ -272,16 +201,7 @@ void SongLayer::initLevelItems() {
 }
 
 void SongLayer::onChangeBtnState(int tab) {
-    engine::Node* bar = getChildByName("mSongsTypeNode");
-    if (!bar) return;
-    const char* order[GameData::kListTabs] = {"AllSong", "Shoot", "Like", "Smash", "Piano"};
-    for (int i = 0; i < GameData::kListTabs; ++i) {
-        engine::Node* area = bar->getChildByName(order[i]);
-        if (!area) continue;
-        if (engine::Node* on = area->getChildByName("Sprite")) on->setVisible(i == tab);
-        if (engine::Node* off = area->getChildByName("Sprite1")) off->setVisible(i != tab);
-        if (engine::Node* title = area->getChildByName("Title")) title->setColor(i == tab ? kTabOn : kTabOff);
-    }
+    SongTabs::showSelected(getChildByName("mSongsTypeNode"), tab);
 }
 
 void SongLayer::saveListOffset() {
@@ -308,6 +228,11 @@ void SongLayer::_cellProcess(xomUITableView* table) {
     engine::TableViewCell* cell = table->getCurrentCell();
     if (!cell) cell = table->addCell();
     int index = table->m_currentIndex;
+    auto* myMusic = dynamic_cast<MyMusicTab*>(getChildByName(MyMusicTab::kName));
+    if (index == 0 && myMusic && GameData::getInstance()->getSongType() == SongTabs::kMyMusic) {
+        MyMusicRows::fillAddCell(cell, kContentTag, [myMusic] { myMusic->addMusic(); });
+        return;
+    }
     if (SongModel* song = getItem(index)) {
         addOrUpdateItem(cell, index, song);
         return;
@@ -352,6 +277,7 @@ engine::Node* SongLayer::addSongNode(SongModel* song, const engine::Size& size) 
     SongRowLayout::fitLabels(bg);
     setStarNode(song, bg);
     updateBtnVisible(song, bg);
+    decorateRow(bg, song);
     SongRowLayout::place(bg);
     return node;
 }
@@ -455,6 +381,14 @@ void SongLayer::addRowStars(engine::Node* bg, SongModel* song) {
     }
 }
 
+void SongLayer::decorateRow(engine::Node* bg, SongModel* song) {
+    // Only the list's own rows offer Remove; the result layer's next-song row just plays.
+    auto* myMusic = dynamic_cast<MyMusicTab*>(getChildByName(MyMusicTab::kName));
+    MyMusicRows::decorate(
+        bg, song,
+        myMusic ? MyMusicRows::RemoveFn([myMusic](int id) { myMusic->askToRemove(id); }) : MyMusicRows::RemoveFn());
+}
+
 void SongLayer::setPicture(engine::Sprite* sprite, const std::string& picture) {
     if (!sprite) return;
     engine::Sprite* loaded = xom_CreateSprite(picture);
@@ -481,6 +415,7 @@ void SongLayer::updateSongNode(engine::Node* content, SongModel* song) {
     SongRowLayout::fitLabels(bg);
     updateBtnVisible(song, bg);
     setStarNode(song, bg);
+    decorateRow(bg, song);
     SongRowLayout::place(bg);
 }
 
@@ -676,6 +611,6 @@ void SongLayer::onLike(engine::Ref* sender) {
     engine::UserDefault::getInstance()->setIntegerForKey("mSongIsLike" + number(song->getSongId()), liked ? 1 : 0);
     setPicture(button, liked ? "song/H_X.png" : "song/H_X2.png");
     if (!m_viewBuilt) return;
-    data->setSongListOffset(kLikeTab, GameData::kNoListOffset);
-    if (data->getSongType() == kLikeTab) initLevelItems();
+    data->setSongListOffset(SongTabs::kLike, GameData::kNoListOffset);
+    if (data->getSongType() == SongTabs::kLike) initLevelItems();
 }

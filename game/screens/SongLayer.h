@@ -1,4 +1,4 @@
-// The song list: five category tabs over a scrolling table with one row per song (cover, title, author,
+// The song list: six category tabs over a scrolling table with one row per song (cover, title, author,
 // badges, stars, like toggle, and either a play button or the gold and video unlock buttons), and what
 // those buttons do: start a song (through the download layer when its audio is not on the device),
 // unlock it with gold or a rewarded video, toggle its like mark.
@@ -73,8 +73,6 @@ protected:
     SongLayer() = default;
 
 private:
-    /// The tab whose area has this name (0 for any other name).
-    static int tabOfArea(const std::string& name);
     bool observe();
     /// The tab areas along the bar, in reading order.
     void placeTabs();
@@ -88,6 +86,8 @@ private:
     void addRowButtons(engine::Node* bg, SongModel* song);
     void addRowStars(engine::Node* bg, SongModel* song);
     static void setPicture(engine::Sprite* sprite, const std::string& picture);
+    /// An imported song's parts on its row, or a catalogue song's.
+    void decorateRow(engine::Node* bg, SongModel* song);
     /// The row's gold button asks before paying, for a few seconds; an earlier question lapses.
     void askToUnlock(engine::Node* gold);
     void endAsking();

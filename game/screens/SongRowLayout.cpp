@@ -19,13 +19,23 @@ struct Place {
 
 // Left to right; the anchors of the parts that keep their own are the middle.
 const Place kPlaces[] = {
-    {"mIconDi", -260, 0, 0.5f, 0.5f, false},         {"mIcon", -260, 0, 0.5f, 0.5f, false},
-    {"mIconBf", -260, 0, 0.5f, 0.5f, false},         {"mIconDj", -262, 0, 0.5f, 0.5f, false},
-    {"mDownloadMark", -260, -52, 0.5f, 0.5f, false}, {"mTitle1", -168, 53, 0.0f, 0.5f, false},
-    {"mTitle2", -170, 53, 0.0f, 0.5f, false},        {"mAuthor", -170, 17, 0.0f, 0.5f, false},
-    {"mSmashIcon", -10, 0, 1.0f, 1.0f, true},        {"mShootIcon", -10, 0, 1.0f, 1.0f, true},
-    {"Start", 245, -32, 0.5f, 0.5f, false},          {"Gold", 245, -32, 0.5f, 0.5f, false},
-    {"Video", 55, -32, 0.5f, 0.5f, false},           {"starNode", -150, -35, 0.5f, 0.5f, false},
+    {"mIconDi", -260, 0, 0.5f, 0.5f, false},
+    {"mIcon", -260, 0, 0.5f, 0.5f, false},
+    {"mIconBf", -260, 0, 0.5f, 0.5f, false},
+    {"mIconDj", -262, 0, 0.5f, 0.5f, false},
+    {"mDownloadMark", -260, -52, 0.5f, 0.5f, false},
+    {"mTitle1", -168, 53, 0.0f, 0.5f, false},
+    {"mTitle2", -170, 53, 0.0f, 0.5f, false},
+    {"mAuthor", -170, 17, 0.0f, 0.5f, false},
+    {"mSmashIcon", -10, 0, 1.0f, 1.0f, true},
+    {"mShootIcon", -10, 0, 1.0f, 1.0f, true},
+    {"Start", 245, -32, 0.5f, 0.5f, false},
+    {"Gold", 245, -32, 0.5f, 0.5f, false},
+    {"Video", 55, -32, 0.5f, 0.5f, false},
+    {"starNode", -150, -35, 0.5f, 0.5f, false},
+    // An imported song's difficulty pill and remove button, above its play button.
+    {"mDifficulty", 200, 42, 0.5f, 0.5f, false},
+    {"mRemove", 306, 42, 0.5f, 0.5f, false},
 };
 // Inside "starNode": the stars 55 apart, the full-combo seal, then the like toggle.
 constexpr float kStarStep = 55;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/BlockAttribute.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
@@ -55,6 +56,30 @@ float Autoplay::ballReference(const engine::Sprite* ball) {
     return ball->convertToWorldSpace(engine::Vec2::ZERO).x + ball->getContentSize().width * 0.25f;
 }
 
+void Autoplay::setReactionNoise(int milliseconds, uint32_t seed) {
+    m_noiseMs = std::max(0, milliseconds);
+    m_random.seed(seed);
+    m_history.clear();
+    m_lagTarget = -1;
+}
+
+float Autoplay::laggedX(double now, int target) {
+    if (target != m_lagTarget) {
+        m_lagTarget = target;
+        std::uniform_int_distribution<int> lag(0, 2 * m_noiseMs);
+        m_lag = lag(m_random) / 1000.0;
+    }
+    m_history.emplace_back(now, m_ideal);
+    // A second of history is more than any lag needs.
+    while (m_history.size() > 2 && m_history.front().first < now - 1.0) m_history.pop_front();
+    float x = m_history.front().second;
+    for (const auto& [time, place] : m_history) {
+        if (time > now - m_lag) break;
+        x = place;
+    }
+    return x;
+}
+
 void Autoplay::setEnabled(bool on) {
     m_enabled = on;
     if (!on) release();
@@ -83,6 +108,8 @@ void Autoplay::tick() {
         // Stopped runs refuse touches; pressing then would only be dropped.
         if (home->m_isStopped) return;
         m_finger = engine::Vec2(size.width / 2, size.height / 4);
+        m_ideal = m_finger.x;
+        m_history.clear();
         m_view->handleTouchBegin(kTouchId, m_finger);
         m_pressed = true;
         return;
@@ -95,6 +122,26 @@ void Autoplay::tick() {
     BlockSprite* target = targetBlock(holder);
     if (!target) return;
     const float error = blockReference(target) - ballReference(ball);
+    if (m_noiseMs > 0) {
+        // A person glides to the place where the ball meets the pillar (reckoned from the real finger, which
+        // the ball follows) so as to get there as it lands; the real finger replays that glide late, and is
+        // short of the place by as much as it moved in the lag.
+        const float goal = m_finger.x + error / kRelativeGain;
+        const int index = target->getBlockVectorNum();
+        const double dt = std::max(1e-3, static_cast<double>(director->getDeltaTime()));
+        double left = dt;
+        if (index >= 0 && index < static_cast<int>(home->m_blockAttributes.size()))
+            left =
+                std::max(dt, static_cast<double>(home->m_blockAttributes[static_cast<size_t>(index)]->getBlockTime() -
+                                                 home->m_songTime));
+        m_ideal += std::clamp(static_cast<float>((goal - m_ideal) * dt / left), -kMaxStep, kMaxStep);
+        m_clock += static_cast<double>(director->getDeltaTime());
+        const float x = laggedX(m_clock, target->getBlockVectorNum());
+        if (std::abs(x - m_finger.x) < 0.01f) return;
+        m_finger.x = x;
+        m_view->handleTouchMove(kTouchId, m_finger);
+        return;
+    }
     if (std::abs(error) < 1.0f) return;
     const float step = std::clamp(error / kRelativeGain, -kMaxStep, kMaxStep);
     m_finger.x += step;

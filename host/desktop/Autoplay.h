@@ -1,8 +1,14 @@
 // A demo and test player for the desktop host: after every frame it reads the scene graph (the ball
 // "mCrosshair", the pillars under "mMoveBgNode" and their public fields) and injects the touches a person
 // would, through the view, so that every landing is perfect. It holds one finger down from the first
-// press and drags it; the game cannot tell it from a player. Main thread only.
+// press and drags it; the game cannot tell it from a player. With reaction noise it plays like a person
+// instead: its finger follows the perfect one late, by a lag drawn afresh for every pillar. Main thread only.
 #pragma once
+
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <utility>
 
 #include "engine/base/Math.h"
 
@@ -28,6 +34,10 @@ public:
     /// Lifts the finger if it is down.
     void release();
     bool isPressed() const { return m_pressed; }
+    /// Plays like a person whose reactions are `milliseconds` late, give or take as much: each pillar's lag
+    /// is drawn from 0 to twice that (uniformly, from a generator of its own seeded with `seed`, so a run
+    /// can be played again). 0 plays perfectly.
+    void setReactionNoise(int milliseconds, uint32_t seed);
 
     /// The most the finger moves in one frame, in design units (a quick flick, not a teleport).
     static constexpr float kMaxStep = 80.0f;
@@ -42,8 +52,19 @@ public:
     static float ballReference(const engine::Sprite* ball);
 
 private:
+    /// Where the noisy finger is now: the perfect one's place `lag` seconds ago.
+    float laggedX(double now, int target);
+
     engine::GLView* m_view;
     bool m_enabled = true;
     bool m_pressed = false;
     engine::Vec2 m_finger;
+    // The perfect finger's x (what the plain autoplay does) and, with noise, its recent history.
+    float m_ideal = 0.0f;
+    int m_noiseMs = 0;
+    std::mt19937 m_random;
+    std::deque<std::pair<double, float>> m_history;
+    int m_lagTarget = -1;
+    double m_lag = 0.0;
+    double m_clock = 0.0;
 };

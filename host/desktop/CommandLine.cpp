@@ -74,8 +74,26 @@ const std::vector<CommandLine::Flag>& CommandLine::flags() {
              o.playRepeat = static_cast<int>(n);
              return true;
          }},
+        {"--import", "FILE...",
+         "import song files (MP3, Ogg, Opus, FLAC, WAV) into My music; print one JSON line per file and exit "
+         "(0 when every file imported)",
+         [](HostOptions& o, const std::string& v) {
+             if (v.empty()) return false;
+             o.importFiles.push_back(v);
+             return true;
+         }},
         {"--autoplay", "", "let the built-in player steer every landing (also: the script's autoplay on|off)",
          [](HostOptions& o, const std::string&) { return o.autoplay = true; }},
+        {"--autoplay-noise", "MS",
+         "the autoplay reacts like a person, MS milliseconds late give or take as much, drawn afresh for every "
+         "pillar from --seed (0 to 500; default 0: perfect)",
+         [](HostOptions& o, const std::string& v) {
+             char* end = nullptr;
+             long n = std::strtol(v.c_str(), &end, 10);
+             if (v.empty() || *end != '\0' || n < 0 || n > 500) return false;
+             o.autoplayNoiseMs = static_cast<int>(n);
+             return true;
+         }},
         {"--screenshot", "FILE", "save the first frame as PNG and quit",
          [](HostOptions& o, const std::string& v) { return nonEmpty(o.screenshotFile, v); }},
         {"--fullscreen", "", "start fullscreen on the desktop's resolution (F11 or Alt+Enter toggles it)", nullptr,
@@ -147,6 +165,9 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv, HostOp
                 continue;
             }
         } else if (flag->apply(options, value)) {
+            // --import takes every file that follows, up to the next flag.
+            while (flag->name == "--import" && i + 1 < argc && argv[i + 1][0] != '-')
+                options.importFiles.push_back(argv[++i]);
             continue;
         }
         error = "bad " + flag->argument + " for " + flag->name + ": \"" + engine::ConfigKey::printable(value) + "\"";

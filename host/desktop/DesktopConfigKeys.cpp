@@ -31,10 +31,16 @@ const ConfigKey DesktopConfigKeys::MAX_FPS =
     ConfigKey::integer("max_fps", "", 10, 1000, "at most this many frames a second, 10 to 1000; empty: no cap")
         .orEmpty();
 
+const ConfigKey DesktopConfigKeys::MUSIC_CHOOSER =
+    ConfigKey::text("music_chooser", "",
+                    "none: no file chooser (files are dropped on the window); a program: run as zenity would be; "
+                    "empty: the desktop portal, else zenity or kdialog (none when headless)")
+        .orEmpty();
+
 const std::vector<const ConfigKey*>& DesktopConfigKeys::all() {
     static const std::vector<const ConfigKey*> keys = {
         &ADS_MODE, &ADS_DEMO_SECONDS, &FONT_LATIN,  &FONT_ARABIC, &FONT_HEBREW, &FONT_THAI,
-        &FONT_CJK, &FONT_CJK_INDEX,   &WINDOW_SIZE, &FULLSCREEN,  &MAX_FPS,
+        &FONT_CJK, &FONT_CJK_INDEX,   &WINDOW_SIZE, &FULLSCREEN,  &MAX_FPS,     &MUSIC_CHOOSER,
     };
     return keys;
 }

@@ -24,6 +24,8 @@ struct DesktopConfigKeys {
     static const engine::ConfigKey FULLSCREEN;
     /// Empty: no cap on the frame rate.
     static const engine::ConfigKey MAX_FPS;
+    /// Empty: the desktop portal, else zenity or kdialog (none in a headless run).
+    static const engine::ConfigKey MUSIC_CHOOSER;
 
     /// Every key above.
     static const std::vector<const engine::ConfigKey*>& all();

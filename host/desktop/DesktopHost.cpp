@@ -36,6 +36,8 @@
 #include "host/desktop/FunctionLibraryHost.h"
 #include "host/desktop/HostConfig.h"
 #include "host/desktop/HostFile.h"
+#include "host/desktop/ImportMode.h"
+#include "host/desktop/MusicPickerHost.h"
 #include "host/desktop/PlayMode.h"
 #include "host/desktop/ScriptDriver.h"
 #include "host/desktop/ServicesHost.h"
@@ -151,6 +153,11 @@ bool DesktopHost::begin() {
     }
     HostConfig config;
     if (!configure(config)) return stopWith(2);
+    if (!m_options.importFiles.empty()) {
+        m_importCode = ImportMode::run(m_options.importFiles, stdout);
+        m_imported = true;
+        return false;
+    }
     if (!m_options.scriptFile.empty()) {
         std::vector<ScriptCommand> commands;
         std::string error;
@@ -166,6 +173,7 @@ bool DesktopHost::begin() {
 
     m_autoplay = std::make_unique<Autoplay>(m_view.get());
     m_autoplay->setEnabled(m_options.autoplay);
+    m_autoplay->setReactionNoise(m_options.autoplayNoiseMs, m_options.haveSeed ? m_options.seed : 1u);
     if (m_script) m_script->setAutoplayHandler([this](bool on) { m_autoplay->setEnabled(on); });
     if (m_options.playSong != 0) {
         // A replay's touches are its record's: the host's player stays out of it.
@@ -201,6 +209,7 @@ bool DesktopHost::begin() {
 
 int DesktopHost::end() {
     if (m_startCode != 0) return m_startCode;
+    if (m_imported) return m_importCode;
     if (m_launched) m_app->finish();
     if (m_exitCode != 0) return m_exitCode;
     // A script's quit before the sixteenth tap is a finished script, not a failed calibration.
@@ -372,6 +381,30 @@ void DesktopHost::startServices(const HostConfig& config) {
     services.dataDir = dataDir;
     m_services = std::make_unique<ServicesHost>(services);
     m_services->registerMethods();
+    startMusicPicker(config);
+}
+
+void DesktopHost::startMusicPicker(const HostConfig& config) {
+    // A file dropped on the window goes to the game whatever chooses files.
+    m_view->setFileDropHandler([](const std::string& path) { MusicPickerHost::deliverDropped(path); });
+#ifndef __EMSCRIPTEN__  // the page offers its own chooser
+    MusicPickerHost::Options picker;
+    const std::string chooser = config.get(DesktopConfigKeys::MUSIC_CHOOSER);
+    if (chooser == "none" || (chooser.empty() && m_options.headless)) {
+        // A headless run has no desktop to show a dialog on.
+        picker.portal = false;
+        picker.dialogs.clear();
+    } else if (!chooser.empty()) {
+        picker.portal = false;
+        picker.dialogs = {chooser};
+    }
+    // With nothing to ask, the game hears that there is no chooser at once and shows its hint.
+    if (!picker.portal && picker.dialogs.empty()) return;
+    m_musicPicker = std::make_unique<MusicPickerHost>(picker);
+    m_musicPicker->registerMethods();
+#else
+    (void)config;
+#endif
 }
 
 void DesktopHost::afterFrame() {
@@ -416,6 +449,7 @@ void DesktopHost::shutDown() {
     m_script.reset();
     m_ads.reset();
     m_services.reset();
+    m_musicPicker.reset();
     m_functions.reset();
     m_device.reset();
     m_analytics.reset();

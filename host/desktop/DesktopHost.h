@@ -27,6 +27,7 @@ class AnalyticsLog;
 class DeviceInfo;
 class FunctionLibraryHost;
 class HostConfig;
+class MusicPickerHost;
 class ScriptDriver;
 class ServicesHost;
 
@@ -57,6 +58,8 @@ private:
     bool configure(HostConfig& config);
     bool openView();
     void startServices(const HostConfig& config);
+    /// The music file chooser behind the game's "Add music", and files dropped on the window.
+    void startMusicPicker(const HostConfig& config);
     void afterFrame();
     void shutDown();
     /// --calibrate: the calibration scene instead of the game; the result is 0 once an offset is stored.
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<FunctionLibraryHost> m_functions;
     std::unique_ptr<AdsHost> m_ads;
     std::unique_ptr<ServicesHost> m_services;
+    std::unique_ptr<MusicPickerHost> m_musicPicker;
     std::unique_ptr<ScriptDriver> m_script;
     std::unique_ptr<Autoplay> m_autoplay;
     std::unique_ptr<PlayMode> m_playMode;
@@ -91,6 +95,8 @@ private:
     bool m_launched = false;
     int m_startCode = 0;  // why begin() stopped before the game started
     int m_appCode = 0;
+    bool m_imported = false;  // --import ran instead of the game
+    int m_importCode = 0;
     int m_calibrationResult = 1;
     int m_exitCode = 0;
 };

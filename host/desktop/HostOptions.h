@@ -26,8 +26,10 @@ struct HostOptions {
     int playRepeat = 1;   // runs of the --play song, back to back
     bool replay = false;  // --replay: the play song's stored best run instead of a player
     bool autoplay = false;
-    bool calibrate = false;  // --calibrate: measure the audio offset instead of playing
-    bool notch = false;      // the screen has a cut-out the layouts leave room for (a page learns it from CSS)
+    int autoplayNoiseMs = 0;  // --autoplay-noise: the autoplay plays like a person this late, give or take as much
+    std::vector<std::string> importFiles;  // --import: import these songs, print a line each, exit
+    bool calibrate = false;                // --calibrate: measure the audio offset instead of playing
+    bool notch = false;  // the screen has a cut-out the layouts leave room for (a page learns it from CSS)
 
     /// A configuration key set by a flag (--window, --fullscreen, the volumes, --audio-offset), already
     /// checked by the key; applied over the file and the environment.

@@ -133,6 +133,11 @@ bool parseLine(const std::vector<std::string>& w, ScriptCommand& c, std::string&
         c.text = w[1];
         if (!isPlainName(c.text)) return bad("screenshot name \"" + w[1] + "\" must be a plain file name");
         if (c.text.size() < 4 || c.text.compare(c.text.size() - 4, 4, ".png") != 0) c.text += ".png";
+    } else if (verb == "drop") {
+        // As a file dropped on the window from a file manager.
+        if (args != 1) return wrongCount("one file path (without spaces)");
+        c.type = T::Drop;
+        c.text = w[1];
     } else if (verb == "dump-tree" || verb == "stats" || verb == "quit") {
         if (args != 0) return wrongCount("no arguments");
         c.type = verb == "quit" ? T::Quit : verb == "stats" ? T::Stats : T::DumpTree;

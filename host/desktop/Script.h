@@ -3,7 +3,7 @@
 //
 //   wait SECONDS | tap NODE-PATH | tap X,Y | drag X,Y X,Y SECONDS | key back|menu|escape|space|enter|f11 |
 //   wheel X,Y NOTCHES | autoplay on|off | expect NODE-PATH | wait-for NODE-PATH SECONDS | screenshot NAME |
-//   dump-tree | stats | quit
+//   drop FILE | dump-tree | stats | quit
 //
 // Points are in design units (720 x 1280, origin bottom-left); node paths are child names from the running
 // scene down, separated by '/'; a screenshot name is a plain file name (".png" is added when missing).
@@ -31,13 +31,14 @@ struct ScriptCommand {
         Expect,
         WaitFor,
         Screenshot,
+        Drop,
         DumpTree,
         Stats,
         Quit
     };
     Type type = Type::Quit;
     int line = 0;
-    std::string text;  // node path or screenshot file name
+    std::string text;  // node path, screenshot file name or dropped file
     engine::Vec2 from, to;
     float seconds = 0;  // wait, wait-for and drag; for wheel the notches turned (> 0: up, away from the player)
     int keyCode = 0;    // engine key codes: back 6, menu 18; kKeyF11 switches fullscreen

@@ -1,5 +1,7 @@
 #include "host/desktop/ScriptDriver.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -97,6 +99,17 @@ bool ScriptDriver::step(const ScriptCommand& c, double now) {
             return false;
         case T::Screenshot:
             return stepScreenshot(c);
+        case T::Drop: {
+            // Through the window's own event queue, the way a file manager's drop arrives.
+            SDL_Event event{};
+            event.type = SDL_DROPFILE;
+            event.drop.file = SDL_strdup(c.text.c_str());
+            if (SDL_PushEvent(&event) != 1) {
+                SDL_free(event.drop.file);
+                view()->notifyFileDropped(c.text);
+            }
+            return true;
+        }
         case T::DumpTree:
             m_output(SceneQuery::dumpTree());
             return true;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/MyMusicLibrary.h"
 #include "data/MySprite.h"
 #include "data/RunRecord.h"
 #include "data/RunTally.h"
@@ -36,18 +37,22 @@
 #include "i18n/MySelfLabelTTF.h"
 #include "platform/CJavaHelper.h"
 #include "platform/HostCallbacks.h"
+#include "platform/MusicFilePicker.h"
 #include "screens/CalibrationLayer.h"
 #include "screens/DownLoadLayer.h"
 #include "screens/GameOver.h"
 #include "screens/GameReliveDialog.h"
 #include "screens/LanguageListItem.h"
 #include "screens/LanguageSetScene.h"
+#include "screens/MyMusicImportPanel.h"
+#include "screens/MyMusicRemoveQuestion.h"
 #include "screens/OffsetStepper.h"
 #include "screens/SettingItem.h"
 #include "screens/SettingLayer.h"
 #include "screens/SongLayer.h"
 #include "screens/TopBarLayer.h"
 #include "tests/support/GameTestFixture.h"
+#include "tests/support/StoredImport.h"
 
 namespace {
 
@@ -448,6 +453,76 @@ TEST_F(ReviewShots, EveryLanguageFitsTheSongListAndTheResultScreen) {
         shoot(folder, "download_error");
         download->removeFromParent();
         step(0.1f);
+    }
+}
+
+TEST_F(ReviewShots, EveryLanguageFitsMyMusicItsImportPanelAndTheRemoveQuestion) {
+    // Two songs of the player's own, as an import leaves them, read as the game starts again.
+    ASSERT_TRUE(storeImportedSong(MyMusicLibrary::kFirstId, "Night Drive (Extended Mix)", "The Midnight Parade"));
+    ASSERT_TRUE(storeImportedSong(MyMusicLibrary::kFirstId + 1, "Second Wind", "Night Owl"));
+    restartGameSingletons();
+    engine::UserDefault::getInstance()->setIntegerForKey("game_lang", 0);
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    languages->init("data/language_support.json");
+    GameData* data = GameData::getInstance();
+    data->addBg(scene(), false);
+    data->getSongByID(MyMusicLibrary::kFirstId)->setSongStar(2);
+    MyMusicLibrary::getInstance()->setDifficulty(MyMusicLibrary::kFirstId + 1, 2);
+    const std::string file = addFixtureFile("A Song Of My Own.flac", "bytes");
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageInfo& language = languages->getDisplayNameList()[i];
+        char folder[64];
+        std::snprintf(folder, sizeof folder, "%02d-%s", i + 1, MultiLanguageManager::toString(language.languageType));
+        SCOPED_TRACE(folder);
+        languages->changeLanguage(language.languageType);
+        SongLayer* list = SongLayer::create();
+        list->setName("mSongLayer");
+        scene()->addChild(list);
+        list->initView();
+        tapCentre(findNode("mSongLayer/mSongsTypeNode/MyMusic"));
+        step(0.5f);
+        checkLabelsUnder(list);
+        shoot(folder, "my_music");
+
+        nativeOnMusicFileDropped(file.c_str());
+        step(0.3f);
+        auto* panel = dynamic_cast<MyMusicImportPanel*>(scene()->getChildByName(MyMusicImportPanel::kName));
+        ASSERT_NE(panel, nullptr);
+        panel->onProgress(MyMusicLibrary::Stage::Analyse, 0.4f);
+        engine::Node* box = panel->getChildByName("mPanel");
+        checkLabelsUnder(panel);
+        for (const char* stage : {"mStage0", "mStage1", "mStage2"}) expectReadable(box->getChildByName(stage));
+        expectApart(box->getChildByName("mStage0"), box->getChildByName("mStage1"), 8);
+        expectApart(box->getChildByName("mStage1"), box->getChildByName("mStage2"), 8);
+        shoot(folder, "import_panel");
+        MyMusicLibrary::Result failed;
+        failed.errorKey = "MyMusicErrTooLong";
+        panel->onResult(failed);
+        step(0.1f);
+        checkLabelsUnder(panel);
+        expectInside(box->getChildByName("mError"), box, 24);
+        expectAbove(box->getChildByName("mError"), box->getChildByName("mButton"), 8);
+        shoot(folder, "import_error");
+        panel->removeFromParent();
+
+        engine::Node* remove = nullptr;
+        for (engine::Node* cell : list->getTableView()->getTableView()->getContainer()->getChildren()) {
+            engine::Node* content = cell->getChildByName("content");
+            engine::Node* bg = content ? content->getChildByName("bg") : nullptr;
+            if (bg && bg->getChildByName("mRemove") &&
+                bg->getChildByName("mRemove")->getTag() == MyMusicLibrary::kFirstId)
+                remove = bg->getChildByName("mRemove");
+        }
+        ASSERT_NE(remove, nullptr);
+        tapCentre(remove);
+        engine::Node* question = scene()->getChildByName(MyMusicRemoveQuestion::kName);
+        ASSERT_NE(question, nullptr);
+        checkLabelsUnder(question);
+        expectInside(findNode("mRemoveQuestion/mPanel/mQuestion"), findNode("mRemoveQuestion/mPanel"), 24);
+        shoot(folder, "remove_question");
+        question->removeFromParent();
+        list->removeFromParent();
+        step(3.0f);  // toasts gone
     }
 }
 

@@ -67,6 +67,7 @@ const std::vector<KeyRow>& keyRows() {
         {&ConfigKeys::MUSIC_VOLUME, {"0", "100", "40"}, {"-1", "101"}, {"5x", "loud"}, true},
         {&ConfigKeys::EFFECTS_VOLUME, {"0", "100"}, {"150", "-1"}, {"5x", "half"}, true},
         {&DesktopConfigKeys::MAX_FPS, {"10", "60", "1000"}, {"9", "1001", "0"}, {"12.5", "fast"}, true},
+        {&DesktopConfigKeys::MUSIC_CHOOSER, {"none", "/usr/bin/zenity", "kdialog"}, {}, {"zen\x01ity"}, true},
     };
     return rows;
 }
