@@ -15,7 +15,6 @@
 #include "engine/render/GLContext.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -39,13 +38,9 @@ GLRenderer::GLRenderer(RenderSurface* view) : m_view(view) {
     createWhiteTexture();
     defaultTargetFromView();
     applyTarget(m_defaultTarget);
-    if (m_ready)
-        TextureCache::setVideoMemory(
-            this, {[this] { deleteRetiredTextures(); }, [this](Texture2D* texture) { textureName(texture); }});
 }
 
 GLRenderer::~GLRenderer() {
-    TextureCache::clearVideoMemory(this);
     m_copy.drop();
     deleteRetiredTextures();
     if (m_vbo) glDeleteBuffers(1, &m_vbo);

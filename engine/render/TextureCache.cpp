@@ -150,43 +150,12 @@ Texture2D* TextureCache::decodeImage(const unsigned char* data, size_t size, con
     return texture;
 }
 
-namespace {
-const void* g_memoryOwner = nullptr;
-TextureCache::VideoMemory& videoMemory() {
-    static TextureCache::VideoMemory memory;
-    return memory;
-}
-}  // namespace
-
-void TextureCache::setVideoMemory(const void* owner, VideoMemory memory) {
-    g_memoryOwner = owner;
-    videoMemory() = std::move(memory);
-}
-
-void TextureCache::clearVideoMemory(const void* owner) {
-    if (owner != g_memoryOwner) return;
-    g_memoryOwner = nullptr;
-    videoMemory() = VideoMemory();
-}
-
-void TextureCache::release() {
-    if (videoMemory().release) videoMemory().release();
-}
-
-void TextureCache::upload(Texture2D* texture) {
-    if (videoMemory().upload && !texture->getPixels().empty()) videoMemory().upload(texture);
-}
-
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     auto it = m_textures.find(path);
     if (it != m_textures.end()) {
         // Looked up again while loading a screen: decoded now rather than in the middle of its first frame.
-        if (it->second->isUnloaded()) {
-            release();
-            it->second->reload();
-            upload(it->second);
-        }
+        it->second->reload();
         return it->second;
     }
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
@@ -195,12 +164,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(full);
-    release();
     Texture2D* texture = decodeImage(bytes.data(), bytes.size(), path);
     if (!texture) return nullptr;
     texture->setSourceFile(path);
     addTexture(texture, path);
-    upload(texture);
     return texture;
 }
 

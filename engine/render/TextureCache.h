@@ -2,7 +2,6 @@
 // decode hook applies, and decoded by SDL2_image. Main thread only.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -36,21 +35,7 @@ public:
     /// file can never reach a decoder of some other format by its contents.
     static Texture2D* decodeImage(const unsigned char* data, size_t size, const std::string& name);
 
-    /// The renderer's video memory, as picture files are decoded: `release` gives back the copies of
-    /// textures let go of before a decode, `upload` hands a picture just decoded to video memory (which
-    /// gives the pixel copy up). A screen that loads many pictures, or replaces another's, then never
-    /// holds them all decoded, nor its pictures beside the ones they replace. Unset, a picture is uploaded
-    /// at its first draw and released copies go at the next frame. `owner` alone clears it.
-    struct VideoMemory {
-        std::function<void()> release;
-        std::function<void(Texture2D*)> upload;
-    };
-    static void setVideoMemory(const void* owner, VideoMemory memory);
-    static void clearVideoMemory(const void* owner);
-
 private:
-    static void release();
-    static void upload(Texture2D* texture);
     TextureCache() = default;
     std::map<std::string, Texture2D*> m_textures;
 };

@@ -23,16 +23,9 @@ TEST_F(RenderTest, AFileTextureDropsItsPixelsAfterUploadAndReloadsThemForANewCon
     TempDir dir;
     ASSERT_TRUE(Image(16, 16, px, false).saveToPNG(dir.path() + "/half.png", true));
 
-    // A picture let go of gives its GL copy back before the next one is decoded, which goes to GL at once:
-    // a screen that replaces another's pictures never holds both sets, nor all of its own decoded.
-    ASSERT_TRUE(Image(16, 16, px, false).saveToPNG(dir.path() + "/gone.png", true));
-    Texture2D* gone = TextureCache::getInstance()->addImage(dir.path() + "/gone.png");
-    ASSERT_TRUE(gone);
-    TextureCache::getInstance()->removeTexture(gone);
     Texture2D* texture = TextureCache::getInstance()->addImage(dir.path() + "/half.png");
     ASSERT_TRUE(texture);
-    EXPECT_TRUE(GLContext::takeRetiredTextures().empty()) << "the GL copy of the picture let go of is gone";
-    EXPECT_TRUE(texture->getPixels().empty()) << "uploaded as it was decoded";
+    EXPECT_FALSE(texture->getPixels().empty()) << "nothing uploaded yet";
     Sprite* sprite = Sprite::createWithTexture(texture);
     sprite->setPosition(50, 50);
     sprite->setScale(4);
@@ -89,9 +82,8 @@ TEST_F(RenderTest, AnUnloadedTextureComesBackOnItsNextDrawOrLookupAndOnlyAFileOr
     EXPECT_TRUE(near(at(render(sprite), 50, 50), Color4B(0, 0, 255, 255))) << "decoded and uploaded again";
     file->unload();
     EXPECT_EQ(TextureCache::getInstance()->addImage(dir.path() + "/blue.png"), file);
-    EXPECT_FALSE(file->isUnloaded()) << "a lookup (a screen loading) decodes it then, not at its draw";
-    EXPECT_TRUE(file->getPixels().empty()) << "and uploads it";
-    EXPECT_TRUE(near(at(render(sprite), 50, 50), Color4B(0, 0, 255, 255)));
+    EXPECT_FALSE(file->getPixels().empty()) << "a lookup (a screen loading) decodes it then, not at its draw";
+    EXPECT_FALSE(file->isUnloaded());
 
     // Pixels with nowhere to come from again stay, or the picture would be lost.
     Texture2D* made = Texture2D::createWithRGBA(px.data(), 8, 8);
