@@ -257,9 +257,13 @@ void Director::drawScene() {
     if (m_recorder) {
         if (m_view->takeRedrawRequest()) m_recorder->invalidate();
         m_recorder->setTarget(m_renderer);
+        const double now = m_totalTime + m_deltaTime;
+        m_recorder->setClock(now);
         m_recorder->beginFrame(m_clearColor);
         if (m_runningScene) m_runningScene->visit(m_recorder.get(), AffineTransform::IDENTITY);
         m_recorder->endFrame();
+        // What was held back is drawn by then even if nothing runs in between.
+        if (m_recorder->isHolding()) requestFrameWithin(std::max(0.0, m_recorder->holdsUntil() - now));
         if (!m_recorder->lastFrameDrawn()) return;
     } else {
         m_renderer->beginFrame(m_clearColor);

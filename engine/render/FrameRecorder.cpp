@@ -32,6 +32,7 @@ void FrameRecorder::beginFrame(const Color4B& clearColor) {
     m_frame.clear = clearColor;
     m_live = false;
     m_drawn = m_part = false;
+    setLatency(0);
     m_clipLevel = 0;
     m_writingMask = false;
 }
@@ -40,6 +41,7 @@ FrameRecorder::Command& FrameRecorder::add(Kind kind) {
     m_frame.commands.emplace_back();
     Command& c = m_frame.commands.back();
     c.kind = kind;
+    c.latency = getLatency();
     return c;
 }
 
@@ -302,7 +304,7 @@ std::vector<Rect> FrameRecorder::gather(std::vector<Rect> boxes) {
     return boxes;
 }
 
-FrameRecorder::Change FrameRecorder::findDamage(std::vector<Rect>& damage) const {
+FrameRecorder::Change FrameRecorder::findDamage(std::vector<Rect>& damage, float& latency) const {
     const std::vector<Command>& now = m_frame.commands;
     const std::vector<Command>& before = m_last.commands;
     // What changed lies between the longest equal start and the longest equal end of the two frames: a
@@ -318,10 +320,19 @@ FrameRecorder::Change FrameRecorder::findDamage(std::vector<Rect>& damage) const
     // Where both frames have as many changed commands, each is compared with its counterpart.
     const size_t changedNow = now.size() - tail - head, changedBefore = before.size() - tail - head;
     const bool paired = changedNow == changedBefore;
-    for (size_t i = head; i < now.size() - tail; ++i)
+    bool anyLatency = false;
+    auto least = [&](const Command& c) {
+        latency = anyLatency ? std::min(latency, c.latency) : c.latency;
+        anyLatency = true;
+    };
+    for (size_t i = head; i < now.size() - tail; ++i) {
+        least(now[i]);
         addBoxes(m_frame, now[i], paired ? &m_last : nullptr, paired ? &before[i] : nullptr, boxes);
-    for (size_t i = head; i < before.size() - tail; ++i)
+    }
+    for (size_t i = head; i < before.size() - tail; ++i) {
+        least(before[i]);
         addBoxes(m_last, before[i], paired ? &m_frame : nullptr, paired ? &now[i] : nullptr, boxes);
+    }
     // Only clip steps changed: what they clip may show differently anywhere.
     if (boxes.empty()) return Change::Whole;
     damage = gather(std::move(boxes));
@@ -330,10 +341,11 @@ FrameRecorder::Change FrameRecorder::findDamage(std::vector<Rect>& damage) const
 
 void FrameRecorder::endFrame() {
     frameEnded();
-    m_drawn = m_part = false;
+    m_drawn = m_part = m_holding = false;
     if (!m_target) return;
     if (m_live) {
         m_target->endFrame();
+        m_drawnAt = m_now;
         // A target drawn into in the frame may have changed what later frames show.
         m_haveLast = false;
         m_drawn = true;
@@ -343,10 +355,18 @@ void FrameRecorder::endFrame() {
     }
     Change change = Change::Whole;
     std::vector<Rect> damage;
+    float latency = 0;
     if (m_haveLast && m_frame.clear == m_last.clear && m_target->getTargetDraws() == m_lastTargetDraws &&
         !m_target->isCaptureRequested())
-        change = findDamage(damage);
+        change = findDamage(damage, latency);
     if (change == Change::None) return;
+    // The last frame drawn stays the one compared with, so a change held back is drawn in full later.
+    constexpr double kSlack = 1e-6;  // the sum of a frame's steps may fall a rounding short of the latency
+    if (change == Change::Part && latency > 0 && m_now + kSlack < m_drawnAt + latency) {
+        m_holding = true;
+        m_holdUntil = m_drawnAt + latency;
+        return;
+    }
     const bool whole = change == Change::Whole;
     if (whole || !m_target->canDrawPartOfFrame()) {
         m_target->beginFrame(m_frame.clear);
@@ -358,6 +378,7 @@ void FrameRecorder::endFrame() {
     replay(*m_target, m_frame);
     m_target->endFrame();
     m_drawn = true;
+    m_drawnAt = m_now;
     m_lastTargetDraws = m_target->getTargetDraws();
     std::swap(m_frame, m_last);
     m_haveLast = true;

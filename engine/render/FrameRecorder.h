@@ -30,6 +30,13 @@ public:
     /// (design space), at most MAX_PARTS.
     bool lastFrameWasPart() const { return m_part; }
     const std::vector<Rect>& lastDamage() const { return m_damage; }
+    /// The scene's time of the frame about to be recorded (seconds), which changes made under a latency
+    /// (Renderer::setLatency) are held back by: frames whose only changes are such changes are drawn no
+    /// more often than that latency.
+    void setClock(double seconds) { m_now = seconds; }
+    /// Whether the last frame held changes back, and the scene's time by which a frame must draw them.
+    bool isHolding() const { return m_holding; }
+    double holdsUntil() const { return m_holdUntil; }
     static constexpr size_t MAX_PARTS = 32;
 
     void drawSolidRect(const AffineTransform& transform, const Rect& rect, const Color4B& color,
@@ -69,6 +76,7 @@ private:
         Rect rect;                              // solid rect
         Color4B color;                          // solid rect
         Rect box;                               // what it may touch, design space; empty for clip steps
+        float latency = 0;                      // how late it may reach the screen
     };
     struct Frame {
         std::vector<Command> commands;
@@ -90,7 +98,8 @@ private:
     void goLive();
     enum class Change { None, Part, Whole };
     /// How this frame differs from the last: not at all, inside `damage`, or in a way no box bounds.
-    Change findDamage(std::vector<Rect>& damage) const;
+    /// `latency`: the least latency of the changed commands, how long the change may wait.
+    Change findDamage(std::vector<Rect>& damage, float& latency) const;
     /// The boxes `c` (of `frame`) may touch; with its counterpart in the other frame, only of its quads
     /// that differ.
     static void addBoxes(const Frame& frame, const Command& c, const Frame* otherFrame, const Command* other,
@@ -105,6 +114,8 @@ private:
     unsigned long long m_lastTargetDraws = 0;
     bool m_drawn = false, m_part = false;
     std::vector<Rect> m_damage;
+    double m_now = 0, m_drawnAt = 0, m_holdUntil = 0;
+    bool m_holding = false;
     // What beginClip answers depends on the clip state, as the real renderer's does.
     int m_clipLevel = 0;
     bool m_writingMask = false;

@@ -572,9 +572,16 @@ bool GLRenderer::beginClip(bool inverted, float alphaThreshold) {
     glEnable(GL_STENCIL_TEST);
     glStencilMask(bit);
     glClearStencil(inverted ? 0xFF : 0);
-    // Every part of a frame drawn in parts needs the level's bit fresh; outside them nothing reads it.
-    if (m_scissorOn) glDisable(GL_SCISSOR_TEST);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    // Every part of a frame drawn in parts needs the level's bit fresh; outside them nothing reads it, and
+    // a masked clear of the whole surface costs a software rasteriser every tile of it.
+    if (m_scissorOn) {
+        for (const FrameParts::PixelRect& part : m_parts.pixels()) {
+            scissorTo(part);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
+    } else {
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
     glStencilFunc(GL_NEVER, inverted ? 0 : static_cast<GLint>(bit), bit);
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

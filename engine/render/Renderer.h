@@ -149,6 +149,14 @@ public:
     /// place, in one fragment), estimated the same way: each does the pixel work of two.
     double getTwoLayerFragments() const { return m_lastTwoLayerFragments; }
 
+    // -- slow decorations ----------------------------------------------------------------------------
+    /// How late the submissions that follow may reach the screen, in seconds of the scene's time (0: in
+    /// the frame that makes them). A decoration that drifts and fades slowly (a twinkling background)
+    /// need not cost every frame: a renderer that draws only what changed may keep such changes back
+    /// that long while nothing else changes. The node that sets it puts the old value back after its draw.
+    void setLatency(float seconds) { m_latency = seconds > 0 ? seconds : 0; }
+    float getLatency() const { return m_latency; }
+
 protected:
     /// The frame bookkeeping every renderer's beginFrame and endFrame start with.
     void frameBegun();
@@ -170,6 +178,7 @@ protected:
     double m_blendedFragments = 0, m_lastBlendedFragments = 0;
     double m_opaqueFragments = 0, m_lastOpaqueFragments = 0;
     double m_twoLayerFragments = 0, m_lastTwoLayerFragments = 0;
+    float m_latency = 0;
 };
 
 /// Counts submissions (one command per call) and batches nothing into GL; logic tests read the counts.

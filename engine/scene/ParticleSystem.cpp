@@ -306,7 +306,10 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& transform) 
         q.tr = {corner(half, half), color, m_u1, m_v0};
         quads.push_back(q);
     }
+    const float latency = renderer->getLatency();
+    renderer->setLatency(m_latency);
     renderer->drawQuads(m_texture.get(), quads.data(), quads.size(), m_blend, ShaderKind::PositionTextureColor);
+    renderer->setLatency(latency);
 }
 
 }  // namespace engine

@@ -68,6 +68,9 @@ public:
     void setTexture(Texture2D* texture);
     /// Particles show `rect` (pixels, rows from the top) of the texture: a frame of a sprite sheet.
     void setTextureWithRect(Texture2D* texture, const Rect& rect);
+    /// How late the particles' motion may reach the screen (seconds; Renderer::setLatency): a slow
+    /// decoration's frames then cost a fraction of the frame rate. 0, the default: every frame.
+    void setLatency(float seconds) { m_latency = seconds; }
 
     /// A live particle, for tests and tools: position in the emitter's space (see PositionType).
     struct Particle {
@@ -121,6 +124,7 @@ private:
     BlendFunc m_blend = BlendFunc::ALPHA_PREMULTIPLIED;
     RefPtr<Texture2D> m_texture;
     float m_u0 = 0, m_v0 = 0, m_u1 = 1, m_v1 = 1;  // the part of the texture a particle shows
+    float m_latency = 0;
 };
 
 }  // namespace engine

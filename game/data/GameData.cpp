@@ -453,6 +453,9 @@ void GameData::addBg(engine::Node* node, bool onlyBackground) {
     if (engine::ParticleSystem* stars = engine::ParticleSystem::create("song/sy3cj_xingxing_1.plist")) {
         stars->setPosition(win.width / 2, win.height / 2 + 510);
         stars->setAutoRemoveOnFinish(true);
+        // They drift a few units a second and fade slowly: twenty pictures a second show them as well as
+        // sixty, at a third of what an idle screen costs.
+        stars->setLatency(0.05f);
         node->addChild(stars, -1);
     }
     engine::Sprite* shine = xom_CreateSprite("song/sy3_bg_1_2.png");

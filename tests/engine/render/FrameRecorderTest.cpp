@@ -1,6 +1,7 @@
 #include "engine/render/FrameRecorder.h"
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -90,7 +91,83 @@ struct Screen {
     }
 };
 
+/// A screen with a star that draws under a latency, as a slow decoration does.
+struct SlowScreen : Screen {
+    class Slow : public Node {
+    public:
+        void visit(Renderer* renderer, const AffineTransform& parentTransform) override {
+            const float before = renderer->getLatency();
+            renderer->setLatency(0.05f);
+            Node::visit(renderer, parentTransform);
+            renderer->setLatency(before);
+        }
+    };
+    Sprite* star = nullptr;
+    SlowScreen() {
+        Node* slow = new Slow();
+        root->addChild(slow);
+        slow->release();
+        star = Sprite::createWithTexture(gradient(10, 10, 220));
+        slow->addChild(star);
+    }
+    /// The state of the `frame`th frame: the star moves every frame, the mote from the fifth.
+    void show(int frame) {
+        const float f = static_cast<float>(frame);
+        star->setPosition(30 + 4 * f, 230 - f);
+        if (frame >= 4) mote->setPosition(70, 170);
+    }
+};
+
 }  // namespace
+
+TEST_F(RenderTest, ChangesUnderALatencyWaitForItUnlessSomethingElseChanges) {
+    AgedSurface surface(*view, 1);
+    GLRenderer gl(&surface);
+    FrameRecorder recorder;
+    recorder.setTarget(&gl);
+    SlowScreen screen;
+    struct Step {
+        const char* what;
+        bool capture, drawn;
+    };
+    const Step steps[] = {
+        {"the first frame", false, true},
+        {"the star moves", false, false},
+        {"and again, within the latency", false, false},
+        {"the latency is over", false, true},
+        {"the star and a mote move", false, true},
+        {"the star moves under a capture", true, true},
+        {"the star moves after the capture", false, false},
+    };
+    for (int i = 0; i < static_cast<int>(std::size(steps)); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        screen.show(i);
+        if (steps[i].capture) gl.captureNextFrame([](const Image&) {});
+        const double now = i / 60.0;
+        recorder.setClock(now);
+        recorder.beginFrame(Color4B(0, 0, 0, 255));
+        screen.root->visit(&recorder, AffineTransform::IDENTITY);
+        recorder.endFrame();
+        EXPECT_EQ(recorder.lastFrameDrawn(), steps[i].drawn);
+        EXPECT_EQ(recorder.isHolding(), !steps[i].drawn);
+        if (!steps[i].drawn) {
+            EXPECT_GT(recorder.holdsUntil(), now);
+            EXPECT_LE(recorder.holdsUntil(), now + 0.05);
+            continue;
+        }
+        // A frame drawn after changes were held shows all of them: its damage runs from the last frame
+        // drawn, not from the last one recorded.
+        const Image shown = gl.readPixels();
+        SlowScreen whole;
+        whole.show(i);
+        gl.beginFrame(Color4B(0, 0, 0, 255));
+        whole.root->visit(&gl, AffineTransform::IDENTITY);
+        gl.endFrame();
+        const Image expected = gl.readPixels();
+        ASSERT_EQ(expected.getWidth(), shown.getWidth());
+        EXPECT_TRUE(expected.getPixels() == shown.getPixels());
+    }
+}
 
 TEST_F(RenderTest, FramesRedrawnInPartShowWhatWholeFramesShow) {
     for (int age : {0, 1}) {
