@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "data/TextCoding.h"
 #include "engine/base/Log.h"
@@ -92,25 +93,6 @@ size_t tokenBound(const TrackText& track) {
     return track.size == 0 ? 0 : static_cast<size_t>(std::count(track.data, track.data + track.size, ',')) + 1;
 }
 
-void readTrack(const TrackText& track, float unitSeconds, float& cursor, std::vector<BlockAttribute*>& out) {
-    const char* from = track.data;
-    const char* const end = track.data + track.size;
-    NoteSpan note;
-    while (from < end) {
-        const char* stop = readNote(from, end, true, note);
-        if (stop != from) {  // empty tokens take no time
-            const float length = static_cast<float>(note.ticks) * 0.0625f;
-            if (note.nameSize != 5 || std::memcmp(from, "empty", 5) != 0) {
-                out.push_back(
-                    new BlockAttribute(unitSeconds * cursor, length, from, note.nameSize, unitSeconds * length));
-            }
-            cursor += length;
-        }
-        if (stop == end) break;
-        from = stop + 1;  // past the comma
-    }
-}
-
 // std::llround's answer without its library call (which was a third of the merge): exact for every
 // double, and the library's own answer where a cast to long long could not hold the value.
 long long roundHalfAway(double x) {
@@ -120,6 +102,75 @@ long long roundHalfAway(double x) {
     if (rest >= 0.5) return whole + 1;
     if (rest <= -0.5) return whole - 1;
     return whole;
+}
+
+// The span test is made in ticks (1/16 of a unit), whole numbers: in float seconds, rounding decided
+// whether a note on the end of a span rode the main block or stood as a pillar of its own.
+long long ticksAt(float seconds, float unitSeconds) {
+    return roundHalfAway(static_cast<double>(seconds) / static_cast<double>(unitSeconds) * 16.0);
+}
+
+// Where a record starts and ends in ticks, taken from its own time and length as the merge needs them.
+struct TickSpan {
+    long long start = 0;
+    long long end = 0;
+};
+
+TickSpan spanOf(float time, float length, float unitSeconds) {
+    const long long start = ticksAt(time, unitSeconds);
+    return {start, start + roundHalfAway(static_cast<double>(length) * 16.0)};
+}
+
+// The same span straight from the track's cursor (in units) and the note's ticks, without the division.
+// While the cursor is a whole number N of ticks below 2^22 and the unit a normal float, time = unit * cursor
+// is off by at most N * 2^-24 ticks after the division, below one half, so the rounding gives N back; a
+// length of fewer than 2^22 ticks is exact in float. Anything else takes the general path.
+// Written field by field into its slot: built whole and copied in, it went through the stack and the
+// store-to-load stall there was most of the time spent reading a track.
+void spanAt(float cursor, long long noteTicks, float time, float length, float unitSeconds, TickSpan& span) {
+    constexpr float kExact = 4194304.0f;  // 2^22
+    const float cursorTicks = cursor * 16.0f;
+    if (cursorTicks >= 0.0f && cursorTicks < kExact && noteTicks < 4194304 && unitSeconds >= 1.0e-6f &&
+        unitSeconds <= 1.0e6f) {
+        const auto start = static_cast<long long>(cursorTicks);
+        if (static_cast<float>(start) == cursorTicks) {
+            span.start = start;
+            span.end = start + noteTicks;
+            return;
+        }
+    }
+    const TickSpan general = spanOf(time, length, unitSeconds);
+    span.start = general.start;
+    span.end = general.end;
+}
+
+// A track's records with their spans beside them, so the merge reads neither the records nor a clock.
+struct TrackRecords {
+    std::vector<BlockAttribute*>& blocks;
+    std::vector<TickSpan>* spans;
+};
+
+void readTrack(const TrackText& track, float unitSeconds, float& cursor, TrackRecords out) {
+    const char* from = track.data;
+    const char* const end = track.data + track.size;
+    NoteSpan note;
+    while (from < end) {
+        const char* stop = readNote(from, end, true, note);
+        if (stop != from) {  // empty tokens take no time
+            const float length = static_cast<float>(note.ticks) * 0.0625f;
+            if (note.nameSize != 5 || std::memcmp(from, "empty", 5) != 0) {
+                const float time = unitSeconds * cursor;
+                out.blocks.push_back(new BlockAttribute(time, length, from, note.nameSize, unitSeconds * length));
+                if (out.spans) {
+                    out.spans->emplace_back();
+                    spanAt(cursor, note.ticks, time, length, unitSeconds, out.spans->back());
+                }
+            }
+            cursor += length;
+        }
+        if (stop == end) break;
+        from = stop + 1;  // past the comma
+    }
 }
 
 // Periods outside the format (missing or non-string tracks) are read with the missing track empty, so
@@ -173,8 +224,10 @@ NoteToken readNoteToken(const std::string& token) {
     return {token.substr(0, note.nameSize), note.ticks};
 }
 
-bool parseBeatmapTracks(std::string jsonText, float unitSeconds, std::vector<BlockAttribute*>& main,
-                        std::vector<BlockAttribute*>& second, float* mainUnits, float* secondUnits) {
+namespace {
+
+bool parseTracks(std::string jsonText, float unitSeconds, TrackRecords main, TrackRecords second, float* mainUnits,
+                 float* secondUnits) {
     if (!(unitSeconds > 0.0f) || !std::isfinite(unitSeconds)) {
         engine::log("data/BeatmapParser: unit length %g s is not usable (tempo 0?); no blocks", unitSeconds);
         return false;
@@ -209,8 +262,10 @@ bool parseBeatmapTracks(std::string jsonText, float unitSeconds, std::vector<Blo
         mainBound += tokenBound(period.main);
         secondBound += tokenBound(period.second);
     }
-    main.reserve(main.size() + mainBound);
-    second.reserve(second.size() + secondBound);
+    main.blocks.reserve(main.blocks.size() + mainBound);
+    second.blocks.reserve(second.blocks.size() + secondBound);
+    if (main.spans) main.spans->reserve(mainBound);
+    if (second.spans) second.spans->reserve(secondBound);
     float mainCursor = 0.0f;
     float secondCursor = 0.0f;
     for (const PeriodTracks& period : periods) {
@@ -222,21 +277,19 @@ bool parseBeatmapTracks(std::string jsonText, float unitSeconds, std::vector<Blo
     return true;
 }
 
-std::vector<BlockAttribute*> mergeBeatmapTracks(std::vector<BlockAttribute*>& main,
-                                                std::vector<BlockAttribute*>& second, float unitSeconds) {
+// Both spans lists run beside their tracks.
+std::vector<BlockAttribute*> mergeTracks(std::vector<BlockAttribute*>& main, const std::vector<TickSpan>& mainSpans,
+                                         std::vector<BlockAttribute*>& second,
+                                         const std::vector<TickSpan>& secondSpans) {
     std::vector<BlockAttribute*> merged;
     merged.reserve(main.size() + second.size());
-    // The span test is made in ticks (1/16 of a unit), whole numbers: in float seconds, rounding decided
-    // whether a note on the end of a span rode the main block or stood as a pillar of its own.
-    auto ticksAt = [unitSeconds](float seconds) {
-        return roundHalfAway(static_cast<double>(seconds) / static_cast<double>(unitSeconds) * 16.0);
-    };
     size_t s = 0;
-    for (BlockAttribute* m : main) {
-        const long long t = ticksAt(m->getBlockTime());
-        const long long e = t + roundHalfAway(static_cast<double>(m->getBlockLength()) * 16.0);
+    for (size_t i = 0; i < main.size(); ++i) {
+        BlockAttribute* m = main[i];
+        const long long t = mainSpans[i].start;
+        const long long e = mainSpans[i].end;
         while (s < second.size()) {
-            long long tx = ticksAt(second[s]->getBlockTime());
+            long long tx = secondSpans[s].start;
             if (tx < t) {
                 merged.push_back(second[s]);
                 ++s;
@@ -245,12 +298,9 @@ std::vector<BlockAttribute*> mergeBeatmapTracks(std::vector<BlockAttribute*>& ma
                 size_t runEnd = s;
                 do {
                     ++runEnd;
-                } while (runEnd < second.size() && (tx = ticksAt(second[runEnd]->getBlockTime())) >= t && tx <= e);
+                } while (runEnd < second.size() && (tx = secondSpans[runEnd].start) >= t && tx <= e);
                 m->reserveSecondAttributes(m->getSecondAttributeCount() + (runEnd - s));
-                for (; s < runEnd; ++s) {
-                    m->setSecondAttribute(second[s]);
-                    second[s]->release();  // the main block holds it now
-                }
+                for (; s < runEnd; ++s) m->adoptSecondAttribute(second[s]);
             } else {
                 break;
             }
@@ -263,13 +313,37 @@ std::vector<BlockAttribute*> mergeBeatmapTracks(std::vector<BlockAttribute*>& ma
     return merged;
 }
 
+std::vector<TickSpan> spansOf(const std::vector<BlockAttribute*>& blocks, float unitSeconds) {
+    std::vector<TickSpan> spans;
+    spans.reserve(blocks.size());
+    for (const BlockAttribute* block : blocks) {
+        spans.push_back(spanOf(block->getBlockTime(), block->getBlockLength(), unitSeconds));
+    }
+    return spans;
+}
+
+}  // namespace
+
+bool parseBeatmapTracks(std::string jsonText, float unitSeconds, std::vector<BlockAttribute*>& main,
+                        std::vector<BlockAttribute*>& second, float* mainUnits, float* secondUnits) {
+    return parseTracks(std::move(jsonText), unitSeconds, {main, nullptr}, {second, nullptr}, mainUnits, secondUnits);
+}
+
+std::vector<BlockAttribute*> mergeBeatmapTracks(std::vector<BlockAttribute*>& main,
+                                                std::vector<BlockAttribute*>& second, float unitSeconds) {
+    return mergeTracks(main, spansOf(main, unitSeconds), second, spansOf(second, unitSeconds));
+}
+
 std::vector<BlockAttribute*> parseBeatmapText(const std::string& base64Text, float unitSeconds, bool* ok) {
     std::vector<BlockAttribute*> main;
     std::vector<BlockAttribute*> second;
-    const bool parsed = parseBeatmapTracks(tulmParseData(base64Text), unitSeconds, main, second);
+    std::vector<TickSpan> mainSpans;
+    std::vector<TickSpan> secondSpans;
+    const bool parsed = parseTracks(tulmParseData(base64Text), unitSeconds, {main, &mainSpans}, {second, &secondSpans},
+                                    nullptr, nullptr);
     if (ok) *ok = parsed;
     if (!parsed) return {};
-    return mergeBeatmapTracks(main, second, unitSeconds);
+    return mergeTracks(main, mainSpans, second, secondSpans);
 }
 
 void releaseBlockList(std::vector<BlockAttribute*>& blocks) {

@@ -37,6 +37,10 @@ public:
 
     /// Appends a second-track note; the record retains it and releases it when it dies.
     void setSecondAttribute(BlockAttribute* attribute);
+    /// Appends a second-track note, taking over the caller's reference (a merge hands its own over).
+    void adoptSecondAttribute(BlockAttribute* attribute) {
+        if (attribute) m_secondAttributes.push_back(attribute);
+    }
     std::vector<BlockAttribute*> getSecondAttribute() const {
         return std::vector<BlockAttribute*>(m_secondAttributes.begin(), m_secondAttributes.end());
     }

@@ -216,3 +216,27 @@ TEST(BeatmapParse, InputNestedAMillionDeepGivesNoBlocks) {
         releaseBlockList(blocks);
     }
 }
+
+// The one-step load takes each record's span from the cursor; the two-step one from the record's time in
+// seconds. Notes on the ends of spans, odd tempos and a cursor past 2^22 ticks must not tell them apart.
+TEST(BeatmapParse, OneStepLoadMatchesParseThenMergeAtEveryTempo) {
+    const std::string farRest = "empty[" + std::string(8200, 'Q') + "]";
+    const std::string json = oneChapter({{"a[K],b[K],c[L],d[M]", "X[L],Y[K],empty[O],Z[J]"},
+                                         {"e[O],f[N],g[J]", "W[N],V[O]"},
+                                         {farRest + ",h[K],i[K],j[L]", farRest + ",U[L],T[K]"}});
+    for (int bpm : {1, 7, 60, 97, 120, 133, 179, 240, 999}) {
+        SCOPED_TRACE(bpm);
+        const float unit = 30.0f / static_cast<float>(bpm);
+        bool ok = false;
+        std::vector<BlockAttribute*> oneStep = parseBeatmapText(encode(json), unit, &ok);
+        ASSERT_TRUE(ok);
+        std::vector<BlockAttribute*> main;
+        std::vector<BlockAttribute*> second;
+        ASSERT_TRUE(parseBeatmapTracks(json, unit, main, second));
+        std::vector<BlockAttribute*> twoStep = mergeBeatmapTracks(main, second, unit);
+        EXPECT_EQ(describe(oneStep), describe(twoStep));
+        EXPECT_EQ(oneStep.size(), 7u);  // the seven main notes
+        releaseBlockList(oneStep);
+        releaseBlockList(twoStep);
+    }
+}
