@@ -9,6 +9,7 @@
 #include "data/RunRecord.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Scheduler.h"
 #include "host/desktop/Autoplay.h"
 #include "screens/SongStarter.h"
 
@@ -92,8 +93,12 @@ engine::Scene* PlayMode::makeRun(const std::shared_ptr<const RunRecord>& replay)
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         if (++m_runsDone < m_repeat) {
-            // The next run replaces this one at the next scene swap.
-            engine::Director::getInstance()->replaceScene(makeRun(replay));
+            // The next run is built a frame after this one left: the GL driver frees the textures of a
+            // deleted run only once a frame has gone out, and building the next run beside them held both
+            // runs' sheets and backdrops at once (the process's peak over many runs).
+            engine::Director::getInstance()->replaceScene(engine::Scene::create());
+            engine::Scheduler::performFunctionInMainThread(
+                [this, replay] { engine::Director::getInstance()->replaceScene(makeRun(replay)); });
             return;
         }
         m_resultLine = line;
